@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the release build's tests (in a virtual
+# X server, so window tests have a display), the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+#
+#   ./test.sh               everything (what CI runs)
+#   ./test.sh --quick       release build and its tests only
+#   FUZZ_SECONDS=60 ./test.sh   run each fuzz target longer
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+quick=0
+for arg in "$@"; do
+    case "$arg" in
+        --quick) quick=1 ;;
+        *) echo "unknown option: $arg" >&2; exit 2 ;;
+    esac
+done
+
+./scripts/install-deps.sh
+
+jobs="$(nproc)"
+fuzz_seconds="${FUZZ_SECONDS:-20}"
+export ALSOFT_DRIVERS=null          # OpenAL Soft's null device: sound without a sound card
+export LIBGL_ALWAYS_SOFTWARE=1      # Mesa's software renderer under Xvfb
+export CTEST_OUTPUT_ON_FAILURE=1
+
+run_ctest() {
+    local dir="$1"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 300
+}
+
+echo "== release build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON >/dev/null
+cmake --build build/release -j "$jobs"
+run_ctest build/release
+
+if [ "$quick" -eq 1 ]; then
+    exit 0
+fi
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_WERROR=ON -DTARNWICK_SANITIZE=ON \
+    -DTARNWICK_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
+
+if command -v clang++ >/dev/null 2>&1 && ls fuzz/*.cpp >/dev/null 2>&1; then
+    echo "== fuzz targets (${fuzz_seconds}s each)"
+    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF -DTARNWICK_TOOLS=OFF >/dev/null
+    cmake --build build/fuzz -j "$jobs"
+    pids=()
+    names=()
+    for exe in build/fuzz/fuzz_*; do
+        [ -x "$exe" ] || continue
+        name="$(basename "$exe")"
+        name="${name#fuzz_}"
+        work="build/fuzz/corpus/$name"
+        rm -rf "$work" && mkdir -p "$work"
+        if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/"; fi
+        "$exe" "$work" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+            -print_final_stats=0 >"build/fuzz/$name.log" 2>&1 &
+        pids+=($!)
+        names+=("$name")
+        # Run as many at once as there are cores.
+        if [ ${#pids[@]} -ge "$jobs" ]; then
+            wait "${pids[0]}" || { echo "fuzz target ${names[0]} failed:"; tail -50 "build/fuzz/${names[0]}.log"; exit 1; }
+            echo "fuzz ${names[0]}: ok"
+            pids=("${pids[@]:1}")
+            names=("${names[@]:1}")
+        fi
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || { echo "fuzz target ${names[$i]} failed:"; tail -50 "build/fuzz/${names[$i]}.log"; exit 1; }
+        echo "fuzz ${names[$i]}: ok"
+    done
+fi
+
+# Closing line read by CI: the release and sanitizer suites both passed above.
+echo "all test stages passed"
