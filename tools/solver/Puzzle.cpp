@@ -75,7 +75,7 @@ Level parseLevel(const std::string& text) {
     if (cells > 250) throw std::runtime_error("level is too large for the solver");
     level.floors.assign(cells, Void);
     level.start.contents.assign(cells, Empty);
-    level.start.snow.assign(cells, false);
+    level.start.snow.assign(cells, 0);
     for (int y = 0; y < level.height; ++y) {
         const std::string& row = lines[first + y];
         for (int x = 0; x < level.width; ++x) {
@@ -174,7 +174,7 @@ bool Level::step(Position& p, int d, Rules rules) const {
         auto arrive = [&](std::uint8_t size) { // a ball lands alone on the free cell b
             if (grows) {
                 if (size < Large) ++size;
-                p.snow[b] = false;
+                p.snow[b] = 0;
             }
             p.contents[b] = size;
         };
@@ -233,7 +233,7 @@ bool Level::step(Position& p, int d, Rules rules) const {
         std::uint8_t top = at == MediumOnLarge ? Medium : Small;
         if (!snowB) --top; // Empty when a small ball vanishes
         p.contents[b] = top;
-        p.snow[b] = true;
+        p.snow[b] = 1;
         at = at == SmallOnMedium ? Medium : Large;
         return true; // the player stays
     }
@@ -248,13 +248,13 @@ bool Level::step(Position& p, int d, Rules rules) const {
             p.contents[b] = Snowman;
         else
             return false;
-        if (bFree) p.snow[n] = true;
+        if (bFree) p.snow[n] = 1;
         break;
     case Medium:
         if (bFree) {
             p.contents[b] = snowB ? Medium : Small;
-            p.snow[b] = true;
-            p.snow[n] = true;
+            p.snow[b] = 1;
+            p.snow[n] = 1;
         } else if (atB == Large)
             p.contents[b] = MediumOnLarge;
         else
@@ -263,8 +263,8 @@ bool Level::step(Position& p, int d, Rules rules) const {
     case Large:
         if (!bFree) return false;
         p.contents[b] = snowB ? Large : Medium;
-        p.snow[b] = true;
-        p.snow[n] = true;
+        p.snow[b] = 1;
+        p.snow[n] = 1;
         break;
     default:
         return false;

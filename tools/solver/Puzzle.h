@@ -27,7 +27,7 @@ enum Floor : std::uint8_t { Void = 0, Wall = 1, Grass = 2, Snow = 3 };
 struct Position {
     int player = -1;
     std::vector<std::uint8_t> contents; // one Content per cell
-    std::vector<bool> snow;             // one flag per cell: the floor is snow now
+    std::vector<std::uint8_t> snow;     // one flag per cell: the floor is snow now
 };
 
 struct Level {

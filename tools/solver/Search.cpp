@@ -31,8 +31,10 @@ struct Packer {
         int bit = 0;
         auto put = [&](std::uint64_t value, int width) {
             if (bit + width > 256) throw std::runtime_error("position does not fit the solver's key");
-            for (int i = 0; i < width; ++i, ++bit)
-                if (value >> i & 1) k[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+            const int word = bit >> 6, offset = bit & 63;
+            k[word] |= value << offset;
+            if (offset + width > 64) k[word + 1] |= value >> (64 - offset);
+            bit += width;
         };
         put(static_cast<std::uint64_t>(p.player), cellBits);
         for (int c : snowCells)
@@ -48,13 +50,14 @@ struct Packer {
     void unpack(const Key& k, Position& p) const {
         int bit = 0;
         auto get = [&](int width) {
-            std::uint64_t v = 0;
-            for (int i = 0; i < width && bit < 256; ++i, ++bit)
-                v |= (k[bit >> 6] >> (bit & 63) & 1) << i;
-            return v;
+            const int word = bit >> 6, offset = bit & 63;
+            std::uint64_t v = k[word] >> offset;
+            if (offset + width > 64) v |= k[word + 1] << (64 - offset);
+            bit += width;
+            return v & ((std::uint64_t{1} << width) - 1);
         };
         std::fill(p.contents.begin(), p.contents.end(), Empty);
-        std::fill(p.snow.begin(), p.snow.end(), false);
+        std::fill(p.snow.begin(), p.snow.end(), 0);
         p.player = static_cast<int>(get(cellBits));
         for (int c : snowCells)
             p.snow[c] = get(1) != 0;
@@ -68,30 +71,40 @@ struct Packer {
 };
 
 std::uint64_t hashKey(const Key& k) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0;
     for (auto w : k) {
-        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
     }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
     return h;
 }
 
 // A loose ball that no push can ever free: a small or medium ball (or a stack with a small ball on
 // top) wedged into a corner of walls can no longer end up in a snowman.
-bool hopeless(const Level& level, const Position& p) {
-    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i) {
-        auto c = p.contents[i];
-        if (c != Small && c != Medium && c != SmallOnMedium && c != SmallOnLarge) continue;
-        int x = i % level.width, y = i / level.width;
-        auto solid = [&](int xx, int yy) {
-            if (xx < 0 || yy < 0 || xx >= level.width || yy >= level.height) return true;
-            auto f = level.floors[yy * level.width + xx];
-            return f == Wall || f == Void;
-        };
-        bool h = solid(x - 1, y) || solid(x + 1, y);
-        bool v = solid(x, y - 1) || solid(x, y + 1);
-        if (h && v) return true;
+bool hopelessAt(const Level& level, const Position& p, int i) {
+    auto c = p.contents[i];
+    if (c != Small && c != Medium && c != SmallOnMedium && c != SmallOnLarge) return false;
+    int x = i % level.width, y = i / level.width;
+    auto solid = [&](int xx, int yy) {
+        if (xx < 0 || yy < 0 || xx >= level.width || yy >= level.height) return true;
+        auto f = level.floors[yy * level.width + xx];
+        return f == Wall || f == Void;
+    };
+    return (solid(x - 1, y) || solid(x + 1, y)) && (solid(x, y - 1) || solid(x, y + 1));
+}
+
+// Only the cells next to and two ahead of the player change in a step.
+bool hopeless(const Level& level, const Position& p, int from, int d) {
+    static const int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1};
+    int x = from % level.width, y = from / level.width;
+    for (int k = 1; k <= 2; ++k) {
+        int xx = x + DX[d] * k, yy = y + DY[d] * k;
+        if (xx >= 0 && yy >= 0 && xx < level.width && yy < level.height &&
+            hopelessAt(level, p, yy * level.width + xx))
+            return true;
     }
     return false;
 }
@@ -107,31 +120,36 @@ Result solve(const Level& level, const Options& options) {
     std::vector<Key> keys;
     std::vector<std::uint32_t> parent;
     std::vector<std::uint8_t> move;
-    std::vector<std::uint32_t> table(1u << 16, 0); // index + 1 into keys; 0 = empty slot
+    // Each slot holds the position's index + 1 in its low half and the top of its hash in the high
+    // half, so most probes that miss never touch the key itself.
+    std::vector<std::uint64_t> table(1u << 16, 0);
     std::uint64_t mask = table.size() - 1;
+    auto slotFor = [](std::uint64_t hash, std::uint32_t index) { return (hash >> 32 << 32) | (index + 1); };
 
     auto insert = [&](const Key& k, std::uint32_t from, std::uint8_t d) -> bool {
         if ((keys.size() + 1) * 2 > table.size()) {
-            std::vector<std::uint32_t> bigger(table.size() * 2, 0);
+            std::vector<std::uint64_t> bigger(table.size() * 2, 0);
             std::uint64_t m = bigger.size() - 1;
             for (std::uint32_t i = 0; i < keys.size(); ++i) {
-                std::uint64_t s = hashKey(keys[i]) & m;
+                std::uint64_t h = hashKey(keys[i]);
+                std::uint64_t s = h & m;
                 while (bigger[s])
                     s = (s + 1) & m;
-                bigger[s] = i + 1;
+                bigger[s] = slotFor(h, i);
             }
             table.swap(bigger);
             mask = m;
         }
-        std::uint64_t s = hashKey(k) & mask;
+        const std::uint64_t h = hashKey(k);
+        std::uint64_t s = h & mask;
         while (table[s]) {
-            if (keys[table[s] - 1] == k) return false;
+            if ((table[s] >> 32) == (h >> 32) && keys[(table[s] & 0xFFFFFFFFu) - 1] == k) return false;
             s = (s + 1) & mask;
         }
         keys.push_back(k);
         parent.push_back(from);
         move.push_back(d);
-        table[s] = static_cast<std::uint32_t>(keys.size());
+        table[s] = slotFor(h, static_cast<std::uint32_t>(keys.size() - 1));
         return true;
     };
 
@@ -146,6 +164,11 @@ Result solve(const Level& level, const Options& options) {
     };
 
     insert(packer.pack(level.start), 0, 0);
+    for (int i = 0; i < static_cast<int>(level.start.contents.size()); ++i)
+        if (options.rules == Rules::Garden && hopelessAt(level, level.start, i)) {
+            result.states = 1;
+            return result;
+        }
     if (level.isSolved(level.start, options.rules, goal)) finish(0);
     Position current = level.start, next;
     for (std::uint32_t head = 0; head < keys.size() && !result.solvable; ++head) {
@@ -157,7 +180,7 @@ Result solve(const Level& level, const Options& options) {
         for (int d = 0; d < 4 && !result.solvable; ++d) {
             next = current;
             if (!level.step(next, d, options.rules)) continue;
-            if (options.rules == Rules::Garden && hopeless(level, next)) continue;
+            if (options.rules == Rules::Garden && hopeless(level, next, current.player, d)) continue;
             if (!insert(packer.pack(next), head, static_cast<std::uint8_t>(d))) continue;
             if (level.isSolved(next, options.rules, goal))
                 finish(static_cast<std::uint32_t>(keys.size() - 1));
