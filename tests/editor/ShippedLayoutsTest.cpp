@@ -1,0 +1,351 @@
+// The day and night layouts that ship with the game, checked against the level texts: every level
+// placed once, the gates where the intro and the ending need them, a garden fenced so nobody walks off
+// the world, a way from each room to the next that opens as rooms are completed, and the cells the
+// dream decorates left free.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/LayoutFile.h"
+#include "model/EntityType.h"
+#include "model/LevelData.h"
+
+namespace {
+
+using Cell = std::pair<int32_t, int32_t>;
+
+std::string dataFile(const std::string& name) {
+    return std::string(TARNWICK_SOURCE_DIR) + "/assets/data/" + name;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Room {
+    int32_t index = 0;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    std::vector<std::string> rows;
+    bool contains(Cell c) const {
+        return c.first >= x && c.first < x + w && c.second >= y && c.second < y + h;
+    }
+    char at(Cell c) const {
+        const auto row = static_cast<size_t>(c.second - y);
+        const auto col = static_cast<size_t>(c.first - x);
+        return contains(c) && col < rows[row].size() ? rows[row][col] : ' ';
+    }
+    bool onBorder(Cell c) const {
+        return contains(c) &&
+               (c.first == x || c.first == x + w - 1 || c.second == y || c.second == y + h - 1);
+    }
+};
+
+struct Thing {
+    int32_t type;
+    Cell at;
+};
+
+// The garden as a player would meet it: which rooms exist and which garden entities are placed.
+class GardenModel {
+  public:
+    std::vector<Room> rooms;                     // placed rooms, by level index
+    std::map<Cell, std::vector<int32_t>> things; // garden entities by cell (footprints spread)
+    std::set<Cell> floors;                       // garden floor cells
+
+    // `firstNight`: only rooms of group 1 exist, and garden entities below row 8 outside them are gone.
+    GardenModel(const LayoutFile& layout, bool firstNight) {
+        for (size_t i = 0; i < layout.levels.size(); ++i) {
+            if (!layout.levels[i]) continue;
+            if (firstNight && (i >= LevelData::levelGroup.size() || LevelData::levelGroup[i] != 1)) continue;
+            rooms.push_back(room(static_cast<int32_t>(i), *layout.levels[i]));
+        }
+        for (const auto& e : layout.entities) {
+            if (e.type & EntityType::sign) continue; // the garden never places signs
+            if (firstNight && e.y > 8 && !roomAt({e.x, e.y})) continue;
+            auto [w, h] = footprint(e.type);
+            for (int32_t i = 0; i < w; ++i)
+                for (int32_t j = 0; j < h; ++j) {
+                    things[{e.x + i, e.y + j}].push_back(e.type);
+                    if (e.type < 0) floors.insert({e.x + i, e.y + j});
+                }
+        }
+    }
+
+    static Room room(int32_t index, LayoutFile::Placement at) {
+        Room r;
+        r.index = index;
+        r.x = at.x;
+        r.y = at.y;
+        std::istringstream text(LevelData::levels[static_cast<size_t>(index)]);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        const size_t start =
+            lines.size() > 2 && !lines[2].empty() && std::isdigit(static_cast<unsigned char>(lines[2][0]))
+                ? 3
+                : 2;
+        r.rows.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+        r.h = static_cast<int32_t>(r.rows.size());
+        r.w = r.rows.empty() ? 0 : static_cast<int32_t>(r.rows[0].size());
+        return r;
+    }
+
+    static std::pair<int32_t, int32_t> footprint(int32_t type) {
+        auto asset = EntityType::assetNames.find(type);
+        if (asset == EntityType::assetNames.end()) return {1, 1};
+        auto w = EntityType::widths.find(asset->second);
+        auto h = EntityType::heights.find(asset->second);
+        return {w == EntityType::widths.end() ? 1 : w->second,
+                h == EntityType::heights.end() ? 1 : h->second};
+    }
+
+    const Room* roomAt(Cell c) const {
+        for (const Room& r : rooms)
+            if (r.contains(c)) return &r;
+        return nullptr;
+    }
+
+    bool has(Cell c, int32_t flag) const {
+        auto found = things.find(c);
+        if (found == things.end()) return false;
+        for (int32_t t : found->second)
+            if (t & flag) return true;
+        return false;
+    }
+
+    // A cell nothing stands on: stepping there would leave the world.
+    bool isVoid(Cell c) const {
+        if (things.contains(c)) return false;
+        const Room* r = roomAt(c);
+        return !r || r->at(c) == ' ';
+    }
+
+    // Whether the player can stand on the cell, given which entrances are open.
+    bool passable(Cell c, const std::set<Cell>& open) const {
+        if (has(c, EntityType::entrance_closed)) return open.contains(c);
+        if (has(c, EntityType::obstacle)) return false;
+        if (has(c, EntityType::exit)) return false;
+        if (things.contains(c)) return floors.contains(c);
+        const Room* r = roomAt(c);
+        if (!r) return false;
+        const char ch = r->at(c);
+        return ch != '#' && ch != ' ';
+    }
+
+    std::set<Cell> reach(Cell start, const std::set<Cell>& open) const {
+        std::set<Cell> seen{start};
+        std::deque<Cell> work{start};
+        while (!work.empty()) {
+            Cell c = work.front();
+            work.pop_front();
+            for (Cell n : neighbours(c))
+                if (!seen.contains(n) && passable(n, open)) {
+                    seen.insert(n);
+                    work.push_back(n);
+                }
+        }
+        return seen;
+    }
+
+    // Closed entrances joined to `from` by garden floor: what completing a room opens.
+    std::set<Cell> joinedEntrances(Cell from) const {
+        std::set<Cell> seen{from}, found;
+        std::deque<Cell> work{from};
+        while (!work.empty()) {
+            Cell c = work.front();
+            work.pop_front();
+            if (has(c, EntityType::entrance_closed)) found.insert(c);
+            if (!floors.contains(c)) continue;
+            for (Cell n : neighbours(c))
+                if (!seen.contains(n)) {
+                    seen.insert(n);
+                    work.push_back(n);
+                }
+        }
+        return found;
+    }
+
+    static std::vector<Cell> neighbours(Cell c) {
+        return {{c.first - 1, c.second},
+                {c.first + 1, c.second},
+                {c.first, c.second - 1},
+                {c.first, c.second + 1}};
+    }
+
+    std::vector<Cell> exits() const {
+        std::vector<Cell> found;
+        for (const auto& [c, types] : things)
+            for (int32_t t : types)
+                if (t == EntityType::exit) found.push_back(c);
+        return found;
+    }
+};
+
+std::string show(Cell c) {
+    std::ostringstream text;
+    text << '(' << c.first << ',' << c.second << ')';
+    return text.str();
+}
+
+class ShippedLayouts : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        EntityType::reset();
+        LevelData::reset();
+        ASSERT_TRUE(std::filesystem::exists(dataFile("levels.txt")));
+        LevelData::loadLevelsFromText(readFile(dataFile("levels.txt")));
+        // The pack's own lists when it ships them, else the kinds the layouts were drawn for.
+        const bool shipped = std::filesystem::exists(dataFile("assetlist.txt"));
+        const std::string fixtures = std::string(TARNWICK_FIXTURES) + "/editor/";
+        const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
+        EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
+                                 readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
+        text = readFile(dataFile(GetParam()));
+        layout = LayoutFile::read(text);
+    }
+    void TearDown() override {
+        EntityType::reset();
+        LevelData::reset();
+    }
+
+    std::string text;
+    LayoutFile layout;
+};
+
+} // namespace
+
+TEST_P(ShippedLayouts, WritesBackAsShipped) {
+    EXPECT_EQ(layout.write(), text) << "every line names a known type, in the writer's own form";
+}
+
+TEST_P(ShippedLayouts, EveryLevelPlacedOnceWithoutOverlap) {
+    ASSERT_EQ(layout.levels.size(), LevelData::levels.size());
+    GardenModel garden(layout, false);
+    ASSERT_EQ(garden.rooms.size(), LevelData::levels.size()) << "no level is left unplaced";
+    for (size_t a = 0; a < garden.rooms.size(); ++a)
+        for (size_t b = a + 1; b < garden.rooms.size(); ++b) {
+            const Room &ra = garden.rooms[a], &rb = garden.rooms[b];
+            const bool apart =
+                ra.x + ra.w <= rb.x || rb.x + rb.w <= ra.x || ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y;
+            EXPECT_TRUE(apart) << "levels " << ra.index << " and " << rb.index << " overlap";
+        }
+    EXPECT_EQ(LevelData::levelGroup.at(0), 1) << "level 0 opens the first night garden";
+}
+
+TEST_P(ShippedLayouts, GatesEntrancesAndFences) {
+    GardenModel garden(layout, false);
+    const Room& first = garden.rooms.at(0);
+    Cell gate{0, 0};
+    int gates = 0, finals = 0;
+    for (Cell c : garden.exits()) {
+        if (first.contains(c)) {
+            ++gates;
+            gate = c;
+            EXPECT_EQ(c.second, first.y + first.h - 1) << "level 0's gate is on its bottom row";
+            EXPECT_NE(first.at({c.first, c.second - 1}), '#') << "the intro ends on a floor above the gate";
+            EXPECT_TRUE(garden.floors.contains({c.first, c.second + 1}))
+                << "the intro starts on ground below it";
+            continue;
+        }
+        ++finals;
+        const Room* room = garden.roomAt(c);
+        ASSERT_NE(room, nullptr) << "the final gate " << show(c) << " is stepped onto from a room";
+        EXPECT_TRUE(room->onBorder(c));
+        const bool fromAboveOrBelow =
+            garden.passable({c.first, c.second - 1}, {}) || garden.passable({c.first, c.second + 1}, {});
+        EXPECT_TRUE(fromAboveOrBelow) << "the final gate is approached from above or below";
+    }
+    EXPECT_EQ(gates, 1);
+    EXPECT_EQ(finals, 1);
+
+    for (const auto& [c, types] : garden.things)
+        if (garden.has(c, EntityType::entrance_closed)) {
+            const Room* room = garden.roomAt(c);
+            ASSERT_NE(room, nullptr) << "entrance " << show(c) << " lies in a room's border";
+            EXPECT_TRUE(room->onBorder(c)) << show(c);
+            EXPECT_TRUE(garden.floors.contains(c)) << "entrance " << show(c) << " stands on garden floor";
+            const bool horizontalBorder = c.second == room->y || c.second == room->y + room->h - 1;
+            for (int32_t t : types) {
+                if (t & EntityType::entrance_closed) {
+                    EXPECT_EQ(t, horizontalBorder ? EntityType::entrance_horizontal_closed
+                                                  : EntityType::entrance_vertical_closed)
+                        << show(c);
+                }
+            }
+        }
+
+    // With every entrance and gate open, nothing the player can reach borders the void.
+    std::set<Cell> open;
+    for (const auto& [c, types] : garden.things)
+        if (garden.has(c, EntityType::entrance_closed | EntityType::exit)) open.insert(c);
+    GardenModel opened = garden;
+    for (auto& [c, types] : opened.things)
+        for (int32_t& t : types)
+            if (t == EntityType::exit) t = EntityType::entrance_horizontal_closed;
+    for (Cell c : opened.reach({gate.first, gate.second + 1}, open))
+        for (Cell n : GardenModel::neighbours(c))
+            EXPECT_FALSE(opened.isVoid(n)) << "from " << show(c) << " one walks off the world";
+
+    // The dream decorates these cells of the day garden; nothing of the garden may stand there.
+    for (Cell c : {Cell{-15, 27}, Cell{-14, 27}, Cell{-13, 27}}) {
+        EXPECT_FALSE(garden.things.contains(c)) << show(c);
+        EXPECT_EQ(garden.roomAt(c), nullptr) << show(c);
+    }
+}
+
+TEST_P(ShippedLayouts, CompletingRoomsOpensTheWayOnward) {
+    GardenModel garden(layout, false);
+    const Room& first = garden.rooms.at(0);
+    Cell start{0, 0};
+    for (Cell c : garden.exits())
+        if (first.contains(c)) start = {c.first, c.second - 1}; // where the intro leaves the player
+    std::set<Cell> open;
+    std::set<int32_t> done;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Cell c : garden.reach(start, open)) {
+            const Room* room = garden.roomAt(c);
+            if (!room || done.contains(room->index)) continue;
+            done.insert(room->index);
+            changed = true;
+            for (const auto& [e, types] : garden.things)
+                if (room->contains(e) && garden.has(e, EntityType::entrance_closed))
+                    for (Cell joined : garden.joinedEntrances(e))
+                        open.insert(joined);
+        }
+    }
+    for (const Room& room : garden.rooms)
+        EXPECT_TRUE(done.contains(room.index)) << "level " << room.index << " is never reached";
+}
+
+TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
+    GardenModel night(layout, true);
+    Cell gate{0, 0};
+    for (Cell c : night.exits())
+        if (night.rooms.at(0).contains(c)) gate = c;
+    // Every room of the first night is complete: its own entrances are open, others stay shut.
+    std::set<Cell> open;
+    for (const auto& [c, types] : night.things)
+        if (night.has(c, EntityType::entrance_closed) && night.roomAt(c)) open.insert(c);
+    const std::set<Cell> reached = night.reach({gate.first, gate.second + 1}, open);
+    bool bench = false;
+    for (Cell c : reached)
+        for (Cell n : GardenModel::neighbours(c)) {
+            EXPECT_FALSE(night.isVoid(n)) << "at night, from " << show(c) << " one walks off the world";
+            bench = bench || night.has(n, EntityType::sittable);
+        }
+    EXPECT_TRUE(bench) << "the first dream starts from a bench the player can reach at night";
+}
+
+INSTANTIATE_TEST_SUITE_P(DayAndNight, ShippedLayouts, ::testing::Values("layout.txt", "layout_dream.txt"));
