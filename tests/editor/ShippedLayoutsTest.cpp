@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -346,6 +347,62 @@ TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
             bench = bench || night.has(n, EntityType::sittable);
         }
     EXPECT_TRUE(bench) << "the first dream starts from a bench the player can reach at night";
+}
+
+TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
+    GardenModel garden(layout, false);
+    std::set<Cell> open;
+    Cell start{0, 0};
+    for (const auto& [c, types] : garden.things)
+        if (garden.has(c, EntityType::entrance_closed)) open.insert(c);
+    for (Cell c : garden.exits())
+        if (garden.rooms.at(0).contains(c)) start = {c.first, c.second + 1};
+    const std::set<Cell> reached = garden.reach(start, open);
+
+    auto asset = [](int32_t type) {
+        auto found = EntityType::assetNames.find(type);
+        return found == EntityType::assetNames.end() ? std::string() : found->second;
+    };
+    auto met = [&](const LayoutFile::Entity& e, bool onlyFromBelow) {
+        auto [w, h] = GardenModel::footprint(e.type);
+        for (int32_t i = 0; i < w; ++i) {
+            if (onlyFromBelow) {
+                if (reached.contains({e.x + i, e.y + h})) return true;
+                continue;
+            }
+            for (int32_t j = 0; j < h; ++j)
+                for (Cell n : GardenModel::neighbours({e.x + i, e.y + j}))
+                    if (reached.contains(n)) return true;
+        }
+        return false;
+    };
+    struct Feature {
+        const char* what;
+        std::function<bool(const LayoutFile::Entity&)> is;
+        bool fromBelow;
+    };
+    auto named = [&](const char* prefix) {
+        return [&asset, prefix](const LayoutFile::Entity& e) { return asset(e.type).rfind(prefix, 0) == 0; };
+    };
+    const Feature features[] = {
+        {"bench", [](const LayoutFile::Entity& e) { return (e.type & EntityType::sittable) != 0; }, false},
+        {"statue", [](const LayoutFile::Entity& e) { return (e.type & EntityType::statue) != 0; }, true},
+        {"topiary", [](const LayoutFile::Entity& e) { return (e.type & EntityType::topiary) != 0; }, false},
+        {"telescope", named("Telescope"), false},
+        {"tree", named("Tree"), false},
+        {"fir", named("Fir"), false},
+        {"potted plant", named("PottedPlant"), false},
+        {"bird bath", named("BirdBath"), false},
+        {"bird table", named("BirdTable"), false},
+        {"watering can", named("WateringCan"), false},
+        {"garden table", named("GardenTable"), false},
+    };
+    for (const Feature& f : features) {
+        bool found = false;
+        for (const auto& e : layout.entities)
+            if (!(e.type & EntityType::sign) && f.is(e) && met(e, f.fromBelow)) found = true;
+        EXPECT_TRUE(found) << "no " << f.what << " the player can walk up to";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, ShippedLayouts, ::testing::Values("layout.txt", "layout_dream.txt"));

@@ -46,6 +46,7 @@ NIGHT_LIMIT = 8        # the first night garden keeps garden cells with y <= 8 o
 GAP = 3                # columns between rooms in a row
 PARK_ROWS = 4
 STRIP = PARK_ROWS + 2  # rows between rows of rooms
+PARK_WIDTH = 21
 
 
 class Level:
@@ -338,9 +339,17 @@ def build(levels):
             x = garden.join_above_below(upper, lower, None)
             strip_top = max(l.y + l.h for l in row)
             park_y = strip_top + 1
-            xs = [l.x for l in row] + [l.x for l in rows[r + 1]]
-            x0 = min(xs) - 1 if r > 0 else front_right + 3
-            x1 = max(l.x + l.w for l in row + rows[r + 1])
+            left = min(l.x for l in row + rows[r + 1]) - 1
+            right = max(l.x + l.w for l in row + rows[r + 1])
+            if r == 0:
+                left = front_right + 3
+            # A park of PARK_WIDTH cells around the way down, reaching into the garden's width.
+            x0 = max(left, min(x - 3, right - PARK_WIDTH + 1) if x > (left + right) // 2 else x - PARK_WIDTH + 4)
+            x0 = max(left, x0 if x > (left + right) // 2 else x - 3)
+            x1 = min(right, x0 + PARK_WIDTH - 1)
+            if x > (left + right) // 2:
+                x1 = min(right, x + 3)
+                x0 = max(left, x1 - PARK_WIDTH + 1)
             garden.placed += garden.park(x0, x1, park_y, x, parks[min(r, len(parks) - 1)])
 
     # The final gate, in the last room's bottom border, with a little way out beyond it.
