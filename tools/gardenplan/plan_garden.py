@@ -320,6 +320,7 @@ def build(levels):
             sys.exit("level 1 has no cell for its entrance to the front garden")
         garden.door(first[1], col, first[1].h - 1, "entrance_horizontal_closed")
     front = {c for c in garden.ground if c[1] > ROW0_BOTTOM}
+    garden.front = front
     reserved = {(gate[0], y) for y in range(gate[1] + 1, NIGHT_LIMIT)}
     reserved |= {(x, ROW0_BOTTOM + 2) for x in range(l0.x, front_right + 1)}
     for (name, x, y) in garden.things:
@@ -414,12 +415,14 @@ def main():
         garden.put(FENCE, ax + i, ay + 1, floor_under=False)
     garden.fence()
 
-    # Dream signs: stand on garden ground (the garden itself skips signs), in the first park's corner.
-    sign_spots = [c for c in sorted(garden.ground, key=lambda c: (-c[1], -c[0]))
-                  if c[1] > NIGHT_LIMIT and all((c[0] + i, c[1] + j) in garden.ground and (c[0] + i, c[1] + j) not in garden.taken
-                                                for i in range(2) for j in range(2))]
-    if sign_spots:
-        garden.features_night.append((SIGN, sign_spots[0][0], sign_spots[0][1]))
+    # A dream sign: it stands on park ground (the garden itself skips signs, so the night garden
+    # keeps its lawn there) away from the front garden.
+    front = garden.front
+    spots = [c for c in sorted(garden.ground, key=lambda c: (c[1], c[0]))
+             if all((c[0] + i, c[1] + j) in garden.ground and (c[0] + i, c[1] + j) not in garden.taken
+                    and (c[0] + i, c[1] + j) not in front for i in range(2) for j in range(2))]
+    if spots:
+        garden.features_night.append((SIGN, spots[0][0], spots[0][1]))
 
     write(garden, os.path.join(args.out, "layout.txt"), night=False)
     write(garden, os.path.join(args.out, "layout_dream.txt"), night=True)
