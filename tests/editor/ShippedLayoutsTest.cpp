@@ -4,6 +4,8 @@
 // dream decorates left free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -340,11 +342,21 @@ TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
     for (const auto& [c, types] : night.things)
         if (night.has(c, EntityType::entrance_closed) && night.roomAt(c)) open.insert(c);
     const std::set<Cell> reached = night.reach({gate.first, gate.second + 1}, open);
+    int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (const Room& r : night.rooms) {
+        minX = std::min(minX, r.x);
+        maxX = std::max(maxX, r.x + r.w - 1);
+        minY = std::min(minY, r.y);
+        maxY = std::max(maxY, r.y + r.h - 1);
+    }
     bool bench = false;
     for (Cell c : reached)
         for (Cell n : GardenModel::neighbours(c)) {
             EXPECT_FALSE(night.isVoid(n)) << "at night, from " << show(c) << " one walks off the world";
-            bench = bench || night.has(n, EntityType::sittable);
+            // The first dream keeps only what lies within the rows and columns of its rooms, and
+            // wakes the sleeper on the bench they slept on.
+            bench = bench || (night.has(n, EntityType::sittable) && n.first >= minX && n.first <= maxX &&
+                              n.second >= minY && n.second <= maxY);
         }
     EXPECT_TRUE(bench) << "the first dream starts from a bench the player can reach at night";
 }

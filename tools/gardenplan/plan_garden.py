@@ -8,7 +8,9 @@ The plan, in words:
 - The first row of rooms holds the levels of group 1 (the first night garden) and one more room.
   Their bottom borders line up on row 4, and everything of the night's first area stays at y <= 8.
 - Level 0 has its gate in its bottom border; below it lies the front garden (a bench, the statue),
-  which level 1 opens onto from its bottom border.
+  which level 1 opens onto from its left border. Level 0 sits three rows higher than the other rooms
+  of the first row, so the front garden lies within the rows of the first night's rooms: the first
+  dream keeps only what lies there, and the player falls asleep on the front garden's bench.
 - Levels follow each other in a serpentine: each room's way out is a closed hedge entrance joined by
   garden ground to the next room's entrance, so finishing a room opens the way to the next one.
   Between rows of rooms the way runs through a small park that holds the garden's features.
@@ -113,7 +115,10 @@ class Garden:
         first_row = levels[: min(group1 + 1, len(levels))]
         x = 0
         for level in first_row:
-            level.x, level.y = x, ROW0_BOTTOM - level.h + 1
+            # Level 0 sits higher than the rest, so the front garden below its gate still lies within
+            # the rows the first dream spans.
+            bottom = ROW0_BOTTOM if level is first_row[0] else NIGHT_LIMIT - 1
+            level.x, level.y = x, bottom - level.h + 1
             x += level.w + GAP
         rows = [first_row]
         rest = levels[len(first_row):]
@@ -121,7 +126,7 @@ class Garden:
             slot = max(l.w for l in rest) + GAP
             anchor = first_row[-1].x
             per_row = max(2, anchor // slot + 1)
-            top = ROW0_BOTTOM + 1 + STRIP
+            top = max(l.y + l.h for l in first_row) + STRIP
             direction = -1
             start = anchor
             while rest:
@@ -281,8 +286,7 @@ class Garden:
             self.things.append((FENCE, c[0], c[1]))
 
 
-FRONT_GARDEN = [(PLANTS[0], 0, 0), (BENCH, 5, 0), (STATUE, 9, 0), (PLANTS[1], -1, 0), (FIR, 0, 2),
-                (BIRD_BATH, -1, 2)]
+FRONT_GARDEN = [(PLANTS[0], 0, 0), (BENCH, 5, 0), (STATUE, -1, 0), (FIR, 0, 2), (BIRD_BATH, -1, 2)]
 PARK_SETS = [
     [(TREE, 0, 0), (BIRD_BATH, 3, 0), (PLANTS[2], 6, 0), (BENCH, 8, 0), (GARDEN_TABLE, 12, 0),
      (TOPIARY_HEAD, 16, 0), (TOPIARY_TAIL, 17, 0), (FIR, -1, 0), (SANDPIT, -4, 0),
@@ -309,23 +313,26 @@ def build(levels):
         sys.exit("level 0 has no cell for its gate")
     gate = garden.door(l0, gate_col, l0.h - 1, "exit")
 
-    # The front garden below level 0 and level 1, reached from level 1's bottom entrance.
-    front_right = first[1].x + first[1].w - 1 if len(first) > 1 else l0.x + l0.w - 1
+    # The front garden below level 0, beside level 1, reached through level 1's left border.
+    front_right = first[1].x - 1 if len(first) > 1 else l0.x + l0.w - 1
     for y in range(ROW0_BOTTOM + 1, NIGHT_LIMIT):
         for x in range(l0.x, front_right + 1):
             garden.lay((x, y))
     if len(first) > 1:
-        col = garden.bottom_door_column(first[1])
-        if col is None:
-            sys.exit("level 1 has no cell for its entrance to the front garden")
-        garden.door(first[1], col, first[1].h - 1, "entrance_horizontal_closed")
+        l1 = first[1]
+        door_rows = [y for y in range(max(ROW0_BOTTOM + 1, l1.y + 1), min(NIGHT_LIMIT, l1.y + l1.h - 1))
+                     if l1.char(0, y - l1.y) == "#" and l1.char(1, y - l1.y) in FLOOR_CHARS]
+        y = garden.pick(door_rows, ROW0_BOTTOM + 2)
+        if y is None:
+            sys.exit("level 1 has no cell for its entrance from the front garden")
+        garden.door(l1, 0, y - l1.y, "entrance_vertical_closed")
     front = {c for c in garden.ground if c[1] > ROW0_BOTTOM}
     garden.front = front
     reserved = {(gate[0], y) for y in range(gate[1] + 1, NIGHT_LIMIT)}
     reserved |= {(x, ROW0_BOTTOM + 2) for x in range(l0.x, front_right + 1)}
     for (name, x, y) in garden.things:
         if name.startswith("entrance"):
-            reserved |= {(x, y + 1), (x, y + 2)}
+            reserved |= {(x - 1, y), (x - 2, y)}
     garden.placed = garden.features(front, reserved, [(n, (l0.x + dx) if dx >= 0 else (front_right + dx + 1),
                                                        ROW0_BOTTOM + 1 + dy) for n, dx, dy in FRONT_GARDEN])
 
