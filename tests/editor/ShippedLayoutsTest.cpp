@@ -98,7 +98,7 @@ class GardenModel {
             lines.size() > 2 && !lines[2].empty() && std::isdigit(static_cast<unsigned char>(lines[2][0]))
                 ? 3
                 : 2;
-        r.rows.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+        if (lines.size() > start) r.rows.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
         r.h = static_cast<int32_t>(r.rows.size());
         r.w = r.rows.empty() ? 0 : static_cast<int32_t>(r.rows[0].size());
         return r;

@@ -106,7 +106,12 @@ class Garden:
 
     # --- placing rooms -------------------------------------------------------------------------
     def place(self):
-        levels = self.levels
+        # An empty level (a blank line too many in the level texts) has no cells: it is placed at the
+        # origin, where it covers nothing, and takes no part in the plan.
+        for level in self.levels:
+            if level.w == 0:
+                level.x = level.y = 0
+        levels = [l for l in self.levels if l.w > 0]
         group1 = 0
         while group1 < len(levels) and levels[group1].group == 1:
             group1 += 1
