@@ -1,4 +1,4 @@
-// Breadth-first search for a shortest move string that completes a level, counting every step.
+// Exact search for a shortest move string that completes a level, counting every step.
 #pragma once
 
 #include "Puzzle.h"
@@ -20,6 +20,7 @@ struct Options {
     Rules rules = Rules::Garden;
     int dreamGoal = -1; // snowmen to build in the dream; -1 = a third of the balls
     std::uint64_t maxStates = 40'000'000;
+    bool everyStep = false; // search one step at a time instead of push by push (slower; a cross-check)
 };
 
 Result solve(const Level& level, const Options& options);

@@ -96,6 +96,74 @@ INSTANTIATE_TEST_SUITE_P(
                  "######\n#Q2.'#\n######"},
         RuleCase{"dream: building a snowman", D, "######\n#Q16'#\n######", "R", "######\n#'Q*'#\n######"}));
 
+// The game's own stuck test for rooms of at most three balls (it prompts a reset when it says yes).
+// A shortest solution should never pass through a position it calls stuck.
+bool gameCallsStuck(const Level& level, const Position& p) {
+    struct Ball {
+        int x, y;
+        char type; // 'S', 'M', 'L' or 'P' (a snowman part)
+    };
+    std::vector<Ball> balls;
+    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i) {
+        int x = i % level.width, y = i / level.width;
+        auto add = [&](const char* types) {
+            for (const char* t = types; *t; ++t)
+                balls.push_back({x, y, *t});
+        };
+        switch (p.contents[i]) {
+        case Small:
+            add("S");
+            break;
+        case Medium:
+            add("M");
+            break;
+        case Large:
+            add("L");
+            break;
+        case SmallOnMedium:
+            add("SM");
+            break;
+        case SmallOnLarge:
+            add("SL");
+            break;
+        case MediumOnLarge:
+            add("ML");
+            break;
+        case Snowman:
+            add("PPP");
+            break;
+        default:
+            break;
+        }
+    }
+    if (balls.size() > 3) return false;
+    bool left = false, right = false, top = false, bottom = false;
+    int large = 0, medium = 0;
+    auto wall = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= level.width || y >= level.height) return false;
+        return level.floors[y * level.width + x] == Wall || p.contents[y * level.width + x] == Snowman;
+    };
+    for (const auto& b : balls) {
+        bool edge = false;
+        if (b.x == 1) left = edge = true;
+        if (b.x == level.width - 2) right = edge = true;
+        if (b.y == 1) top = edge = true;
+        if (b.y == level.height - 2) bottom = edge = true;
+        if ((left && right) || (top && bottom)) return true;
+        auto here = p.contents[b.y * level.width + b.x];
+        if (edge && b.type == 'M' && here == SmallOnMedium) return true;
+        if (b.type == 'S' || b.type == 'M') {
+            bool corner =
+                (wall(b.x - 1, b.y) || wall(b.x + 1, b.y)) && (wall(b.x, b.y - 1) || wall(b.x, b.y + 1));
+            if (corner && (b.type == 'S' || here != MediumOnLarge)) return true;
+        }
+        large += b.type == 'L';
+        medium += b.type == 'M';
+    }
+    const double n = static_cast<double>(balls.size());
+    return large > n / 3 || large + medium > 2 * n / 3;
+}
+
 TEST(Solver, FindsShortestSolutionAndReplaysIt) {
     Level level = board("#######\n#Q'''4#\n#''2''#\n#''1''#\n#'''''#\n#######");
     Result r = solve(level, {});
@@ -106,6 +174,26 @@ TEST(Solver, FindsShortestSolutionAndReplaysIt) {
     // One step shorter never completes the level: breadth-first search is exact.
     ASSERT_TRUE(replay(level, r.moves.substr(0, r.moves.size() - 1), Rules::Garden, end));
     EXPECT_FALSE(level.isSolved(end, Rules::Garden, -1));
+}
+
+TEST(Solver, PushByPushAgreesWithEveryStep) {
+    // The step-by-step search is the plain reference; the push-by-push one must match its lengths.
+    auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    blocks.resize(std::min<std::size_t>(blocks.size(), 8));
+    for (auto rules : {Rules::Garden, Rules::Dream}) {
+        for (const auto& text : blocks) {
+            Level level = parseLevel(text);
+            Result byPush = solve(level, {.rules = rules});
+            Result byStep = solve(level, {.rules = rules, .everyStep = true});
+            ASSERT_EQ(byPush.solvable, byStep.solvable) << level.name;
+            EXPECT_EQ(byPush.moves.size(), byStep.moves.size()) << level.name;
+            Position end;
+            if (byPush.solvable) {
+                ASSERT_TRUE(replay(level, byPush.moves, rules, end)) << level.name;
+                EXPECT_TRUE(level.isSolved(end, rules, level.ballCount() / 3)) << level.name;
+            }
+        }
+    }
 }
 
 TEST(Solver, DreamNeedsTheGoalOfSnowmen) {
@@ -143,6 +231,12 @@ TEST(ShippedLevels, AllSolvableAndFitToShip) {
         ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
         EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
         std::printf("%2zu %-22s %3zu moves\n", i, level.name.c_str(), r.moves.size());
+        Position p = level.start;
+        EXPECT_FALSE(gameCallsStuck(level, p)) << "at the start";
+        for (std::size_t m = 0; m < r.moves.size(); ++m) {
+            level.step(p, moveFromLetter(r.moves[m]), Rules::Garden);
+            EXPECT_FALSE(gameCallsStuck(level, p)) << "after move " << m + 1 << " of " << r.moves;
+        }
 
         EXPECT_LE(level.width, 9);
         EXPECT_LE(level.height, 8);
