@@ -363,7 +363,7 @@ def build(levels):
             if x > (left + right) // 2:
                 x1 = min(right, x + 3)
                 x0 = max(left, x1 - PARK_WIDTH + 1)
-            garden.placed += garden.park(x0, x1, park_y, x, parks[min(r, len(parks) - 1)])
+            garden.placed += garden.park(x0, x1, park_y, x, parks[r % len(parks)])
 
     # The final gate, in the last room's bottom border, with a little way out beyond it.
     last = rows[-1][-1]
