@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,12 +19,15 @@
 #include <vector>
 
 #include "editor/LayoutFile.h"
+#include "entities/Entity.h"
+#include "level/Level.h"
+#include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 
 namespace {
 
-using Cell = std::pair<int32_t, int32_t>;
+using Tile = std::pair<int32_t, int32_t>;
 
 std::string dataFile(const std::string& name) {
     return std::string(TARNWICK_SOURCE_DIR) + "/assets/data/" + name;
@@ -40,15 +44,15 @@ struct Room {
     int32_t index = 0;
     int32_t x = 0, y = 0, w = 0, h = 0;
     std::vector<std::string> rows;
-    bool contains(Cell c) const {
+    bool contains(Tile c) const {
         return c.first >= x && c.first < x + w && c.second >= y && c.second < y + h;
     }
-    char at(Cell c) const {
+    char at(Tile c) const {
         const auto row = static_cast<size_t>(c.second - y);
         const auto col = static_cast<size_t>(c.first - x);
         return contains(c) && col < rows[row].size() ? rows[row][col] : ' ';
     }
-    bool onBorder(Cell c) const {
+    bool onBorder(Tile c) const {
         return contains(c) &&
                (c.first == x || c.first == x + w - 1 || c.second == y || c.second == y + h - 1);
     }
@@ -56,15 +60,15 @@ struct Room {
 
 struct Thing {
     int32_t type;
-    Cell at;
+    Tile at;
 };
 
 // The garden as a player would meet it: which rooms exist and which garden entities are placed.
 class GardenModel {
   public:
     std::vector<Room> rooms;                     // placed rooms, by level index
-    std::map<Cell, std::vector<int32_t>> things; // garden entities by cell (footprints spread)
-    std::set<Cell> floors;                       // garden floor cells
+    std::map<Tile, std::vector<int32_t>> things; // garden entities by cell (footprints spread)
+    std::set<Tile> floors;                       // garden floor cells
 
     // `firstNight`: only rooms of group 1 exist, and garden entities below row 8 outside them are gone.
     GardenModel(const LayoutFile& layout, bool firstNight) {
@@ -98,7 +102,8 @@ class GardenModel {
             lines.size() > 2 && !lines[2].empty() && std::isdigit(static_cast<unsigned char>(lines[2][0]))
                 ? 3
                 : 2;
-        if (lines.size() > start) r.rows.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+        if (lines.size() > start)
+            r.rows.assign(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
         r.h = static_cast<int32_t>(r.rows.size());
         r.w = r.rows.empty() ? 0 : static_cast<int32_t>(r.rows[0].size());
         return r;
@@ -113,13 +118,13 @@ class GardenModel {
                 h == EntityType::heights.end() ? 1 : h->second};
     }
 
-    const Room* roomAt(Cell c) const {
+    const Room* roomAt(Tile c) const {
         for (const Room& r : rooms)
             if (r.contains(c)) return &r;
         return nullptr;
     }
 
-    bool has(Cell c, int32_t flag) const {
+    bool has(Tile c, int32_t flag) const {
         auto found = things.find(c);
         if (found == things.end()) return false;
         for (int32_t t : found->second)
@@ -128,14 +133,14 @@ class GardenModel {
     }
 
     // A cell nothing stands on: stepping there would leave the world.
-    bool isVoid(Cell c) const {
+    bool isVoid(Tile c) const {
         if (things.contains(c)) return false;
         const Room* r = roomAt(c);
         return !r || r->at(c) == ' ';
     }
 
     // Whether the player can stand on the cell, given which entrances are open.
-    bool passable(Cell c, const std::set<Cell>& open) const {
+    bool passable(Tile c, const std::set<Tile>& open) const {
         if (has(c, EntityType::entrance_closed)) return open.contains(c);
         if (has(c, EntityType::obstacle)) return false;
         if (has(c, EntityType::exit)) return false;
@@ -146,13 +151,13 @@ class GardenModel {
         return ch != '#' && ch != ' ';
     }
 
-    std::set<Cell> reach(Cell start, const std::set<Cell>& open) const {
-        std::set<Cell> seen{start};
-        std::deque<Cell> work{start};
+    std::set<Tile> reach(Tile start, const std::set<Tile>& open) const {
+        std::set<Tile> seen{start};
+        std::deque<Tile> work{start};
         while (!work.empty()) {
-            Cell c = work.front();
+            Tile c = work.front();
             work.pop_front();
-            for (Cell n : neighbours(c))
+            for (Tile n : neighbours(c))
                 if (!seen.contains(n) && passable(n, open)) {
                     seen.insert(n);
                     work.push_back(n);
@@ -162,15 +167,15 @@ class GardenModel {
     }
 
     // Closed entrances joined to `from` by garden floor: what completing a room opens.
-    std::set<Cell> joinedEntrances(Cell from) const {
-        std::set<Cell> seen{from}, found;
-        std::deque<Cell> work{from};
+    std::set<Tile> joinedEntrances(Tile from) const {
+        std::set<Tile> seen{from}, found;
+        std::deque<Tile> work{from};
         while (!work.empty()) {
-            Cell c = work.front();
+            Tile c = work.front();
             work.pop_front();
             if (has(c, EntityType::entrance_closed)) found.insert(c);
             if (!floors.contains(c)) continue;
-            for (Cell n : neighbours(c))
+            for (Tile n : neighbours(c))
                 if (!seen.contains(n)) {
                     seen.insert(n);
                     work.push_back(n);
@@ -179,15 +184,15 @@ class GardenModel {
         return found;
     }
 
-    static std::vector<Cell> neighbours(Cell c) {
+    static std::vector<Tile> neighbours(Tile c) {
         return {{c.first - 1, c.second},
                 {c.first + 1, c.second},
                 {c.first, c.second - 1},
                 {c.first, c.second + 1}};
     }
 
-    std::vector<Cell> exits() const {
-        std::vector<Cell> found;
+    std::vector<Tile> exits() const {
+        std::vector<Tile> found;
         for (const auto& [c, types] : things)
             for (int32_t t : types)
                 if (t == EntityType::exit) found.push_back(c);
@@ -195,7 +200,7 @@ class GardenModel {
     }
 };
 
-std::string show(Cell c) {
+std::string show(Tile c) {
     std::ostringstream text;
     text << '(' << c.first << ',' << c.second << ')';
     return text.str();
@@ -249,9 +254,9 @@ TEST_P(ShippedLayouts, EveryLevelPlacedOnceWithoutOverlap) {
 TEST_P(ShippedLayouts, GatesEntrancesAndFences) {
     GardenModel garden(layout, false);
     const Room& first = garden.rooms.at(0);
-    Cell gate{0, 0};
+    Tile gate{0, 0};
     int gates = 0, finals = 0;
-    for (Cell c : garden.exits()) {
+    for (Tile c : garden.exits()) {
         if (first.contains(c)) {
             ++gates;
             gate = c;
@@ -289,19 +294,19 @@ TEST_P(ShippedLayouts, GatesEntrancesAndFences) {
         }
 
     // With every entrance and gate open, nothing the player can reach borders the void.
-    std::set<Cell> open;
+    std::set<Tile> open;
     for (const auto& [c, types] : garden.things)
         if (garden.has(c, EntityType::entrance_closed | EntityType::exit)) open.insert(c);
     GardenModel opened = garden;
     for (auto& [c, types] : opened.things)
         for (int32_t& t : types)
             if (t == EntityType::exit) t = EntityType::entrance_horizontal_closed;
-    for (Cell c : opened.reach({gate.first, gate.second + 1}, open))
-        for (Cell n : GardenModel::neighbours(c))
+    for (Tile c : opened.reach({gate.first, gate.second + 1}, open))
+        for (Tile n : GardenModel::neighbours(c))
             EXPECT_FALSE(opened.isVoid(n)) << "from " << show(c) << " one walks off the world";
 
     // The dream decorates these cells of the day garden; nothing of the garden may stand there.
-    for (Cell c : {Cell{-15, 27}, Cell{-14, 27}, Cell{-13, 27}}) {
+    for (Tile c : {Tile{-15, 27}, Tile{-14, 27}, Tile{-13, 27}}) {
         EXPECT_FALSE(garden.things.contains(c)) << show(c);
         EXPECT_EQ(garden.roomAt(c), nullptr) << show(c);
     }
@@ -310,21 +315,21 @@ TEST_P(ShippedLayouts, GatesEntrancesAndFences) {
 TEST_P(ShippedLayouts, CompletingRoomsOpensTheWayOnward) {
     GardenModel garden(layout, false);
     const Room& first = garden.rooms.at(0);
-    Cell start{0, 0};
-    for (Cell c : garden.exits())
+    Tile start{0, 0};
+    for (Tile c : garden.exits())
         if (first.contains(c)) start = {c.first, c.second - 1}; // where the intro leaves the player
-    std::set<Cell> open;
+    std::set<Tile> open;
     std::set<int32_t> done;
     for (bool changed = true; changed;) {
         changed = false;
-        for (Cell c : garden.reach(start, open)) {
+        for (Tile c : garden.reach(start, open)) {
             const Room* room = garden.roomAt(c);
             if (!room || done.contains(room->index)) continue;
             done.insert(room->index);
             changed = true;
             for (const auto& [e, types] : garden.things)
                 if (room->contains(e) && garden.has(e, EntityType::entrance_closed))
-                    for (Cell joined : garden.joinedEntrances(e))
+                    for (Tile joined : garden.joinedEntrances(e))
                         open.insert(joined);
         }
     }
@@ -334,14 +339,14 @@ TEST_P(ShippedLayouts, CompletingRoomsOpensTheWayOnward) {
 
 TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
     GardenModel night(layout, true);
-    Cell gate{0, 0};
-    for (Cell c : night.exits())
+    Tile gate{0, 0};
+    for (Tile c : night.exits())
         if (night.rooms.at(0).contains(c)) gate = c;
     // Every room of the first night is complete: its own entrances are open, others stay shut.
-    std::set<Cell> open;
+    std::set<Tile> open;
     for (const auto& [c, types] : night.things)
         if (night.has(c, EntityType::entrance_closed) && night.roomAt(c)) open.insert(c);
-    const std::set<Cell> reached = night.reach({gate.first, gate.second + 1}, open);
+    const std::set<Tile> reached = night.reach({gate.first, gate.second + 1}, open);
     int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
     for (const Room& r : night.rooms) {
         minX = std::min(minX, r.x);
@@ -350,8 +355,8 @@ TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
         maxY = std::max(maxY, r.y + r.h - 1);
     }
     bool bench = false;
-    for (Cell c : reached)
-        for (Cell n : GardenModel::neighbours(c)) {
+    for (Tile c : reached)
+        for (Tile n : GardenModel::neighbours(c)) {
             EXPECT_FALSE(night.isVoid(n)) << "at night, from " << show(c) << " one walks off the world";
             // The first dream keeps only what lies within the rows and columns of its rooms, and
             // wakes the sleeper on the bench they slept on.
@@ -363,13 +368,13 @@ TEST_P(ShippedLayouts, FirstNightGardenIsClosedAndHasABench) {
 
 TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
     GardenModel garden(layout, false);
-    std::set<Cell> open;
-    Cell start{0, 0};
+    std::set<Tile> open;
+    Tile start{0, 0};
     for (const auto& [c, types] : garden.things)
         if (garden.has(c, EntityType::entrance_closed)) open.insert(c);
-    for (Cell c : garden.exits())
+    for (Tile c : garden.exits())
         if (garden.rooms.at(0).contains(c)) start = {c.first, c.second + 1};
-    const std::set<Cell> reached = garden.reach(start, open);
+    const std::set<Tile> reached = garden.reach(start, open);
 
     auto asset = [](int32_t type) {
         auto found = EntityType::assetNames.find(type);
@@ -383,7 +388,7 @@ TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
                 continue;
             }
             for (int32_t j = 0; j < h; ++j)
-                for (Cell n : GardenModel::neighbours({e.x + i, e.y + j}))
+                for (Tile n : GardenModel::neighbours({e.x + i, e.y + j}))
                     if (reached.contains(n)) return true;
         }
         return false;
@@ -415,6 +420,41 @@ TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
             if (!(e.type & EntityType::sign) && f.is(e) && met(e, f.fromBelow)) found = true;
         EXPECT_TRUE(found) << "no " << f.what << " the player can walk up to";
     }
+}
+
+TEST_P(ShippedLayouts, BuildsIntoOneWorldGrid) {
+    // As the garden builds itself: its own entities first, marking their cells, then every room.
+    Entities world;
+    std::vector<std::shared_ptr<Entity>> own;
+    for (const auto& e : layout.entities) {
+        if (e.type & EntityType::sign) continue;
+        auto entity = std::make_shared<Entity>(e.type, nullptr, e.x, e.y);
+        world.add(entity);
+        world.cell(e.x, e.y)->overwrite = true;
+        own.push_back(entity);
+    }
+    std::vector<std::unique_ptr<Level>> rooms;
+    for (size_t i = 0; i < layout.levels.size(); ++i)
+        rooms.push_back(std::make_unique<Level>(static_cast<int32_t>(i), 0, &world, nullptr,
+                                                layout.levels[i]->x, layout.levels[i]->y));
+    for (const auto& room : rooms) {
+        EXPECT_GT(room->tilesWide, 0);
+        for (const auto& e : room->entities->array) {
+            EXPECT_FALSE(world.cell(e->x, e->y)->overwrite)
+                << "level " << room->levelID << " keeps its own entity under a garden entity at "
+                << show({e->x, e->y});
+        }
+    }
+    // The room's spawn is where the intro leaves the player: just above level 0's gate.
+    const Level& first = *rooms.at(0);
+    EXPECT_NE(world.at(first.spawnX, first.spawnY + 1, EntityType::exit), nullptr);
+    EXPECT_EQ(
+        world.array.size(), own.size() + [&] {
+            size_t n = 0;
+            for (const auto& room : rooms)
+                n += room->entities->array.size();
+            return n;
+        }());
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, ShippedLayouts, ::testing::Values("layout.txt", "layout_dream.txt"));
