@@ -218,7 +218,11 @@ TEST(Solver, HopelessFixturesAreUnsolvable) {
 }
 
 TEST(ShippedLevels, AllSolvableAndFitToShip) {
-    auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    const std::string file = readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt");
+    // Plain LF text with one blank line between levels: the game splits at exactly that.
+    EXPECT_EQ(file.find('\r'), std::string::npos);
+    EXPECT_EQ(file.find("\n\n\n"), std::string::npos);
+    auto blocks = splitLevels(file);
     ASSERT_GE(blocks.size(), 2u);
     std::set<std::string> names, grids;
     int snowmen = 0;
