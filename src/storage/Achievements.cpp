@@ -42,6 +42,11 @@ void Achievements::achieveAchievement(const std::string& id) {
     Progress::achieved(id);
 }
 
+void Achievements::regrantRecorded() {
+    for (const std::string& id : Progress::getAchievements())
+        achieveAchievement(id);
+}
+
 void Achievements::tick() {
     storeClient().onEnterFrame();
 }

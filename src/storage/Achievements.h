@@ -18,6 +18,8 @@ class Achievements {
     // Starts the store client (the stand-in unless another was set) and listens to it.
     static void init();
     static void achieveAchievement(const std::string& id);
+    // Grants every id of the saved progress again, in the order they were earned.
+    static void regrantRecorded();
     static void tick();
     static void debug(const std::string& message);
     // The mobile store's identifier of an id; nothing for ids that are not the five.

@@ -318,6 +318,12 @@ std::optional<Files::Record> Files::parse(std::string_view text) {
     return record;
 }
 
+size_t Files::pending() {
+    SavingState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.queue.size();
+}
+
 void Files::setRetryWait(std::function<void()> wait) {
     SavingState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

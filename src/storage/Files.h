@@ -55,6 +55,9 @@ class Files {
     // A record from file text: a JSON object, nested at most MAX_DEPTH deep; nothing otherwise.
     static std::optional<Record> parse(std::string_view text);
 
+    // Jobs queued and not yet taken by a writer.
+    static size_t pending();
+
     // The pause before a failed write is tried again (five seconds); tests replace it.
     static void setRetryWait(std::function<void()> wait);
 

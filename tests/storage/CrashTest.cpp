@@ -1,0 +1,92 @@
+// A saving process killed at random instants never leaves the settings or the progress without a
+// readable copy of a record it wrote.
+#include "StorageTest.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+using Json = Files::Record;
+
+namespace {
+
+// Records of varying length, so a torn write would show as a parse failure or a mismatch.
+Json progressRecord(int n) {
+    Json record = Json::object();
+    record["n"] = n;
+    record["hasPlayed"] = true;
+    record["levels"] = {{std::to_string(n % 40), {{"completed", n % 2 == 0}}}};
+    record["pad"] = std::string(64 + (n * 37) % 4000, static_cast<char>('a' + n % 26));
+    return record;
+}
+
+Json configRecord(int n) {
+    Json record = Json::object();
+    record["n"] = n;
+    record["language"] = std::string(1 + (n * 13) % 300, 'x');
+    return record;
+}
+
+[[noreturn]] void saveForever(int first) {
+    Files::init();
+    for (int n = first;; ++n) {
+        Files::saveProgress(progressRecord(n));
+        Files::saveConfig(configRecord(n));
+        if (Files::pending() > 8) Files::flush();
+    }
+}
+
+} // namespace
+
+using CrashTest = StorageTest;
+
+TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
+    const int kills = 250;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    int lastProgress = 0;
+    int lastConfig = 0;
+    int advanced = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        int first = std::max(lastProgress, lastConfig) + 1;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveForever(first);
+        usleep(static_cast<useconds_t>(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+
+        auto progress = Files::loadProgress();
+        auto config = Files::loadConfig();
+        if (lastProgress > 0) {
+            ASSERT_TRUE(progress.has_value()) << "after kill " << kill;
+        }
+        if (lastConfig > 0) {
+            ASSERT_TRUE(config.has_value()) << "after kill " << kill;
+        }
+        if (progress) {
+            int n = progress->at("n").get<int>();
+            ASSERT_EQ(*progress, progressRecord(n)) << "after kill " << kill;
+            ASSERT_GE(n, lastProgress);
+            if (n > lastProgress) ++advanced;
+            lastProgress = n;
+        }
+        if (config) {
+            int n = config->at("n").get<int>();
+            ASSERT_EQ(*config, configRecord(n)) << "after kill " << kill;
+            ASSERT_GE(n, lastConfig);
+            lastConfig = n;
+        }
+    }
+    EXPECT_TRUE(lines().empty()) << lines().front();
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+    }
+    EXPECT_GT(advanced, kills / 10) << "too few kills landed after a write";
+    std::printf("%d kills, %d of them after a newer record had been written\n", kills, advanced);
+}
