@@ -9,7 +9,7 @@ using Json = Files::Record;
 namespace {
 
 class RecordingDisplay : public ConfigDisplay {
-public:
+  public:
     void setDisplayState(StageDisplayState state) override { states.push_back(state); }
     int stageWidth() const override { return width; }
     int stageHeight() const override { return height; }
@@ -27,7 +27,7 @@ public:
 };
 
 class RecordingVolumes : public ConfigVolumes {
-public:
+  public:
     void setMusicVolume(double v) override { music.push_back(v); }
     void setSoundVolume(double v) override { sounds.push_back(v); }
     std::vector<double> music;
@@ -37,7 +37,7 @@ public:
 } // namespace
 
 class ConfigTest : public StorageTest {
-protected:
+  protected:
     void SetUp() override {
         StorageTest::SetUp();
         Main::setPlatformFlags(TargetPlatform::PC);
@@ -68,8 +68,9 @@ TEST_F(ConfigTest, FirstStartTakesTheDefaultsAndWritesNothing) {
         Config::init();
         bool dev = platform == TargetPlatform::Dev;
         EXPECT_EQ(Config::fullscreen, !dev);
-        EXPECT_EQ(display->states, std::vector<StageDisplayState>{dev ? StageDisplayState::NORMAL
-                                                                      : StageDisplayState::FULL_SCREEN_INTERACTIVE});
+        EXPECT_EQ(display->states,
+                  std::vector<StageDisplayState>{dev ? StageDisplayState::NORMAL
+                                                     : StageDisplayState::FULL_SCREEN_INTERACTIVE});
         EXPECT_EQ(Config::windowWidth, 0);
         EXPECT_EQ(Config::windowHeight, 0);
         EXPECT_FALSE(Config::stopEveryTile);
@@ -112,8 +113,8 @@ TEST_F(ConfigTest, StoredValuesOfEveryKindAreConverted) {
         bool expected;
     };
     // Wrong kinds (text, lists) count as missing: full screen by default on PC.
-    for (Case c : {Case{"true", true}, Case{"1", true}, Case{"0.5", true}, Case{"false", false}, Case{"0", false},
-                   Case{"null", false}, Case{"\"no\"", true}, Case{"[]", true}}) {
+    for (Case c : {Case{"true", true}, Case{"1", true}, Case{"0.5", true}, Case{"false", false},
+                   Case{"0", false}, Case{"null", false}, Case{"\"no\"", true}, Case{"[]", true}}) {
         SCOPED_TRACE(c.fullscreen);
         Config::resetForTests();
         initWith(std::string(R"({"version": 1, "fullscreen": )") + c.fullscreen + "}");
@@ -144,7 +145,8 @@ TEST_F(ConfigTest, SaveWritesTheNineKeysInOrderWithTheCurrentVersion) {
     Config::save();
     Json record = written();
     std::vector<std::string> keys;
-    for (const auto& [key, value] : record.items()) keys.push_back(key);
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "stopEveryTile",
                                               "overshootThreshold", "musicVolume", "soundVolume", "language",
                                               "version"}));
