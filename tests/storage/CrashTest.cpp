@@ -2,12 +2,14 @@
 // readable copy of a record it wrote.
 #include "StorageTest.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <thread>
 
 using Json = Files::Record;
 
@@ -30,9 +32,17 @@ Json configRecord(int n) {
     return record;
 }
 
-[[noreturn]] void saveForever(int first) {
+// Tells the parent once the saving thread has taken its first job, so the kills land among the
+// writes and not in the start-up of the child, whose length depends on the build.
+[[noreturn]] void saveForever(int first, int ready) {
     Files::init();
-    for (int n = first;; ++n) {
+    Files::saveProgress(progressRecord(first));
+    while (Files::pending() > 0)
+        std::this_thread::yield();
+    char started = 1;
+    if (::write(ready, &started, 1) != 1) _exit(1);
+    Files::saveConfig(configRecord(first));
+    for (int n = first + 1;; ++n) {
         Files::saveProgress(progressRecord(n));
         Files::saveConfig(configRecord(n));
         if (Files::pending() > 8) Files::flush();
@@ -52,9 +62,15 @@ TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
     int advanced = 0;
     for (int kill = 0; kill < kills; ++kill) {
         int first = std::max(lastProgress, lastConfig) + 1;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) saveForever(first);
+        if (child == 0) saveForever(first, ready[1]);
+        ::close(ready[1]);
+        pollfd wait{ready[0], POLLIN, 0};
+        ASSERT_EQ(poll(&wait, 1, 10000), 1) << "the saving child did not start";
+        ::close(ready[0]);
         usleep(static_cast<useconds_t>(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -63,6 +79,7 @@ TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
 
         auto progress = Files::loadProgress();
         auto config = Files::loadConfig();
+        // Once a record has been written, a file that loads is always there.
         if (lastProgress > 0) {
             ASSERT_TRUE(progress.has_value()) << "after kill " << kill;
         }
@@ -73,7 +90,7 @@ TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
             int n = progress->at("n").get<int>();
             ASSERT_EQ(*progress, progressRecord(n)) << "after kill " << kill;
             ASSERT_GE(n, lastProgress);
-            if (n > lastProgress) ++advanced;
+            if (n >= first) ++advanced;
             lastProgress = n;
         }
         if (config) {
@@ -87,6 +104,6 @@ TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
     for (const auto& entry : std::filesystem::directory_iterator(dir())) {
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
     }
-    EXPECT_GT(advanced, kills / 10) << "too few kills landed after a write";
-    std::printf("%d kills, %d of them after a newer record had been written\n", kills, advanced);
+    EXPECT_GT(advanced, kills / 10) << "too few kills landed among the writes";
+    std::printf("%d kills, %d of them after that child had written a record\n", kills, advanced);
 }
