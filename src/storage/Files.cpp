@@ -32,10 +32,6 @@ struct Job {
     std::string text;
 };
 
-void sleepFiveSeconds() {
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-}
-
 struct SavingState {
     std::mutex mutex;
     std::condition_variable wake;
@@ -46,7 +42,8 @@ struct SavingState {
     bool busy = false;
     bool threadAlive = false;
     bool shutDown = false;
-    std::function<void()> retryWait = sleepFiveSeconds;
+    // Empty: the built-in five-second pause, cut short when the program is leaving.
+    std::function<void()> retryWait;
 
     ~SavingState();
 };
@@ -127,6 +124,15 @@ void writeWithRetry(const Job& job, const std::function<void()>& wait) {
     }
 }
 
+// The pause before a retry on the saving thread.
+std::function<void()> retryPause(SavingState& s) {
+    if (s.retryWait) return s.retryWait;
+    return [&s] {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.wake.wait_for(lock, std::chrono::seconds(5), [&] { return s.stopping; });
+    };
+}
+
 void saveFiles() {
     SavingState& s = state();
     for (;;) {
@@ -144,7 +150,7 @@ void saveFiles() {
             job = std::move(s.queue.front());
             s.queue.pop_front();
             s.busy = true;
-            wait = s.retryWait;
+            wait = retryPause(s);
         }
         writeWithRetry(job, wait);
         {
@@ -166,9 +172,10 @@ void drainHere(SavingState& s, std::unique_lock<std::mutex>& lock) {
     while (!s.queue.empty()) {
         Job job = std::move(s.queue.front());
         s.queue.pop_front();
-        std::function<void()> wait = s.retryWait;
+        // The program is leaving: a failed write is tried again at once, never after a pause,
+        // so a folder that cannot be written cannot hold up the exit.
         lock.unlock();
-        writeWithRetry(job, wait);
+        writeWithRetry(job, nullptr);
         lock.lock();
     }
     s.busy = false;
@@ -338,5 +345,5 @@ void Files::resetForTests() {
     s.shutDown = false;
     s.stopping = false;
     s.busy = false;
-    s.retryWait = sleepFiveSeconds;
+    s.retryWait = nullptr;
 }

@@ -43,6 +43,7 @@ class Files {
 
     // Writes every queued job, then stops the saving thread. Safe to call any number of times
     // and from every way out; saves requested afterwards are written on the caller's thread.
+    // While leaving, a failed write is tried again at once instead of after the pause.
     static void shutdown();
 
     static bool configExists() { return exists(CONFIG); }
@@ -58,7 +59,8 @@ class Files {
     // Jobs queued and not yet taken by a writer.
     static size_t pending();
 
-    // The pause before a failed write is tried again (five seconds); tests replace it.
+    // The pause before a failed write is tried again (five seconds, cut short by shutdown);
+    // tests replace it, null restores it.
     static void setRetryWait(std::function<void()> wait);
 
     // Stops the thread, empties the queue and restores the defaults (tests).

@@ -194,3 +194,28 @@ TEST_F(FilesTest, ShutdownFromSeveralThreadsAtOnceKeepsTheOrder) {
 TEST_F(FilesTest, StorageDirectoryFollowsHome) {
     EXPECT_EQ(Files::getStorageDirectory(), home + "/Library/Application Support/Quillmere/");
 }
+
+TEST_F(SavingRetryTest, LeavingRetriesAtOnceInsteadOfPausing) {
+    block();
+    int waits = 0;
+    Files::setRetryWait([&] { ++waits; });
+    for (int n = 1; n <= 3; ++n)
+        Files::save("progress.json", Json{{"n", n}});
+    Files::shutdown();
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(lines().size(), 6u) << "each job is still tried twice and given up";
+    EXPECT_EQ(Files::pending(), 0u);
+}
+
+TEST_F(SavingRetryTest, ShutdownCutsThePauseShortAndWritesTheRest) {
+    block();
+    Files::setRetryWait(nullptr);
+    Files::init();
+    Files::save("progress.json", Json{{"n", 1}});
+    while (lines().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unblock();
+    Files::save("progress.json", Json{{"n", 2}});
+    Files::shutdown();
+    EXPECT_EQ(Files::load("progress.json")->at("n"), 2);
+}

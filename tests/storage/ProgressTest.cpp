@@ -60,8 +60,9 @@ TEST_F(ProgressTest, FirstRunHoldsOnlyTheVersionAndWritesNothing) {
 }
 
 TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
-    for (const char* name : {"progress-v0", "progress-v0-nolevels", "progress-v2", "progress-v5",
-                             "progress-v6", "progress-negative", "progress-future", "progress-wrong-kinds"}) {
+    for (const char* name :
+         {"progress-v0", "progress-v0-nolevels", "progress-v1", "progress-v2", "progress-v3", "progress-v4",
+          "progress-v5", "progress-v6", "progress-negative", "progress-future", "progress-wrong-kinds"}) {
         SCOPED_TRACE(name);
         Progress::resetForTests();
         useTestLevels();
