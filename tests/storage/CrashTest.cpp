@@ -107,3 +107,19 @@ TEST_F(CrashTest, KilledWhileSavingAlwaysLeavesAReadableRecordItWrote) {
     EXPECT_GT(advanced, kills / 10) << "too few kills landed among the writes";
     std::printf("%d kills, %d of them after that child had written a record\n", kills, advanced);
 }
+
+TEST_F(CrashTest, LeavingThroughExitWritesWhatWasQueued) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Files::init();
+        for (int n = 1; n <= 20; ++n)
+            Files::saveProgress(progressRecord(n));
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(*Files::loadProgress(), progressRecord(20));
+    EXPECT_EQ(read("progress.json"), read("progress.json.bak"));
+}
