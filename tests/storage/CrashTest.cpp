@@ -53,9 +53,9 @@ Json configRecord(int n) {
 
 using CrashTest = StorageTest;
 
-// A forked child of an AddressSanitizer build takes several times longer to start and end, so
-// that build kills fewer children, each given a longer time to write.
-#if defined(__SANITIZE_ADDRESS__)
+// A forked child of a sanitizer build takes several times longer to start and end, so those
+// builds kill fewer children, each given a longer time to write.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kKills = 120;
 constexpr int kLongestDelayMicros = 40000;
 #else
