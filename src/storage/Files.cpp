@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -251,7 +253,13 @@ std::string Files::getStorageDirectory() {
     std::string base = home ? home : "";
     if (base.empty()) {
         // Without HOME the account's home folder is used; never the working directory.
-        if (const passwd* entry = ::getpwuid(::getuid())) base = entry->pw_dir ? entry->pw_dir : "";
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir) {
+            base = found->pw_dir;
+        }
     }
     return base + "/Library/Application Support/Quillmere/";
 }
