@@ -75,10 +75,10 @@ class DisplayObject : public EventDispatcher {
     // Bounds in this object's own coordinates.
     Rectangle localBounds() const;
     // Size in the parent's coordinates; setting it scales the object.
-    double width() const;
-    double height() const;
-    void setWidth(double v);
-    void setHeight(double v);
+    virtual double width() const;
+    virtual double height() const;
+    virtual void setWidth(double v);
+    virtual void setHeight(double v);
 
     // Whether the stage point lies on this object (its bounds, or its shape when shapeFlag).
     bool hitTestPoint(double stageX, double stageY, bool shapeFlag = false) const;

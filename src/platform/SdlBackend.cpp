@@ -316,16 +316,11 @@ int SdlBackend::maxTextureSize() const {
 BitmapData SdlBackend::capture(Stage& stage) {
     Size s = drawableSize();
     renderer_.render(stage, s.width, s.height);
-    BitmapData frame(s.width, s.height, true, 0);
-    const auto& g = gl::current();
-    g.finish();
-    g.pixelStorei(gl::PACK_ALIGNMENT, 1);
-    g.readPixels(0, 0, s.width, s.height, gl::RGBA, gl::UNSIGNED_BYTE, frame.data());
+    BitmapData frame = renderer_.painter().readPixels(0, 0, s.width, s.height);
     // The window is opaque whatever the framebuffer's alpha holds.
     std::uint8_t* p = frame.data();
     for (std::size_t i = 3; i < frame.byteSize(); i += 4)
         p[i] = 0xFF;
-    frame.flipVertical();
     frame.touch();
     return frame;
 }
