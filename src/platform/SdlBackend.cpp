@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
+#include "platform/SanitizerSettings.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "platform/gl/GL.h"
@@ -47,6 +48,9 @@ std::uint32_t charCodeFor(SDL_Keycode sym, bool shift) {
 } // namespace
 
 SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+    detail::keepSanitizerSettings();
+    // Let SDL_Quit close the desktop bus connection the video system opens, so nothing is left.
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Error(std::string("Cannot start the video system: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing when there is no display; a window nobody can
@@ -84,6 +88,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Im
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     gl::loadFromCurrentContext();
+    detail::keepGraphicsDriverMapped();
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     frameSeconds_ = 1.0 / std::max(1, options.frameRate);
@@ -103,6 +108,8 @@ SdlBackend::~SdlBackend() {
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    // With nothing else of SDL in use, shut it down fully so its system connections close too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlBackend::attach(Stage& stage) {
