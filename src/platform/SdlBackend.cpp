@@ -2,6 +2,7 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,16 @@ Size SdlBackend::windowSize() const {
     Size s;
     SDL_GetWindowSize(impl_->window, &s.width, &s.height);
     return s;
+}
+
+unsigned long SdlBackend::nativeWindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
 }
 
 std::string SdlBackend::title() const {
