@@ -1,0 +1,210 @@
+// The sound back end: decoding, channel timing on a controlled clock, handles that stay safe after
+// their sound ended, and a real OpenAL device (the null driver under test).
+#include "platform/sound/Sound.h"
+#include "platform/Error.h"
+#include "platform/sound/OpenALSoundOutput.h"
+#include "platform/sound/SilentSoundOutput.h"
+#include "platform/sound/SoundChannel.h"
+#include "platform/sound/SoundEngine.h"
+#include "platform/sound/SoundFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("tarnwick-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    fs::path path_;
+};
+
+// Silent output on a clock the test moves by hand.
+class ControlledSound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SoundEngine::reset();
+        SoundEngine::setClock([this] { return now; });
+        auto out = std::make_unique<SilentSoundOutput>();
+        output = out.get();
+        SoundEngine::useOutput(std::move(out));
+    }
+    void TearDown() override { SoundEngine::reset(); }
+    void advance(double ms) {
+        now += ms;
+        SoundEngine::update();
+    }
+    static std::shared_ptr<Sound> tone(double ms) {
+        return Sound::fromSamples(sineTone(440, ms, 1000), 1, 1000);
+    }
+
+    double now = 0;
+    SilentSoundOutput* output = nullptr;
+};
+
+} // namespace
+
+TEST(SoundFile, DecodesEveryFormatWithItsLength) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        SoundFileFormat format;
+        int channels;
+    };
+    for (const Case& c :
+         {Case{"a.wav", SoundFileFormat::Wav, 1}, Case{"b.ogg", SoundFileFormat::OggVorbis, 2},
+          Case{"c.flac", SoundFileFormat::Flac, 1}}) {
+        SCOPED_TRACE(c.name);
+        writeSoundFile(dir / c.name, sineTone(440, 250, 22050, c.channels), c.channels, 22050, c.format);
+        auto sound = Sound::load(dir / c.name);
+        EXPECT_EQ(sound->channels(), c.channels);
+        EXPECT_NEAR(sound->length(), 250.0, 1.0);
+        int peak = 0;
+        for (auto s : sound->samples())
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 10000);
+    }
+}
+
+TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
+    TempDir dir;
+    std::ofstream(dir / "junk.wav") << "not a sound";
+    writeSoundFile(dir / "empty.wav", {}, 1, 22050, SoundFileFormat::Wav);
+    EXPECT_THROW(Sound::load(dir / "junk.wav"), Error);
+    EXPECT_THROW(Sound::load(dir / "missing.wav"), Error);
+    try {
+        Sound::load(dir / "empty.wav");
+        FAIL() << "an empty file must not load";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Sound file holds no sound: " + (dir / "empty.wav").string());
+    }
+}
+
+TEST_F(ControlledSound, ChannelCompletesWhenTheRestOfThePassHasPlayed) {
+    auto sound = tone(100);
+    struct Case {
+        double start;
+        int repeats;
+        double endsAfter; // ms of clock until the completion event
+    };
+    for (const Case& c : {Case{0, 0, 100}, Case{40, 0, 60}, Case{340, 0, 60}, Case{-30, 0, 30},
+                          Case{0, 2, 300}, Case{25, 1, 175}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " repeats " << c.repeats);
+        auto channel = sound->play(c.start, c.repeats);
+        int completions = 0;
+        channel->addCompleteListener([&] { ++completions; });
+        advance(c.endsAfter - 1);
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(channel->isPlaying());
+        advance(1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(channel->isPlaying());
+        advance(1000);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+TEST_F(ControlledSound, EndlessChannelNeverCompletesAndStopSendsNoEvent) {
+    auto sound = tone(100);
+    auto endless = sound->play(0, Sound::endless);
+    int completions = 0;
+    endless->addCompleteListener([&] { ++completions; });
+    advance(100000);
+    EXPECT_TRUE(endless->isPlaying());
+    EXPECT_NEAR(endless->position(), 0, 1e-9);
+    advance(30);
+    EXPECT_NEAR(endless->position(), 30, 1e-9);
+    endless->stop();
+    endless->stop();
+    advance(1000);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(output->liveVoices(), 0u);
+}
+
+TEST_F(ControlledSound, HandleOfAnEndedChannelNeverReachesTheVoiceThatReusesItsSlot) {
+    auto sound = tone(100);
+    auto first = sound->play();
+    const Voice old = first->voice();
+    first->stop();
+    auto second = sound->play(0, 0, SoundTransform(0.25, 0));
+    ASSERT_EQ(second->voice().slot, old.slot);
+    first->setSoundTransform(SoundTransform(1, 0));
+    first->stop();
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_DOUBLE_EQ(output->transformOf(second->voice())->volume, 0.25);
+    EXPECT_EQ(output->liveVoices(), 1u);
+    advance(100);
+    EXPECT_FALSE(second->isPlaying());
+    second->setSoundTransform(SoundTransform(0.5, 0)); // after the end: stored, nothing reached
+    EXPECT_DOUBLE_EQ(second->soundTransform().volume, 0.5);
+}
+
+TEST_F(ControlledSound, ListenerMayRemoveAnotherDuringTheCompletion) {
+    auto channel = tone(10)->play();
+    int calls = 0;
+    SoundChannel::ListenerId second = 0;
+    channel->addCompleteListener([&] {
+        ++calls;
+        channel->removeCompleteListener(second);
+    });
+    second = channel->addCompleteListener([&] { calls += 100; });
+    advance(10);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
+    // Under ctest ALSOFT_DRIVERS=null: a real device that mixes into nothing.
+    SoundEngine::reset();
+    auto device = OpenALSoundOutput::open();
+    if (!device) GTEST_SKIP() << "no OpenAL device can be opened here";
+    SoundEngine::useOutput(std::move(device));
+    EXPECT_TRUE(SoundEngine::output().audible());
+    auto sound = Sound::fromSamples(sineTone(440, 60, 22050), 1, 22050);
+    auto channel = sound->play(20, 1, SoundTransform(0.5, -0.5));
+    auto looping = sound->play(0, Sound::endless);
+    bool completed = false;
+    channel->addCompleteListener([&] { completed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!completed && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SoundEngine::update();
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(looping->isPlaying());
+    looping->stop();
+    EXPECT_FALSE(looping->isPlaying());
+    SoundEngine::reset();
+}
+
+TEST(SoundDevice, WithoutAnyDeviceChannelsRunSilentlyAndStillComplete) {
+    SoundEngine::reset();
+    SoundEngine::useOutput(std::make_unique<SilentSoundOutput>());
+    double now = 0;
+    SoundEngine::setClock([&] { return now; });
+    auto channel = Sound::fromSamples(sineTone(440, 50, 8000), 1, 8000)->play();
+    bool completed = false;
+    channel->addCompleteListener([&] { completed = true; });
+    now = 50;
+    SoundEngine::update();
+    EXPECT_TRUE(completed);
+    SoundEngine::reset();
+}
