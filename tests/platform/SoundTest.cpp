@@ -2,6 +2,7 @@
 // their sound ended, and a real OpenAL device (the null driver under test).
 #include "platform/sound/Sound.h"
 #include "platform/Error.h"
+#include "platform/MainThread.h"
 #include "platform/sound/OpenALSoundOutput.h"
 #include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/SoundChannel.h"
@@ -48,7 +49,10 @@ class ControlledSound : public ::testing::Test {
         output = out.get();
         SoundEngine::useOutput(std::move(out));
     }
-    void TearDown() override { SoundEngine::reset(); }
+    void TearDown() override {
+        SoundEngine::reset();
+        MainThread::reset();
+    }
     void advance(double ms) {
         now += ms;
         SoundEngine::update();
@@ -111,7 +115,7 @@ TEST_F(ControlledSound, ChannelCompletesWhenTheRestOfThePassHasPlayed) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " repeats " << c.repeats);
         auto channel = sound->play(c.start, c.repeats);
         int completions = 0;
-        channel->addCompleteListener([&] { ++completions; });
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
         advance(c.endsAfter - 1);
         EXPECT_EQ(completions, 0);
         EXPECT_TRUE(channel->isPlaying());
@@ -127,7 +131,7 @@ TEST_F(ControlledSound, EndlessChannelNeverCompletesAndStopSendsNoEvent) {
     auto sound = tone(100);
     auto endless = sound->play(0, Sound::endless);
     int completions = 0;
-    endless->addCompleteListener([&] { ++completions; });
+    endless->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
     advance(100000);
     EXPECT_TRUE(endless->isPlaying());
     EXPECT_NEAR(endless->position(), 0, 1e-9);
@@ -161,14 +165,26 @@ TEST_F(ControlledSound, HandleOfAnEndedChannelNeverReachesTheVoiceThatReusesItsS
 TEST_F(ControlledSound, ListenerMayRemoveAnotherDuringTheCompletion) {
     auto channel = tone(10)->play();
     int calls = 0;
-    SoundChannel::ListenerId second = 0;
-    channel->addCompleteListener([&] {
+    ListenerToken second;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) {
         ++calls;
-        channel->removeCompleteListener(second);
+        channel->removeEventListener(second);
     });
-    second = channel->addCompleteListener([&] { calls += 100; });
+    second = channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { calls += 100; });
     advance(10);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ControlledSound, FrameTasksDeliverCompletionsWithoutAnExplicitUpdate) {
+    auto channel = tone(100)->play();
+    int completions = 0;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
+    for (int frame = 0; frame < 10; ++frame) {
+        now += 16;
+        MainThread::runPending();
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(MainThread::pending(), 0u); // nothing plays: the poll stopped re-posting itself
 }
 
 TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
@@ -182,7 +198,7 @@ TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
     auto channel = sound->play(20, 1, SoundTransform(0.5, -0.5));
     auto looping = sound->play(0, Sound::endless);
     bool completed = false;
-    channel->addCompleteListener([&] { completed = true; });
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!completed && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -202,7 +218,7 @@ TEST(SoundDevice, WithoutAnyDeviceChannelsRunSilentlyAndStillComplete) {
     SoundEngine::setClock([&] { return now; });
     auto channel = Sound::fromSamples(sineTone(440, 50, 8000), 1, 8000)->play();
     bool completed = false;
-    channel->addCompleteListener([&] { completed = true; });
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
     now = 50;
     SoundEngine::update();
     EXPECT_TRUE(completed);

@@ -4,8 +4,6 @@
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundEngine.h"
 
-#include <algorithm>
-
 namespace platform {
 
 SoundChannel::SoundChannel(std::shared_ptr<const Sound> sound, Voice voice, const SoundTransform& transform)
@@ -28,31 +26,12 @@ void SoundChannel::setSoundTransform(const SoundTransform& transform) {
     if (voice_) SoundEngine::output().setTransform(voice_, transform);
 }
 
-SoundChannel::ListenerId SoundChannel::addCompleteListener(Listener listener) {
-    const ListenerId id = nextListener_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void SoundChannel::removeCompleteListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
 void SoundChannel::complete() {
     voice_ = Voice{};
     lastPosition_ = sound_ ? sound_->length() : 0;
-    // Listeners may remove themselves or others while this runs: call only those still registered.
     auto keepAlive = shared_from_this();
-    std::vector<ListenerId> ids;
-    for (const auto& entry : listeners_)
-        ids.push_back(entry.first);
-    for (ListenerId id : ids) {
-        auto it =
-            std::find_if(listeners_.begin(), listeners_.end(), [id](const auto& e) { return e.first == id; });
-        if (it == listeners_.end()) continue;
-        Listener listener = it->second;
-        listener();
-    }
+    Event event(Event::SOUND_COMPLETE);
+    dispatchEvent(event);
 }
 
 } // namespace platform

@@ -1,24 +1,20 @@
 // One play of a sound. The handle stays safe after the sound ended or was stopped: later writes are
-// ignored. The completion event is delivered on the main thread by SoundEngine::update.
+// ignored. When the sound plays out by itself the channel dispatches Event::SOUND_COMPLETE, on the
+// main thread, from SoundEngine::update.
 #pragma once
 
+#include "platform/EventDispatcher.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundTransform.h"
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace platform {
 
 class Sound;
 
-class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
+class SoundChannel : public EventDispatcher {
   public:
-    using Listener = std::function<void()>;
-    using ListenerId = std::uint64_t;
-
     SoundChannel(std::shared_ptr<const Sound> sound, Voice voice, const SoundTransform& transform);
 
     // Milliseconds into the sound; after the end, where it stopped.
@@ -30,10 +26,6 @@ class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
 
     SoundTransform soundTransform() const { return transform_; }
     void setSoundTransform(const SoundTransform& transform);
-
-    // Called once when the sound plays out by itself. A listener may add or remove listeners.
-    ListenerId addCompleteListener(Listener listener);
-    void removeCompleteListener(ListenerId id);
 
     const std::shared_ptr<const Sound>& sound() const { return sound_; }
     // The output's handle while playing (empty afterwards).
@@ -48,8 +40,6 @@ class SoundChannel : public std::enable_shared_from_this<SoundChannel> {
     Voice voice_;
     SoundTransform transform_;
     double lastPosition_ = 0;
-    ListenerId nextListener_ = 1;
-    std::vector<std::pair<ListenerId, Listener>> listeners_;
 };
 
 } // namespace platform

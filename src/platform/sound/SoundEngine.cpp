@@ -1,13 +1,14 @@
 // The process-wide sound output, the channels that are playing, and the clock that times them.
 #include "platform/sound/SoundEngine.h"
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/sound/OpenALSoundOutput.h"
 #include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/SoundChannel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace platform {
@@ -15,8 +16,8 @@ namespace {
 
 struct EngineState {
     std::unique_ptr<SoundOutput> output;
-    SoundEngine::Clock clock;
-    std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+    SoundEngine::TimeSource clock;
+    bool pumpPosted = false;
     std::vector<std::weak_ptr<SoundChannel>> channels;
 };
 
@@ -82,10 +83,10 @@ void SoundEngine::update() {
 double SoundEngine::now() {
     EngineState& s = state();
     if (s.clock) return s.clock();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.epoch).count();
+    return platform::Clock::now() * 1000.0;
 }
 
-void SoundEngine::setClock(Clock clock) {
+void SoundEngine::setClock(TimeSource clock) {
     state().clock = std::move(clock);
 }
 
@@ -94,10 +95,28 @@ void SoundEngine::reset() {
     dropChannels(s);
     s.output.reset();
     s.clock = nullptr;
+    s.pumpPosted = false;
 }
 
 void SoundEngine::track(const std::shared_ptr<SoundChannel>& channel) {
-    state().channels.push_back(channel);
+    EngineState& s = state();
+    s.channels.push_back(channel);
+    // While channels play, a task on the main-thread queue polls them once per frame and re-posts
+    // itself; the frame loop needs no sound-specific call.
+    if (!s.pumpPosted) {
+        s.pumpPosted = true;
+        MainThread::post(pump);
+    }
+}
+
+void SoundEngine::pump() {
+    EngineState& s = state();
+    s.pumpPosted = false;
+    update();
+    if (!s.channels.empty() && !s.pumpPosted) {
+        s.pumpPosted = true;
+        MainThread::post(pump);
+    }
 }
 
 void SoundEngine::forget(const SoundChannel* channel) {

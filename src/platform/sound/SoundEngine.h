@@ -1,6 +1,7 @@
 // Process-wide owner of the sound output and of the channels that are playing. The program opens the
 // device itself (OpenAL Soft, no server); when none opens, a silent output keeps the timing so sounds
-// still end and complete. The frame loop calls update() once per frame on the main thread.
+// still end and complete. Completions are found by update(), which runs once per frame from the
+// main-thread task queue while any channel plays (and may also be called directly).
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@ class SoundOutput;
 
 class SoundEngine {
   public:
-    using Clock = std::function<double()>; // milliseconds, monotonic
+    using TimeSource = std::function<double()>; // milliseconds, monotonic
 
     // The current output; opens the default device on first use.
     static SoundOutput& output();
@@ -25,9 +26,9 @@ class SoundEngine {
     // Main thread, once per frame: finds channels that played out and sends their completion events.
     static void update();
 
-    // The clock voices are timed by (steady clock by default; tests put a controlled one here).
+    // The clock voices are timed by, in milliseconds (platform::Clock by default).
     static double now();
-    static void setClock(Clock clock);
+    static void setClock(TimeSource clock);
 
     // Stops every channel, closes the device and forgets the clock: a fresh start for tests.
     static void reset();
@@ -37,6 +38,7 @@ class SoundEngine {
     friend class SoundChannel;
     static void track(const std::shared_ptr<SoundChannel>& channel);
     static void forget(const SoundChannel* channel);
+    static void pump();
 };
 
 } // namespace platform
