@@ -11,7 +11,7 @@ class AudioAliasLayer;
 class AudioLibrary;
 
 class AudioAlias {
-public:
+  public:
     AudioAlias(std::string id, AudioLibrary* library, double delay, double volume)
         : id(std::move(id)), library(library), delay(delay), volume(volume) {}
 

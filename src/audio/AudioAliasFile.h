@@ -23,7 +23,7 @@ namespace audio {
 class AudioAliasLayer;
 
 class AudioAliasFile {
-public:
+  public:
     AudioAliasFile(AudioAliasLayer* layer, std::string filename, bool reset);
     AudioAliasFile(const AudioAliasFile&) = delete;
     AudioAliasFile& operator=(const AudioAliasFile&) = delete;
@@ -50,7 +50,7 @@ public:
     bool needToCheckCache() const { return needToCheckCache_.load(); }
     CacheType cacheType() const;
 
-private:
+  private:
     void cacheLocked();
     void loadSound();
     void loadSoundIfNotMatching(std::filesystem::file_time_type time, std::int64_t size);

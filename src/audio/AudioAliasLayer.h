@@ -10,7 +10,7 @@ class AudioAlias;
 class AudioAliasFile;
 
 class AudioAliasLayer {
-public:
+  public:
     explicit AudioAliasLayer(AudioAlias* alias) : alias(alias) {}
 
     AudioAlias* const alias;
