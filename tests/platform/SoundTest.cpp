@@ -89,6 +89,33 @@ TEST(SoundFile, DecodesEveryFormatWithItsLength) {
     }
 }
 
+TEST(SoundFile, FloatingPointSamplesAreScaledLikeIntegerOnes) {
+    // A float WAV as OpenAL Soft's wave writer makes them: samples in -1..1.
+    TempDir dir;
+    const fs::path path = dir / "float.wav";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<float> samples = {0.0f, 0.5f, -0.25f, 1.5f};
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + 16);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(3); // IEEE float
+        u16(1);
+        u32(8000);
+        u32(8000 * 4);
+        u16(4);
+        u16(32);
+        out.write("data", 4);
+        u32(16);
+        out.write(reinterpret_cast<const char*>(samples.data()), 16);
+    }
+    auto sound = Sound::load(path.string());
+    EXPECT_EQ(sound->samples(), (std::vector<std::int16_t>{0, 16384, -8192, 32767}));
+}
+
 TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
     TempDir dir;
     std::ofstream(dir / "junk.wav") << "not a sound";

@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -31,20 +32,28 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
         sf_close(file);
         throw Error("Cannot read sound file " + path + ": no channels");
     }
-    // Read in blocks: some formats do not know their frame count in advance.
+    // Read in blocks (some formats do not know their frame count in advance) and through floats:
+    // libsndfile scales every format to -1..1 that way, while floating-point files read as shorts
+    // would come out unscaled.
     const int fileChannels = info.channels;
     const int channels = fileChannels >= 2 ? 2 : 1;
-    std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(fileChannels));
+    constexpr sf_count_t blockFrames = 4096;
+    std::vector<float> block(static_cast<std::size_t>(blockFrames) * fileChannels);
     std::vector<std::int16_t> samples;
     if (info.frames > 0 && info.frames < (1LL << 31))
         samples.reserve(static_cast<std::size_t>(info.frames) * channels);
+    auto toSample = [](float v) {
+        if (!(v == v)) return std::int16_t{0};
+        return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    };
     for (;;) {
-        const sf_count_t got = sf_readf_short(file, block.data(), 4096);
+        const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
         if (got <= 0) break;
         for (sf_count_t f = 0; f < got; ++f) {
-            const std::int16_t* frame = &block[static_cast<std::size_t>(f) * fileChannels];
-            samples.push_back(frame[0]);
-            if (channels == 2) samples.push_back(frame[1]); // more than two channels: keep the front pair
+            const float* frame = &block[static_cast<std::size_t>(f) * fileChannels];
+            samples.push_back(toSample(frame[0]));
+            if (channels == 2)
+                samples.push_back(toSample(frame[1])); // more than two channels: the front pair
         }
     }
     sf_close(file);
