@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,8 +52,41 @@ AudioConfig readConfig(const json& definition, AudioConfig config) {
     return config;
 }
 
+// Where the game's assets are: TARNWICK_ASSETS when set, else the folder "assets" beside the
+// executable.
+std::string defaultAssetRoot() {
+    if (const char* env = std::getenv("TARNWICK_ASSETS"); env && *env) return env;
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "assets";
+    return (exe.parent_path() / "assets").string();
+}
+
+// Packaged assets by id, through the pack's manifest: {"version": 1, "assets": {"<id>": "<path>"}}.
+std::optional<std::string> manifestLookup(const std::string& id) {
+    const std::string root = Audio::assetRoot();
+    auto text = readText(root + "/manifest.json");
+    if (!text) return std::nullopt;
+    try {
+        const json manifest = json::parse(*text);
+        const json& assets = manifest.at("assets");
+        auto it = assets.find(id);
+        if (it == assets.end() || !it->is_string()) return std::nullopt;
+        return root + "/" + it->get<std::string>();
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::string& rootSetting() {
-    static std::string root;
+    static std::string root = [] {
+        const std::string found = defaultAssetRoot();
+        Audio::music.setRoot(found);
+        Audio::sounds.setRoot(found);
+        Audio::music.setAssetLookup(manifestLookup);
+        Audio::sounds.setAssetLookup(manifestLookup);
+        return found;
+    }();
     return root;
 }
 
@@ -91,6 +125,7 @@ void Audio::onFocusIn(platform::Event&) {
 }
 
 void Audio::load(const std::optional<std::string>& text) {
+    rootSetting(); // files of a definition are found under the asset root from the first one on
     if (text == cachedJson) {
         music.dirtyCache();
         sounds.dirtyCache();
@@ -139,7 +174,7 @@ audio::AudioInstances Audio::get(const std::string& id) {
     return found.empty() ? sounds.get(id) : found;
 }
 
-audio::AudioInstances Audio::get(const std::regex& pattern) {
+audio::AudioInstances Audio::get(const audio::IdPattern& pattern) {
     auto found = music.get(pattern);
     return found.empty() ? sounds.get(pattern) : found;
 }
@@ -163,7 +198,7 @@ void Audio::stop() {
 }
 
 void Audio::setAssetRoot(const std::string& root) {
-    rootSetting() = root;
+    rootSetting() = root; // (the first use also installs the defaults)
     music.setRoot(root);
     sounds.setRoot(root);
 }
@@ -190,6 +225,6 @@ void Audio::reset() {
     sounds.set_volume(0);
     config = AudioConfig();
     cachedJson.reset();
-    setAssetRoot("");
-    setAssetLookup(nullptr);
+    setAssetRoot(defaultAssetRoot());
+    setAssetLookup(manifestLookup);
 }

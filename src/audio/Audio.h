@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/IdPattern.h"
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace platform {
@@ -47,7 +47,7 @@ class Audio {
 
     static audio::AudioInstances& get();
     static audio::AudioInstances get(const std::string& id);
-    static audio::AudioInstances get(const std::regex& pattern);
+    static audio::AudioInstances get(const audio::IdPattern& pattern);
     static bool isPlaying(const std::string& id);
     static std::shared_ptr<audio::AudioInstance> play(const std::string& id, double position = 0,
                                                       double volume = 1, bool loop = false);

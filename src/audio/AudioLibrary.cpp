@@ -148,7 +148,7 @@ AudioInstances AudioLibrary::get(const std::string& id) const {
     return found;
 }
 
-AudioInstances AudioLibrary::get(const std::regex& pattern) const {
+AudioInstances AudioLibrary::get(const IdPattern& pattern) const {
     AudioInstances found;
     for (const auto& instance : playing)
         if (matchesId(pattern, *instance)) found.push_back(instance);
@@ -159,8 +159,8 @@ bool AudioLibrary::equalsId(const std::string& id, const AudioInstance& instance
     return instance.alias->id == id;
 }
 
-bool AudioLibrary::matchesId(const std::regex& pattern, const AudioInstance& instance) {
-    return std::regex_search(instance.alias->id, pattern);
+bool AudioLibrary::matchesId(const IdPattern& pattern, const AudioInstance& instance) {
+    return pattern.search(instance.alias->id);
 }
 
 bool AudioLibrary::isPlaying(const std::string& id) const {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/IdPattern.h"
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -52,9 +52,9 @@ class AudioLibrary {
     AudioInstances& get();
     // New lists: instances of exactly this id, or whose id the expression finds a match in.
     AudioInstances get(const std::string& id) const;
-    AudioInstances get(const std::regex& pattern) const;
+    AudioInstances get(const IdPattern& pattern) const;
     static bool equalsId(const std::string& id, const AudioInstance& instance);
-    static bool matchesId(const std::regex& pattern, const AudioInstance& instance);
+    static bool matchesId(const IdPattern& pattern, const AudioInstance& instance);
     bool isPlaying(const std::string& id) const;
     std::shared_ptr<AudioInstance> loop(const std::string& id, double position = 0, double volume = 1);
     // Throws "Audio not found: " + id. Answers none for an alias of volume 0; an instance that found

@@ -4,18 +4,18 @@
 #include "audio/Audio.h"
 #include "audio/AudioInstance.h"
 
+#include "audio/IdPattern.h"
 #include <cmath>
-#include <regex>
 
 namespace {
 
-const std::regex& backgroundPattern() {
-    static const std::regex pattern("background_");
+const audio::IdPattern& backgroundPattern() {
+    static const audio::IdPattern pattern("background_");
     return pattern;
 }
 
-const std::regex& overlayPattern() {
-    static const std::regex pattern("overlay_");
+const audio::IdPattern& overlayPattern() {
+    static const audio::IdPattern pattern("overlay_");
     return pattern;
 }
 

@@ -247,3 +247,20 @@ TEST_F(AudioTest, InitListensForFocusFromTheMainThread) {
     stage.dispatchEvent(focus);
     EXPECT_TRUE(Audio::music.exists("b"));
 }
+
+TEST_F(AudioTest, PackagedAssetsAreFoundThroughTheManifestOfTheAssetRoot) {
+    Audio::reset(); // the defaults: TARNWICK_ASSETS names the root, its manifest maps ids to files
+    ::setenv("TARNWICK_ASSETS", root.c_str(), 1);
+    Audio::reset();
+    ::unsetenv("TARNWICK_ASSETS");
+    EXPECT_EQ(Audio::assetRoot(), root.string());
+    std::filesystem::create_directories(root / "data" / "packed");
+    std::ofstream(root / "data/audio.json")
+        << R"({"version": 2, "music": [{"id": "tune", "file": "t"}], "sounds": []})";
+    writeTone("data/packed/t.ogg", 300);
+    std::ofstream(root / "manifest.json")
+        << R"({"version": 1, "assets": {"audio": "data/audio.json", "music/t.ogg": "data/packed/t.ogg"}})";
+    Audio::autoLoad();
+    ASSERT_TRUE(Audio::music.exists("tune"));
+    EXPECT_NEAR(Audio::music.lengthOf("tune"), 300, 1);
+}

@@ -284,8 +284,8 @@ TEST_F(AudioInstanceTest, FindingAndChoosingTheLibrary) {
     auto o = Audio::music.loop("overlay_a");
     auto click = Audio::sounds.loop("click");
     EXPECT_EQ(Audio::music.get("background_a").size(), 1u);
-    EXPECT_EQ(Audio::music.get(std::regex("background_")).size(), 2u);
-    EXPECT_EQ(Audio::music.get(std::regex("_a")).size(), 2u);
+    EXPECT_EQ(Audio::music.get(audio::IdPattern("background_")).size(), 2u);
+    EXPECT_EQ(Audio::music.get(audio::IdPattern("_a")).size(), 2u);
     EXPECT_EQ(&Audio::music.get(), &Audio::music.playing);
     EXPECT_EQ(Audio::get("click").size(), 1u);   // music has none: the sounds' group
     EXPECT_EQ(Audio::get("background_a")[0], a); // music first
