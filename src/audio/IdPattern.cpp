@@ -5,8 +5,10 @@
 
 // GCC 12 warns about its own regex compiler at low optimisation with sanitizers (a false positive
 // inside the standard headers); keep that out of the build's warnings.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 namespace audio {
@@ -29,4 +31,6 @@ bool IdPattern::search(const std::string& id) const {
 
 } // namespace audio
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
