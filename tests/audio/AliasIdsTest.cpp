@@ -3,6 +3,9 @@
 
 #include "audio/AliasIds.h"
 
+#include <fstream>
+#include <sstream>
+
 TEST_F(AudioTest, MissingAliasesAreNamedWithTheirLibrary) {
     std::string music = "[", sounds = "[";
     for (const auto& id : audio::AliasIds::music())
@@ -14,4 +17,22 @@ TEST_F(AudioTest, MissingAliasesAreNamedWithTheirLibrary) {
     define(music, sounds);
     EXPECT_EQ(audio::AliasIds::missingFrom(Audio::music, Audio::sounds),
               (std::vector<std::string>{"music: background_ending", "sounds: undo"}));
+}
+
+TEST_F(AudioTest, BuiltPackDefinesEveryAliasTheGameAsksFor) {
+    const std::filesystem::path packRoot = std::filesystem::path(TARNWICK_BINARY_DIR) / "assets";
+    if (!std::filesystem::exists(packRoot / "manifest.json")) GTEST_SKIP() << "no pack built in this tree";
+    Audio::reset();
+    Audio::setAssetRoot(packRoot.string());
+    auto path = Audio::music.findAsset("audio");
+    ASSERT_TRUE(path) << "the manifest names no \"audio\" asset";
+    std::ifstream in(*path);
+    std::stringstream text;
+    text << in.rdbuf();
+    Audio::load(text.str());
+    EXPECT_EQ(audio::AliasIds::missingFrom(Audio::music, Audio::sounds), std::vector<std::string>{});
+    // Every file the definition names is found and decodes.
+    for (auto* library : {&Audio::music, &Audio::sounds})
+        for (const auto& [id, alias] : library->aliases)
+            EXPECT_GT(library->lengthOf(id), 0) << id;
 }
