@@ -78,16 +78,17 @@ std::optional<std::string> manifestLookup(const std::string& id) {
     }
 }
 
-std::string& rootSetting() {
-    static std::string root = [] {
+// The libraries start with no root; the first use of the facade gives them the default one.
+void ensureDefaults() {
+    static const bool done = [] {
         const std::string found = defaultAssetRoot();
         Audio::music.setRoot(found);
         Audio::sounds.setRoot(found);
         Audio::music.setAssetLookup(manifestLookup);
         Audio::sounds.setAssetLookup(manifestLookup);
-        return found;
+        return true;
     }();
-    return root;
+    (void)done;
 }
 
 } // namespace
@@ -125,7 +126,7 @@ void Audio::onFocusIn(platform::Event&) {
 }
 
 void Audio::load(const std::optional<std::string>& text) {
-    rootSetting(); // files of a definition are found under the asset root from the first one on
+    ensureDefaults(); // files of a definition are found under the asset root from the first one on
     if (text == cachedJson) {
         music.dirtyCache();
         sounds.dirtyCache();
@@ -198,13 +199,14 @@ void Audio::stop() {
 }
 
 void Audio::setAssetRoot(const std::string& root) {
-    rootSetting() = root; // (the first use also installs the defaults)
+    ensureDefaults();
     music.setRoot(root);
     sounds.setRoot(root);
 }
 
 std::string Audio::assetRoot() {
-    return rootSetting();
+    ensureDefaults();
+    return music.root();
 }
 
 void Audio::setAssetLookup(audio::AudioLibrary::AssetLookup lookup) {
