@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,45 +51,6 @@ AudioConfig readConfig(const json& definition, AudioConfig config) {
     return config;
 }
 
-// Where the game's assets are: TARNWICK_ASSETS when set, else the folder "assets" beside the
-// executable.
-std::string defaultAssetRoot() {
-    if (const char* env = std::getenv("TARNWICK_ASSETS"); env && *env) return env;
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "assets";
-    return (exe.parent_path() / "assets").string();
-}
-
-// Packaged assets by id, through the pack's manifest: {"version": 1, "assets": {"<id>": "<path>"}}.
-std::optional<std::string> manifestLookup(const std::string& id) {
-    const std::string root = Audio::assetRoot();
-    auto text = readText(root + "/manifest.json");
-    if (!text) return std::nullopt;
-    try {
-        const json manifest = json::parse(*text);
-        const json& assets = manifest.at("assets");
-        auto it = assets.find(id);
-        if (it == assets.end() || !it->is_string()) return std::nullopt;
-        return root + "/" + it->get<std::string>();
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
-}
-
-// The libraries start with no root; the first use of the facade gives them the default one.
-void ensureDefaults() {
-    static const bool done = [] {
-        const std::string found = defaultAssetRoot();
-        Audio::music.setRoot(found);
-        Audio::sounds.setRoot(found);
-        Audio::music.setAssetLookup(manifestLookup);
-        Audio::sounds.setAssetLookup(manifestLookup);
-        return true;
-    }();
-    (void)done;
-}
-
 } // namespace
 
 void Audio::init(platform::EventDispatcher* stage, bool externalAudio) {
@@ -126,7 +86,6 @@ void Audio::onFocusIn(platform::Event&) {
 }
 
 void Audio::load(const std::optional<std::string>& text) {
-    ensureDefaults(); // files of a definition are found under the asset root from the first one on
     if (text == cachedJson) {
         music.dirtyCache();
         sounds.dirtyCache();
@@ -199,13 +158,11 @@ void Audio::stop() {
 }
 
 void Audio::setAssetRoot(const std::string& root) {
-    ensureDefaults();
     music.setRoot(root);
     sounds.setRoot(root);
 }
 
 std::string Audio::assetRoot() {
-    ensureDefaults();
     return music.root();
 }
 
@@ -227,6 +184,6 @@ void Audio::reset() {
     sounds.set_volume(0);
     config = AudioConfig();
     cachedJson.reset();
-    setAssetRoot(defaultAssetRoot());
-    setAssetLookup(manifestLookup);
+    setAssetRoot("");
+    setAssetLookup(nullptr);
 }

@@ -56,7 +56,8 @@ class Audio {
     static void stop();
 
     // Where sound files and the definition override are looked for: the folder that stands in for
-    // the working directory (the asset root), and how packaged assets are found by id.
+    // the working directory (empty, the default: the asset root of platform::Assets), and how
+    // packaged assets are found by id (none, the default: platform::Assets).
     static void setAssetRoot(const std::string& root);
     static std::string assetRoot();
     static void setAssetLookup(audio::AudioLibrary::AssetLookup lookup);

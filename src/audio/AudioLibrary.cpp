@@ -5,6 +5,7 @@
 #include "audio/AudioAliasFile.h"
 #include "audio/AudioAliasLayer.h"
 #include "audio/AudioInstance.h"
+#include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 
@@ -285,7 +286,7 @@ void AudioLibrary::setRoot(std::string root) {
 
 std::string AudioLibrary::root() const {
     std::lock_guard lock(settingsMutex_);
-    return root_;
+    return root_.empty() ? platform::Assets::root() : root_;
 }
 
 void AudioLibrary::setAssetLookup(AssetLookup lookup) {
@@ -299,7 +300,9 @@ std::optional<std::string> AudioLibrary::findAsset(const std::string& id) const 
         std::lock_guard lock(settingsMutex_);
         lookup = assetLookup_;
     }
-    return lookup ? lookup(id) : std::nullopt;
+    if (lookup) return lookup(id);
+    if (!platform::Assets::exists(id)) return std::nullopt;
+    return platform::Assets::getPath(id);
 }
 
 } // namespace audio

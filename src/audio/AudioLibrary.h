@@ -74,9 +74,11 @@ class AudioLibrary {
     double get_volume() const { return volume_; }
     double set_volume(double volume);
 
-    // The folder that stands in for the working directory when sound files are looked up.
+    // The folder that stands in for the working directory when sound files are looked up; empty
+    // (the default) follows the asset root of platform::Assets.
     void setRoot(std::string root);
     std::string root() const;
+    // How packaged assets are found by id; none (the default) asks platform::Assets.
     void setAssetLookup(AssetLookup lookup);
     std::optional<std::string> findAsset(const std::string& id) const;
 

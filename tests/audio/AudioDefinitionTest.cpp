@@ -6,6 +6,7 @@
 #include "audio/AudioAliasFile.h"
 #include "audio/AudioAliasLayer.h"
 #include "audio/AudioInstance.h"
+#include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/EventDispatcher.h"
 #include "platform/FocusEvent.h"
@@ -249,10 +250,8 @@ TEST_F(AudioTest, InitListensForFocusFromTheMainThread) {
 }
 
 TEST_F(AudioTest, PackagedAssetsAreFoundThroughTheManifestOfTheAssetRoot) {
-    Audio::reset(); // the defaults: TARNWICK_ASSETS names the root, its manifest maps ids to files
-    ::setenv("TARNWICK_ASSETS", root.c_str(), 1);
-    Audio::reset();
-    ::unsetenv("TARNWICK_ASSETS");
+    Audio::reset(); // the defaults: the asset root and manifest of platform::Assets
+    platform::Assets::setRoot(root.string());
     EXPECT_EQ(Audio::assetRoot(), root.string());
     std::filesystem::create_directories(root / "data" / "packed");
     std::ofstream(root / "data/audio.json")
@@ -260,7 +259,9 @@ TEST_F(AudioTest, PackagedAssetsAreFoundThroughTheManifestOfTheAssetRoot) {
     writeTone("data/packed/t.ogg", 300);
     std::ofstream(root / "manifest.json")
         << R"({"version": 1, "assets": {"audio": "data/audio.json", "music/t.ogg": "data/packed/t.ogg"}})";
+    platform::Assets::setRoot(root.string()); // reads the new manifest
     Audio::autoLoad();
     ASSERT_TRUE(Audio::music.exists("tune"));
     EXPECT_NEAR(Audio::music.lengthOf("tune"), 300, 1);
+    platform::Assets::setRoot("");
 }
