@@ -2,6 +2,7 @@
 // their sound ended, and a real OpenAL device (the null driver under test).
 #include "platform/sound/Sound.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/sound/OpenALSoundOutput.h"
 #include "platform/sound/SilentSoundOutput.h"
@@ -11,10 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -238,16 +246,49 @@ TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
     SoundEngine::reset();
 }
 
-TEST(SoundDevice, WithoutAnyDeviceChannelsRunSilentlyAndStillComplete) {
-    SoundEngine::reset();
-    SoundEngine::useOutput(std::make_unique<SilentSoundOutput>());
-    double now = 0;
-    SoundEngine::setClock([&] { return now; });
-    auto channel = Sound::fromSamples(sineTone(440, 50, 8000), 1, 8000)->play();
-    bool completed = false;
-    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
-    now = 50;
-    SoundEngine::update();
-    EXPECT_TRUE(completed);
-    SoundEngine::reset();
+// With no usable driver at all (OpenAL Soft reads its driver list once per process, so this runs in a
+// child of this test executable): the engine plays silently and sounds still end on time.
+TEST(SoundDevice, NoDeviceAtAllDegradesToSilentChannels) {
+    const char* const childVariable = "TARNWICK_NO_DEVICE_CHILD";
+    if (std::getenv(childVariable)) {
+        SoundEngine::reset();
+        std::vector<std::string> lines;
+        auto previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+        SoundEngine::openDevice();
+        setLogSink(previous);
+        EXPECT_FALSE(SoundEngine::output().audible());
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{"Sound: no audio device could be opened, playing silently"});
+        auto channel = Sound::fromSamples(sineTone(440, 50, 8000), 1, 8000)->play();
+        bool completed = false;
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!completed && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SoundEngine::update();
+        }
+        EXPECT_TRUE(completed);
+        SoundEngine::reset();
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("ALSOFT_DRIVERS=no-such-driver");
+    env.push_back("ALSOFT_CONF=/nonexistent/alsoft.conf");
+    env.push_back(std::string(childVariable) + "=1");
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SoundDevice.NoDeviceAtAllDegradesToSilentChannels";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child without a device failed";
 }
