@@ -21,28 +21,28 @@ namespace {
 std::string joinPath(std::initializer_list<std::string> parts) {
     std::vector<std::string> out;
     for (const std::string& part : parts) {
-        std::string piece;
+        std::string segment;
         auto flush = [&] {
-            if (piece.empty() || piece == ".") {
-            } else if (piece == ".." && !out.empty() && out.back() != "..") {
+            if (segment.empty() || segment == ".") {
+            } else if (segment == ".." && !out.empty() && out.back() != "..") {
                 out.pop_back();
             } else {
-                out.push_back(piece);
+                out.push_back(segment);
             }
-            piece.clear();
+            segment.clear();
         };
         for (char c : part) {
             if (c == '/' || c == '\\')
                 flush();
             else
-                piece += c;
+                segment += c;
         }
         flush();
     }
     std::string joined;
-    for (const std::string& piece : out) {
+    for (const std::string& segment : out) {
         if (!joined.empty()) joined += '/';
-        joined += piece;
+        joined += segment;
     }
     return joined;
 }
