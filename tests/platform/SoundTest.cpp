@@ -232,6 +232,13 @@ TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
     auto sound = Sound::fromSamples(sineTone(440, 60, 22050), 1, 22050);
     auto channel = sound->play(20, 1, SoundTransform(0.5, -0.5));
     auto looping = sound->play(0, Sound::endless);
+    // The start offset reaches the source: a long sound started near its end reports that position.
+    auto longSound = Sound::fromSamples(sineTone(440, 2000, 22050), 1, 22050);
+    for (int repeats : {0, 2, Sound::endless}) {
+        auto late = longSound->play(1900 + 2000 * 3, repeats);
+        EXPECT_GE(late->position(), 1890) << repeats;
+        late->stop();
+    }
     bool completed = false;
     channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
