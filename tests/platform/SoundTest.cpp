@@ -1,0 +1,301 @@
+// The sound back end: decoding, channel timing on a controlled clock, handles that stay safe after
+// their sound ended, and a real OpenAL device (the null driver under test).
+#include "platform/sound/Sound.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/MainThread.h"
+#include "platform/sound/OpenALSoundOutput.h"
+#include "platform/sound/SilentSoundOutput.h"
+#include "platform/sound/SoundChannel.h"
+#include "platform/sound/SoundEngine.h"
+#include "platform/sound/SoundFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("tarnwick-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    fs::path path_;
+};
+
+// Silent output on a clock the test moves by hand.
+class ControlledSound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SoundEngine::reset();
+        SoundEngine::setClock([this] { return now; });
+        auto out = std::make_unique<SilentSoundOutput>();
+        output = out.get();
+        SoundEngine::useOutput(std::move(out));
+    }
+    void TearDown() override {
+        SoundEngine::reset();
+        MainThread::reset();
+    }
+    void advance(double ms) {
+        now += ms;
+        SoundEngine::update();
+    }
+    static std::shared_ptr<Sound> tone(double ms) {
+        return Sound::fromSamples(sineTone(440, ms, 1000), 1, 1000);
+    }
+
+    double now = 0;
+    SilentSoundOutput* output = nullptr;
+};
+
+} // namespace
+
+TEST(SoundFile, DecodesEveryFormatWithItsLength) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        SoundFileFormat format;
+        int channels;
+    };
+    for (const Case& c :
+         {Case{"a.wav", SoundFileFormat::Wav, 1}, Case{"b.ogg", SoundFileFormat::OggVorbis, 2},
+          Case{"c.flac", SoundFileFormat::Flac, 1}}) {
+        SCOPED_TRACE(c.name);
+        writeSoundFile(dir / c.name, sineTone(440, 250, 22050, c.channels), c.channels, 22050, c.format);
+        auto sound = Sound::load(dir / c.name);
+        EXPECT_EQ(sound->channels(), c.channels);
+        EXPECT_NEAR(sound->length(), 250.0, 1.0);
+        int peak = 0;
+        for (auto s : sound->samples())
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 10000);
+    }
+}
+
+TEST(SoundFile, FloatingPointSamplesAreScaledLikeIntegerOnes) {
+    // A float WAV as OpenAL Soft's wave writer makes them: samples in -1..1.
+    TempDir dir;
+    const fs::path path = dir / "float.wav";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<float> samples = {0.0f, 0.5f, -0.25f, 1.5f};
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + 16);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(3); // IEEE float
+        u16(1);
+        u32(8000);
+        u32(8000 * 4);
+        u16(4);
+        u16(32);
+        out.write("data", 4);
+        u32(16);
+        out.write(reinterpret_cast<const char*>(samples.data()), 16);
+    }
+    auto sound = Sound::load(path.string());
+    EXPECT_EQ(sound->samples(), (std::vector<std::int16_t>{0, 16384, -8192, 32767}));
+}
+
+TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
+    TempDir dir;
+    std::ofstream(dir / "junk.wav") << "not a sound";
+    writeSoundFile(dir / "empty.wav", {}, 1, 22050, SoundFileFormat::Wav);
+    EXPECT_THROW(Sound::load(dir / "junk.wav"), Error);
+    EXPECT_THROW(Sound::load(dir / "missing.wav"), Error);
+    try {
+        Sound::load(dir / "empty.wav");
+        FAIL() << "an empty file must not load";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Sound file holds no sound: " + (dir / "empty.wav").string());
+    }
+}
+
+TEST_F(ControlledSound, ChannelCompletesWhenTheRestOfThePassHasPlayed) {
+    auto sound = tone(100);
+    struct Case {
+        double start;
+        int repeats;
+        double endsAfter; // ms of clock until the completion event
+    };
+    for (const Case& c : {Case{0, 0, 100}, Case{40, 0, 60}, Case{340, 0, 60}, Case{-30, 0, 30},
+                          Case{0, 2, 300}, Case{25, 1, 175}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " repeats " << c.repeats);
+        auto channel = sound->play(c.start, c.repeats);
+        int completions = 0;
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
+        advance(c.endsAfter - 1);
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(channel->isPlaying());
+        advance(1);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(channel->isPlaying());
+        advance(1000);
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+TEST_F(ControlledSound, EndlessChannelNeverCompletesAndStopSendsNoEvent) {
+    auto sound = tone(100);
+    auto endless = sound->play(0, Sound::endless);
+    int completions = 0;
+    endless->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
+    advance(100000);
+    EXPECT_TRUE(endless->isPlaying());
+    EXPECT_NEAR(endless->position(), 0, 1e-9);
+    advance(30);
+    EXPECT_NEAR(endless->position(), 30, 1e-9);
+    endless->stop();
+    endless->stop();
+    advance(1000);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(output->liveVoices(), 0u);
+}
+
+TEST_F(ControlledSound, HandleOfAnEndedChannelNeverReachesTheVoiceThatReusesItsSlot) {
+    auto sound = tone(100);
+    auto first = sound->play();
+    const Voice old = first->voice();
+    first->stop();
+    auto second = sound->play(0, 0, SoundTransform(0.25, 0));
+    ASSERT_EQ(second->voice().slot, old.slot);
+    first->setSoundTransform(SoundTransform(1, 0));
+    first->stop();
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_DOUBLE_EQ(output->transformOf(second->voice())->volume, 0.25);
+    EXPECT_EQ(output->liveVoices(), 1u);
+    advance(100);
+    EXPECT_FALSE(second->isPlaying());
+    second->setSoundTransform(SoundTransform(0.5, 0)); // after the end: stored, nothing reached
+    EXPECT_DOUBLE_EQ(second->soundTransform().volume, 0.5);
+}
+
+TEST_F(ControlledSound, ListenerMayRemoveAnotherDuringTheCompletion) {
+    auto channel = tone(10)->play();
+    int calls = 0;
+    ListenerToken second;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) {
+        ++calls;
+        channel->removeEventListener(second);
+    });
+    second = channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { calls += 100; });
+    advance(10);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ControlledSound, FrameTasksDeliverCompletionsWithoutAnExplicitUpdate) {
+    auto channel = tone(100)->play();
+    int completions = 0;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
+    for (int frame = 0; frame < 10; ++frame) {
+        now += 16;
+        MainThread::runPending();
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(MainThread::pending(), 0u); // nothing plays: the poll stopped re-posting itself
+}
+
+TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
+    // Under ctest ALSOFT_DRIVERS=null: a real device that mixes into nothing.
+    SoundEngine::reset();
+    auto device = OpenALSoundOutput::open();
+    if (!device) GTEST_SKIP() << "no OpenAL device can be opened here";
+    SoundEngine::useOutput(std::move(device));
+    EXPECT_TRUE(SoundEngine::output().audible());
+    auto sound = Sound::fromSamples(sineTone(440, 60, 22050), 1, 22050);
+    auto channel = sound->play(20, 1, SoundTransform(0.5, -0.5));
+    auto looping = sound->play(0, Sound::endless);
+    // The start offset reaches the source: a long sound started near its end reports that position.
+    auto longSound = Sound::fromSamples(sineTone(440, 2000, 22050), 1, 22050);
+    for (int repeats : {0, 2, Sound::endless}) {
+        auto late = longSound->play(1900 + 2000 * 3, repeats);
+        EXPECT_GE(late->position(), 1890) << repeats;
+        late->stop();
+    }
+    bool completed = false;
+    channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!completed && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SoundEngine::update();
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(looping->isPlaying());
+    looping->stop();
+    EXPECT_FALSE(looping->isPlaying());
+    SoundEngine::reset();
+}
+
+// With no usable driver at all (OpenAL Soft reads its driver list once per process, so this runs in a
+// child of this test executable): the engine plays silently and sounds still end on time.
+TEST(SoundDevice, NoDeviceAtAllDegradesToSilentChannels) {
+    const char* const childVariable = "TARNWICK_NO_DEVICE_CHILD";
+    if (std::getenv(childVariable)) {
+        SoundEngine::reset();
+        std::vector<std::string> lines;
+        auto previous = setLogSink([&](const std::string& line) { lines.push_back(line); });
+        SoundEngine::openDevice();
+        setLogSink(previous);
+        EXPECT_FALSE(SoundEngine::output().audible());
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{"Sound: no audio device could be opened, playing silently"});
+        auto channel = Sound::fromSamples(sineTone(440, 50, 8000), 1, 8000)->play();
+        bool completed = false;
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!completed && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SoundEngine::update();
+        }
+        EXPECT_TRUE(completed);
+        SoundEngine::reset();
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("ALSOFT_DRIVERS=no-such-driver");
+    env.push_back("ALSOFT_CONF=/nonexistent/alsoft.conf");
+    env.push_back(std::string(childVariable) + "=1");
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SoundDevice.NoDeviceAtAllDegradesToSilentChannels";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child without a device failed";
+}
