@@ -9,7 +9,7 @@
 
 #include "platform/geom/Matrix.h"
 
-class SpritesheetElement;
+#include "render/SpritesheetElement.h"
 
 class SpritesheetFrame {
   public:

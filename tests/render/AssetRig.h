@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "render/AtlasBitmap.h"
 #include "render/AtlasFile.h"
 #include "render/Atlases.h"
+#include "render/Spritesheet.h"
 #include "render/SpritesheetFile.h"
 #include "render/Spritesheets.h"
 
@@ -64,3 +66,26 @@ struct AssetRig {
         files["spritesheets/" + fileName + ".spritesheet"] = sheet.write();
     }
 };
+
+// A loaded sheet whose animations have the given frame counts; frame i of an animation has one
+// element of texture "t" translated by (i, 0), and the frame records of each animation are
+// stored in reverse order so file order and animation order differ.
+inline std::shared_ptr<Spritesheet> makeSheet(AssetRig& rig, const std::string& name,
+                                              const std::vector<std::pair<std::string, int>>& animations) {
+    if (!Atlases::textures.count("t")) {
+        rig.addAtlas("T", {"t"});
+        Atlases::load("T");
+    }
+    SpritesheetFile file;
+    file.name = name;
+    for (const auto& [animation, count] : animations) {
+        SpritesheetFile::Animation& a = file.animations.emplace_back();
+        a.name = animation;
+        for (int i = count - 1; i >= 0; --i) {
+            a.frames.push_back(
+                {static_cast<std::uint16_t>(i), {{"t", 1, 1, 0, 0, 1, static_cast<float>(i), 0}}});
+        }
+    }
+    Spritesheets::loadFromBytes(file.write(), name);
+    return Spritesheets::get(name);
+}
