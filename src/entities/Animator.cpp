@@ -81,9 +81,9 @@ std::shared_ptr<AnimatorQueue> Animator::set_queue(std::shared_ptr<AnimatorQueue
     return queue;
 }
 
-std::shared_ptr<SignalThing> Animator::set_update(std::shared_ptr<SignalThing> signal) {
+SignalThing* Animator::set_update(SignalThing* signal) {
     if (signal != update) {
-        update = std::move(signal);
+        update = signal;
         if (update && queue) {
             auto current = queue;
             current->next();

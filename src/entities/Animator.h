@@ -25,7 +25,8 @@ class Animator : public Animatable, public std::enable_shared_from_this<Animator
     std::optional<std::string> lastQueuedAnimation;
     int offset = 0;
     std::shared_ptr<AnimatorQueue> queue;
-    std::shared_ptr<SignalThing> update;
+    // Not owned: the world (or widget) that dispatches it outlives its animators.
+    SignalThing* update = nullptr;
 
     // Throws "No animations: " + name without a map, "Animation does not exist: " + name when
     // the map lacks the name.
@@ -43,7 +44,7 @@ class Animator : public Animatable, public std::enable_shared_from_this<Animator
 
     virtual int set_frameIndex(int index);
     std::shared_ptr<AnimatorQueue> set_queue(std::shared_ptr<AnimatorQueue> next);
-    std::shared_ptr<SignalThing> set_update(std::shared_ptr<SignalThing> signal);
+    SignalThing* set_update(SignalThing* signal);
 
   protected:
     Animator() = default;

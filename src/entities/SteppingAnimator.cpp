@@ -11,7 +11,7 @@ SteppingAnimator::SteppingAnimator(const std::shared_ptr<AnimatorQueue>& queue_,
     : AnimatorAction(queue_), animation(std::move(animation_)), offset(offset_), fast(fast_) {}
 
 SteppingAnimator::~SteppingAnimator() {
-    if (auto signal = signal_.lock()) signal->remove(token_);
+    if (signal_) signal_->remove(key_);
 }
 
 void SteppingAnimator::start() {
@@ -25,7 +25,7 @@ void SteppingAnimator::start() {
     stop();
     if (a->update) {
         std::weak_ptr<AnimatorAction> weak = weak_from_this();
-        token_ = a->update->add([weak] {
+        key_ = a->update->add([weak] {
             if (auto self = weak.lock()) static_cast<SteppingAnimator&>(*self).tick();
         });
         signal_ = a->update;
@@ -33,9 +33,9 @@ void SteppingAnimator::start() {
 }
 
 void SteppingAnimator::stop() {
-    if (auto signal = signal_.lock()) signal->remove(token_);
-    signal_.reset();
-    token_ = 0;
+    if (signal_) signal_->remove(key_);
+    signal_ = nullptr;
+    key_ = {};
 }
 
 void SteppingAnimator::step(int endFrame, int direction) {

@@ -29,6 +29,6 @@ class SteppingAnimator : public AnimatorAction {
     void step(int endFrame, int direction);
 
   private:
-    std::weak_ptr<SignalThing> signal_;
-    SignalThing::Token token_ = 0;
+    SignalThing* signal_ = nullptr;
+    SignalThing::Key key_;
 };

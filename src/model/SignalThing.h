@@ -1,58 +1,47 @@
-// A signal without arguments: listeners run in the order they were added; a listener added during
-// a dispatch runs in that dispatch, one removed before it is reached does not.
+// A minimal signal: listeners called in order, without arguments, on each dispatch. A listener may add
+// or remove listeners, itself included, while a dispatch runs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class SignalThing {
   public:
     using Listener = std::function<void()>;
-    using Token = std::uint64_t;
 
-    // Appends a listener; the token removes it again.
-    Token add(Listener listener) {
-        Token token = ++lastToken_;
-        listeners_.push_back({token, std::move(listener)});
-        return token;
-    }
+    // Identifies a listener for `has` and `remove`. `add` without a key makes a fresh one; an owner
+    // that adds one of its methods passes {object, tag} so it can remove it later by the same pair.
+    struct Key {
+        const void* object = nullptr;
+        uintptr_t tag = 0;
+        bool operator==(const Key&) const = default;
+    };
 
-    // Empties the listener's slot; the list keeps its length until the next dispatch ends.
-    void remove(Token token) {
-        for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
-            if (it->token == token) {
-                it->token = 0;
-                it->listener = nullptr;
-            }
-        }
-    }
+    SignalThing() = default;
+    SignalThing(const SignalThing&) = delete;
+    SignalThing& operator=(const SignalThing&) = delete;
 
-    void dispatch() {
-        ++depth_;
-        for (std::size_t i = 0; i < listeners_.size(); ++i) {
-            if (listeners_[i].token == 0) continue;
-            Listener listener = listeners_[i].listener; // the slot may be emptied while it runs
-            listener();
-        }
-        if (--depth_ == 0) {
-            std::erase_if(listeners_, [](const Slot& s) { return s.token == 0; });
-        }
-    }
-
-    std::size_t size() const {
-        std::size_t n = 0;
-        for (const Slot& s : listeners_)
-            n += s.token != 0;
-        return n;
-    }
+    // Appends a listener; no duplicate test. Returns the key that removes it.
+    Key add(Listener listener);
+    Key add(Key key, Listener listener);
+    bool has(const Key& key) const;
+    // Empties every slot holding the key; the slots are dropped by the next `clean` or dispatch.
+    void remove(const Key& key);
+    // Calls the listeners present when their turn comes, including ones added during this dispatch,
+    // then drops emptied slots. A listener's failure leaves at once, without the clean.
+    void dispatch();
+    void clean();
+    // Slots, emptied ones included.
+    int32_t get_length() const { return static_cast<int32_t>(listeners.size()); }
 
   private:
     struct Slot {
-        Token token;
-        Listener listener;
+        Key key;
+        std::shared_ptr<const Listener> call; // null once removed
     };
-    std::vector<Slot> listeners_;
-    Token lastToken_ = 0;
-    int depth_ = 0;
+    std::vector<Slot> listeners;
+    uintptr_t nextTag = 1;
+    int dispatching = 0;
 };

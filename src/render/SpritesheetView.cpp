@@ -4,13 +4,11 @@
 
 #include "entities/AnimatorQueue.h"
 #include "entities/SpritesheetAnimator.h"
+#include "model/EntityType.h"
 #include "render/Spritesheet.h"
 
-const Bounds SpritesheetView::DEFAULT_BOUNDS(0, 0, 1, 1);
-
-std::function<const Bounds*(const std::string&)> SpritesheetView::sizeEntry = [](const std::string&) {
-    return static_cast<const Bounds*>(nullptr);
-};
+const std::shared_ptr<const Bounds> SpritesheetView::DEFAULT_BOUNDS =
+    std::make_shared<const Bounds>(0, 0, 1, 1);
 
 SpritesheetView::SpritesheetView(std::shared_ptr<Spritesheet> sheet, std::int32_t type_) {
     if (sheet && !sheet->frames.empty()) frame = sheet->frames.front();
@@ -20,9 +18,10 @@ SpritesheetView::SpritesheetView(std::shared_ptr<Spritesheet> sheet, std::int32_
     set_type(type_);
     animator = SpritesheetAnimator::create(this);
     if (spritesheet) {
-        if (const Bounds* entry = sizeEntry(spritesheet->name)) {
-            boundsReference = entry;
-            bounds = *entry;
+        auto entry = EntityType::bounds.find(spritesheet->name);
+        if (entry != EntityType::bounds.end()) {
+            boundsReference = entry->second;
+            bounds = *entry->second;
         }
     }
 }

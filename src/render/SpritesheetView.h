@@ -24,12 +24,13 @@ class SpritesheetView {
     SpritesheetView& operator=(const SpritesheetView&) = delete;
 
     // Shared by every view whose sheet has no size entry.
-    static const Bounds DEFAULT_BOUNDS;
+    static const std::shared_ptr<const Bounds> DEFAULT_BOUNDS;
 
     double alpha = 1.0;
     std::shared_ptr<SpritesheetAnimator> animator;
     std::optional<Bounds> bounds;
-    const Bounds* boundsReference = &DEFAULT_BOUNDS;
+    // The entry of the asset-size table itself, shared, never changed.
+    std::shared_ptr<const Bounds> boundsReference = DEFAULT_BOUNDS;
     std::shared_ptr<SpritesheetFrame> frame;
     std::shared_ptr<Spritesheet> spritesheet;
     std::int32_t type = 0;
@@ -71,6 +72,4 @@ class SpritesheetView {
 
     // The draw-order offset of a type within its row.
     static int zTypeOf(std::int32_t type);
-    // Where sprite views find the cells a sheet's picture covers (the asset-size table).
-    static std::function<const Bounds*(const std::string& sheetName)> sizeEntry;
 };

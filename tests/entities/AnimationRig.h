@@ -10,7 +10,7 @@
 #include "model/SignalThing.h"
 
 struct AnimationRig {
-    std::shared_ptr<SignalThing> signal = std::make_shared<SignalThing>();
+    std::unique_ptr<SignalThing> signal = std::make_unique<SignalThing>();
     std::shared_ptr<Animator> animator = Animator::create();
 
     AnimationRig() {
@@ -22,7 +22,12 @@ struct AnimationRig {
         }
         animator->animations = map;
     }
-    void attach() { animator->set_update(signal); }
+    void attach() { animator->set_update(signal.get()); }
+    // Listeners still registered (emptied slots dropped first).
+    int listeners() {
+        signal->clean();
+        return signal->get_length();
+    }
 
     // One display frame in which the clock counted n30 steps of 1/30 s and n60 of 1/60 s.
     void frame(int n30 = 1, int n60 = 2) {

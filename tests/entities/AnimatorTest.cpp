@@ -38,7 +38,7 @@ TEST(Animator, PlayThenCallShowsEachFrameForOneStepAndCallsBackOnce) {
     for (int i = 0; i < 5; ++i)
         rig.frame();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(rig.signal->size(), 0u);
+    EXPECT_EQ(rig.listeners(), 0);
 }
 
 TEST(Animator, CatchUpStopsAtTheEndFrameAndDropsTheRest) {
@@ -157,7 +157,7 @@ TEST(Animator, ReplacingTheQueueDropsItsPendingCallbacks) {
         rig.frame();
     EXPECT_FALSE(oldCalled);
     EXPECT_TRUE(newCalled);
-    EXPECT_EQ(rig.signal->size(), 0u);
+    EXPECT_EQ(rig.listeners(), 0);
 }
 
 TEST(Animator, StopKeepsPendingActionsAndTheNextAddStartsTheOldest) {
@@ -187,20 +187,20 @@ TEST(Animator, NothingStartsWithoutAnUpdateSignal) {
     EXPECT_EQ(rig.animator->frameIndex, 3);
     // The same signal again changes nothing.
     rig.frame();
-    rig.animator->set_update(rig.signal);
+    rig.animator->set_update(rig.signal.get());
     EXPECT_EQ(rig.animator->frameIndex, 4);
 }
 
 TEST(Animator, ANewUpdateSignalRestartsTheActionAndTheOldOneNoLongerStepsIt) {
+    auto other = std::make_unique<SignalThing>(); // outlives the animator
     AnimationRig rig;
     rig.attach();
     rig.animator->play("five");
     rig.frame();
     EXPECT_EQ(rig.animator->frameIndex, 1);
-    auto other = std::make_shared<SignalThing>();
-    rig.animator->set_update(other);
+    rig.animator->set_update(other.get());
     EXPECT_EQ(rig.animator->frameIndex, 0);
-    EXPECT_EQ(rig.signal->size(), 0u);
+    EXPECT_EQ(rig.listeners(), 0);
     rig.frame(); // the old signal
     EXPECT_EQ(rig.animator->frameIndex, 0);
     Frames::set_count(Frames::count + 1);
@@ -290,7 +290,7 @@ TEST(Animator, CallbacksMayReplaceStopOrDropTheQueueTheyRunIn) {
         for (int i = 0; i < 3; ++i)
             rig.frame();
         EXPECT_TRUE(ran);
-        EXPECT_EQ(rig.signal->size(), 0u);
+        EXPECT_EQ(rig.listeners(), 0);
     }
 }
 
@@ -299,18 +299,18 @@ TEST(Animator, RealClockStepsAtUnevenFrameTimes) {
     Frames::reset();
     Frames::setClock([&] { return now; });
     Frames::init();
-    auto signal = std::make_shared<SignalThing>();
+    SignalThing signal;
     auto animator = Animator::create();
     auto map = std::make_shared<AnimationMap>();
     (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
     animator->animations = map;
-    animator->set_update(signal);
+    animator->set_update(&signal);
     animator->play("long", 0, true);
     std::vector<int> shown;
     for (double dt : {0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.1}) {
         now += dt;
         Frames::tick();
-        signal->dispatch();
+        signal.dispatch();
         shown.push_back(animator->frameIndex);
     }
     Frames::setClock({});

@@ -6,6 +6,7 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/Frames.h"
 #include "entities/SpritesheetAnimator.h"
+#include "model/EntityType.h"
 #include "model/SignalThing.h"
 #include "platform/Error.h"
 #include "render/SpritesheetAnimation.h"
@@ -19,13 +20,13 @@ std::shared_ptr<SpritesheetFrame> frameOf(const std::shared_ptr<Spritesheet>& sh
     return sheet->animations.at(name)->frames.at(static_cast<std::size_t>(i));
 }
 
+// An asset-size entry for one sheet name while it lives.
 struct SizeEntry {
-    explicit SizeEntry(const Bounds* entry) {
-        SpritesheetView::sizeEntry = [entry](const std::string&) { return entry; };
+    SizeEntry(const std::string& name, std::shared_ptr<const Bounds> entry) {
+        EntityType::reset();
+        EntityType::bounds[name] = std::move(entry);
     }
-    ~SizeEntry() {
-        SpritesheetView::sizeEntry = [](const std::string&) { return static_cast<const Bounds*>(nullptr); };
-    }
+    ~SizeEntry() { EntityType::reset(); }
 };
 
 } // namespace
@@ -75,16 +76,16 @@ TEST(SpritesheetView, CoveredCellsFollowThePosition) {
     {
         SpritesheetView plain(sheet);
         EXPECT_FALSE(plain.bounds.has_value());
-        EXPECT_EQ(plain.boundsReference, &SpritesheetView::DEFAULT_BOUNDS);
+        EXPECT_EQ(plain.boundsReference, SpritesheetView::DEFAULT_BOUNDS);
         plain.set_x(2);
         plain.set_y(3);
         EXPECT_TRUE(plain.intersects(Bounds(2, 3, 1, 1)));
         EXPECT_FALSE(plain.intersects(Bounds(0, 0, 2, 3))); // half-open
     }
-    Bounds entry(-1, -2, 3, 4);
-    SizeEntry size(&entry);
+    auto entry = std::make_shared<const Bounds>(-1, -2, 3, 4);
+    SizeEntry size("Tree", entry);
     SpritesheetView view(sheet);
-    EXPECT_EQ(view.boundsReference, &entry);
+    EXPECT_EQ(view.boundsReference, entry);
     view.set_x(5);
     view.set_y(7);
     EXPECT_EQ(*view.bounds, Bounds(4, 5, 3, 4));
@@ -92,7 +93,7 @@ TEST(SpritesheetView, CoveredCellsFollowThePosition) {
     EXPECT_TRUE(view.intersects(Bounds(6, 8, 1, 1)));
     view.offsetX = 10; // offsets take no part
     EXPECT_TRUE(view.intersects(Bounds(6, 8, 1, 1)));
-    EXPECT_EQ(entry, Bounds(-1, -2, 3, 4));
+    EXPECT_EQ(*entry, Bounds(-1, -2, 3, 4));
 }
 
 TEST(SpritesheetView, ColourAndTypeMatch) {
@@ -115,6 +116,7 @@ TEST(SpritesheetView, ShowsTheFramesOfWhatItPlays) {
     AssetRig rig;
     Frames::reset();
     auto sheet = makeSheet(rig, "Player", {{"walk", 4}, {"stand", 3}});
+    SignalThing signal; // outlives the view, as a world's signal outlives its entities
     SpritesheetView view(sheet);
     // Before anything plays: the first frame in file order (walk's record of index 3).
     EXPECT_EQ(view.frame, sheet->frames[0]);
@@ -122,20 +124,19 @@ TEST(SpritesheetView, ShowsTheFramesOfWhatItPlays) {
 
     view.still("stand", 2); // waits: the animator has no update signal yet
     EXPECT_EQ(view.frame, frameOf(sheet, "walk", 3));
-    auto signal = std::make_shared<SignalThing>();
-    view.animator->set_update(signal);
+    view.animator->set_update(&signal);
     EXPECT_EQ(view.frame, frameOf(sheet, "stand", 2));
 
     view.animator->set_update(nullptr);
     auto queue = view.reverse("walk");
     EXPECT_EQ(view.queue(), queue);
     EXPECT_EQ(queue->action, nullptr); // no update signal yet
-    view.animator->set_update(signal);
+    view.animator->set_update(&signal);
     std::vector<std::shared_ptr<SpritesheetFrame>> shown{view.frame};
     for (int i = 0; i < 4; ++i) {
         Frames::set_count(Frames::count + 1);
         Frames::framesAt60 = 1;
-        signal->dispatch();
+        signal.dispatch();
         shown.push_back(view.frame);
     }
     EXPECT_EQ(shown, (std::vector<std::shared_ptr<SpritesheetFrame>>{
@@ -143,7 +144,7 @@ TEST(SpritesheetView, ShowsTheFramesOfWhatItPlays) {
                          frameOf(sheet, "walk", 0), frameOf(sheet, "walk", 3)}));
     view.stop();
     Frames::set_count(Frames::count + 1);
-    signal->dispatch();
+    signal.dispatch();
     EXPECT_EQ(view.frame, frameOf(sheet, "walk", 3));
     EXPECT_EQ(view.animator->lastQueuedAnimation, "walk");
 }
@@ -166,13 +167,14 @@ TEST(SpritesheetView, SheetsWithoutFramesOrWithoutASheet) {
 TEST(SpritesheetView, AnAnimatorThatOutlivesItsViewNoLongerTouchesIt) {
     AssetRig rig;
     auto sheet = makeSheet(rig, "S", {{"a", 2}});
+    SignalThing signal;
     std::shared_ptr<SpritesheetAnimator> animator;
     {
         SpritesheetView view(sheet);
         animator = view.animator;
     }
     EXPECT_EQ(animator->view, nullptr);
-    animator->set_update(std::make_shared<SignalThing>());
+    animator->set_update(&signal);
     animator->play("a");
     EXPECT_EQ(animator->frameIndex, 0);
 }
