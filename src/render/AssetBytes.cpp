@@ -1,6 +1,7 @@
 // The asset sources of the sprite readers.
 #include "render/AssetBytes.h"
 
+#include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "render/AtlasBitmap.h"
 
@@ -10,8 +11,10 @@ std::vector<std::uint8_t> platformBytes(const std::string& id) {
     throw platform::Error("Asset not found: " + id);
 }
 
+// The image file is read like any other asset and decoded here, on the calling (loading) thread.
 std::shared_ptr<AtlasBitmap> platformBitmap(const std::string& id) {
-    throw platform::Error("Asset not found: " + id);
+    auto bytes = AssetBytes::read(id);
+    return AtlasBitmap::fromBitmapData(platform::BitmapData::decodePNG(bytes));
 }
 
 AssetBytes::BytesReader& bytesReader() {

@@ -1,6 +1,7 @@
 // Upload and release of an atlas image through the GL function table.
 #include "render/AtlasBitmap.h"
 
+#include "platform/BitmapData.h"
 #include "platform/Error.h"
 
 namespace gl = platform::gl;
@@ -17,6 +18,11 @@ AtlasBitmap::AtlasBitmap(int width, int height, std::vector<std::uint8_t> pixels
 AtlasBitmap::~AtlasBitmap() {
     // Textures belong to the GL context; one that is gone (tests) took them with it.
     if (texture_ != 0 && gl::isInstalled()) dispose();
+}
+
+std::shared_ptr<AtlasBitmap> AtlasBitmap::fromBitmapData(const platform::BitmapData& bitmap) {
+    std::vector<std::uint8_t> pixels(bitmap.data(), bitmap.data() + bitmap.byteSize());
+    return std::make_shared<AtlasBitmap>(bitmap.width(), bitmap.height(), std::move(pixels));
 }
 
 void AtlasBitmap::bindTexture() {

@@ -3,14 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gl/GL.h"
+
+namespace platform {
+class BitmapData;
+}
 
 class AtlasBitmap {
   public:
     // pixels: width * height RGBA bytes, colour already multiplied by alpha.
     AtlasBitmap(int width, int height, std::vector<std::uint8_t> pixels);
+    // Takes a copy of a decoded bitmap's (premultiplied) pixels.
+    static std::shared_ptr<AtlasBitmap> fromBitmapData(const platform::BitmapData& bitmap);
     ~AtlasBitmap();
     AtlasBitmap(const AtlasBitmap&) = delete;
     AtlasBitmap& operator=(const AtlasBitmap&) = delete;
