@@ -15,6 +15,8 @@ class Animation {
     int firstFrame;
     int lastFrame;
     int totalFrames;
+    // The file the range was read from, when there is one; named in errors.
+    std::string source;
 };
 
 using AnimationMap = std::unordered_map<std::string, std::shared_ptr<Animation>>;

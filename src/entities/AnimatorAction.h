@@ -4,6 +4,7 @@
 #include <memory>
 
 class Animator;
+class Animation;
 class AnimatorQueue;
 
 class AnimatorAction : public std::enable_shared_from_this<AnimatorAction> {
@@ -18,6 +19,7 @@ class AnimatorAction : public std::enable_shared_from_this<AnimatorAction> {
     virtual void stop() {}
 
     // Where an offset of any size lands in an animation of total frames: the remainder taken so
-    // it is never negative. Throws "Animation has no frames: " + name when total is 0.
-    static int normalise(int offset, int total, const std::string& name);
+    // it is never negative. Throws "Animation has no frames: " + name (and the file it came from)
+    // when the animation has none.
+    static int normalise(int offset, const Animation& animation);
 };

@@ -6,9 +6,7 @@
 ReverseAnimator::ReverseAnimator(const std::shared_ptr<AnimatorQueue>& queue,
                                  std::shared_ptr<Animation> animation, std::optional<int> offset,
                                  std::optional<bool> fast)
-    : SteppingAnimator(queue, animation,
-                       normalise(offset.value_or(-1), animation->totalFrames, animation->name),
-                       fast.value_or(true)) {}
+    : SteppingAnimator(queue, animation, normalise(offset.value_or(-1), *animation), fast.value_or(true)) {}
 
 void ReverseAnimator::tick() {
     step(animation->firstFrame, -1);

@@ -7,7 +7,7 @@
 StillAnimator::StillAnimator(const std::shared_ptr<AnimatorQueue>& queue,
                              std::shared_ptr<Animation> animation_, std::optional<int> frame)
     : AnimatorAction(queue), animation(std::move(animation_)),
-      offset(normalise(frame.value_or(0), animation->totalFrames, animation->name)) {}
+      offset(normalise(frame.value_or(0), *animation)) {}
 
 void StillAnimator::start() {
     auto a = animator.lock();

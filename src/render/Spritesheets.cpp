@@ -41,7 +41,9 @@ void Spritesheets::loadFromBytes(std::span<const std::uint8_t> bytes, const std:
         int count = static_cast<int>(fa.frames.size());
         auto animation = std::make_shared<SpritesheetAnimation>(fa.name, count);
         sheet->animations[fa.name] = animation;
-        sheet->animationMap[fa.name] = std::make_shared<Animation>(fa.name, 0, count - 1);
+        auto range = std::make_shared<Animation>(fa.name, 0, count - 1);
+        range->source = fileName;
+        sheet->animationMap[fa.name] = range;
         for (const SpritesheetFile::Frame& ff : fa.frames) {
             auto frame = std::make_shared<SpritesheetFrame>(ff.index, static_cast<int>(ff.elements.size()));
             animation->frames[ff.index] = frame;

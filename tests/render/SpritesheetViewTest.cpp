@@ -151,9 +151,21 @@ TEST(SpritesheetView, ShowsTheFramesOfWhatItPlays) {
 
 TEST(SpritesheetView, SheetsWithoutFramesOrWithoutASheet) {
     AssetRig rig;
-    auto empty = makeSheet(rig, "Empty", {});
+    auto empty = makeSheet(rig, "Empty", {{"none", 0}});
+    SignalThing signal;
     SpritesheetView view(empty);
     EXPECT_EQ(view.frame, nullptr);
+    // A file may hold an animation of no frames; playing it is an error naming the file.
+    view.animator->set_update(&signal);
+    for (auto start : std::vector<std::function<void()>>{
+             [&] { view.play("none"); }, [&] { view.reverse("none"); }, [&] { view.still("none", -1); }}) {
+        try {
+            start();
+            ADD_FAILURE();
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Animation has no frames: none in Empty");
+        }
+    }
     SpritesheetView none(nullptr);
     EXPECT_EQ(none.frame, nullptr);
     try {
