@@ -105,6 +105,15 @@ void EventDispatcher::invokeListeners(Event& event, EventPhase phase) {
     }
 }
 
+bool EventDispatcher::dispatchAtTarget(Event& event) {
+    prepareTarget(event, this);
+    auto keepAlive = weak_from_this().lock();
+    invokeListeners(event, EventPhase::AtTarget);
+    event.currentTarget_ = nullptr;
+    event.phase_ = EventPhase::None;
+    return !event.defaultPrevented_;
+}
+
 bool EventDispatcher::dispatchEvent(Event& event) {
     prepareTarget(event, this);
     // Keep every object on the path alive while its listeners run, when it is shared-owned.

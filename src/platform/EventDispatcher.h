@@ -72,6 +72,9 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
     // Sends the event through the capture phase (ancestors, outermost first), the target, and, when
     // it bubbles, back up through the ancestors. Returns false if a listener prevented the default.
     bool dispatchEvent(Event& event);
+    // Runs only this object's own listeners, as the target, with no capture or bubbling (what a
+    // broadcast such as enter-frame does for each object).
+    bool dispatchAtTarget(Event& event);
 
   protected:
     // The next object up the propagation path (a display object's parent); none by default.
