@@ -24,6 +24,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
+#include "support/StubSheets.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ class ShippedLayouts : public ::testing::TestWithParam<const char*> {
         const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
         EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
                                  readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
+        stubsheets::install(); // entities are made with views; these tests need no art
         text = readFile(dataFile(GetParam()));
         layout = LayoutFile::read(text);
     }
