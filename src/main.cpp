@@ -2,12 +2,20 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/Application.h"
 #include "shell/Version.h"
 
 int main(int, char**) {
     try {
         std::printf("%s %s\n", Version::title, Version::packageVersion);
-        return 0;
+        platform::WindowOptions window;
+        window.width = 756;
+        window.height = 504;
+        window.title = Version::title;
+        window.color = 0xF0F0E7;
+        window.resizable = true;
+        auto app = platform::Application::createWindow(window);
+        return app->run();
     } catch (const std::exception& e) {
         std::printf("Error : %s\n", e.what());
         return -1;

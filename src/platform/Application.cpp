@@ -1,0 +1,57 @@
+// The frame loop.
+#include "platform/Application.h"
+
+#include "platform/HeadlessBackend.h"
+#include "platform/MainThread.h"
+#include "platform/SdlBackend.h"
+
+namespace platform {
+
+namespace {
+Application* currentApplication = nullptr;
+}
+
+Application::Application(std::unique_ptr<Backend> backend, std::uint32_t color)
+    : backend_(std::move(backend)), stage_(std::make_shared<Stage>(0, 0, color)) {
+    MainThread::setCurrentAsMain();
+    backend_->attach(*stage_);
+    currentApplication = this;
+}
+
+Application::~Application() {
+    if (currentApplication == this) currentApplication = nullptr;
+    stage_->setHost(nullptr);
+}
+
+std::unique_ptr<Application> Application::createWindow(const WindowOptions& options) {
+    return std::make_unique<Application>(std::make_unique<SdlBackend>(options), options.color);
+}
+
+std::unique_ptr<Application> Application::createHeadless(int width, int height, std::uint32_t color) {
+    return std::make_unique<Application>(std::make_unique<HeadlessBackend>(width, height), color);
+}
+
+Application* Application::current() {
+    return currentApplication;
+}
+
+void Application::frame() {
+    backend_->pumpEvents(*stage_);
+    MainThread::runPending();
+    stage_->enterFrame();
+    backend_->present(*stage_);
+}
+
+int Application::run() {
+    while (!quitRequested()) {
+        frame();
+        backend_->pace();
+    }
+    return 0;
+}
+
+void Application::screenshot(const std::string& path) {
+    backend_->capture(*stage_).savePNG(path);
+}
+
+} // namespace platform

@@ -1,0 +1,27 @@
+// A leaf display object showing a BitmapData at its origin, one pixel per unit. The bitmap may be
+// shared; its texture is made on the main thread when first drawn and refreshed when it changes.
+#pragma once
+
+#include <memory>
+
+#include "platform/BitmapData.h"
+#include "platform/DisplayObject.h"
+
+namespace platform {
+
+class Bitmap : public DisplayObject {
+  public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr) : data_(std::move(data)) {}
+
+    const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
+    void setBitmapData(std::shared_ptr<BitmapData> data) { data_ = std::move(data); }
+    bool smoothing = true;
+
+    Rectangle contentBounds() const override;
+    void renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) override;
+
+  private:
+    std::shared_ptr<BitmapData> data_;
+};
+
+} // namespace platform

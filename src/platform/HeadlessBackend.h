@@ -1,0 +1,49 @@
+// A back end without window or GL, for tests and scenarios: the test sets the stage size, injects
+// input through the Stage's input methods and steps frames with a clock it controls. Nothing is
+// drawn; window requests are recorded so tests can check them.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/StageDisplayState.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+  public:
+    HeadlessBackend(int width, int height) : size_{width, height} {}
+
+    void attach(Stage& stage) override;
+    void pumpEvents(Stage& stage) override;
+    void present(Stage&) override { ++frames_; }
+    void pace() override {}
+    bool closeRequested() const override { return closeRequested_; }
+
+    void setWindowSize(int width, int height) override;
+    void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    Size displayResolution() const override { return display_; }
+    Size drawableSize() const override { return size_; }
+    double screenDPI() const override { return 96; }
+    bool supportsTouch() const override { return false; }
+    int maxTextureSize() const override { return 0; }
+    BitmapData capture(Stage& stage) override;
+    void applyDisplayState(StageDisplayState state) override;
+
+    // --- For tests ---
+    // The next pumpEvents resizes the stage (as the window would after a resize).
+    void setDrawableSize(int width, int height) { size_ = {width, height}; }
+    void setDisplayResolution(int width, int height) { display_ = {width, height}; }
+    void requestClose() { closeRequested_ = true; }
+    bool cursorVisible() const { return cursorVisible_; }
+    long frames() const { return frames_; }
+
+  private:
+    Stage* stage_ = nullptr;
+    Size size_;
+    Size display_{1920, 1080};
+    Size windowedSize_;
+    bool cursorVisible_ = true;
+    bool closeRequested_ = false;
+    long frames_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,341 @@
+// SDL2 window, GL context, event translation and frame pacing.
+#include "platform/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/Assets.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/KeyCodes.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+#include "platform/TouchEvent.h"
+#include "platform/gl/GL.h"
+
+namespace platform {
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+};
+
+namespace {
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t charCodeFor(SDL_Keycode sym, bool shift) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<std::uint32_t>(shift ? sym - 32 : sym);
+    if (sym >= 32 && sym < 127) return static_cast<std::uint32_t>(sym);
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return 13;
+    if (sym == SDLK_BACKSPACE) return 8;
+    if (sym == SDLK_TAB) return 9;
+    if (sym == SDLK_ESCAPE) return 27;
+    return 0;
+}
+
+} // namespace
+
+SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw Error(std::string("Cannot start the video system: ") + SDL_GetError());
+    // SDL falls back to drivers that show nothing when there is no display; a window nobody can
+    // see is a failure unless someone asked for such a driver.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw Error("No display to open the window on");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log(std::string("No game controller support: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
+    if (!impl_->window) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        throw Error("Cannot open the window: " + why);
+    }
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(impl_->window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        throw Error("Cannot create the OpenGL context: " + why);
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    gl::loadFromCurrentContext();
+    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    frameSeconds_ = 1.0 / std::max(1, options.frameRate);
+
+    // The community controller mappings, when the pack carries them.
+    std::error_code ec;
+    const std::string mappings = Assets::root() + "/gamecontrollerdb.txt";
+    if (std::filesystem::exists(mappings, ec)) SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+}
+
+SdlBackend::~SdlBackend() {
+    if (stage_) stage_->setHost(nullptr);
+    for (auto& [id, pad] : impl_->controllers)
+        SDL_GameControllerClose(pad);
+    gl::uninstall();
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void SdlBackend::attach(Stage& stage) {
+    stage_ = &stage;
+    stage.setHost(this);
+    Size s = drawableSize();
+    stage.resize(s.width, s.height);
+}
+
+Size SdlBackend::windowSize() const {
+    Size s;
+    SDL_GetWindowSize(impl_->window, &s.width, &s.height);
+    return s;
+}
+
+std::string SdlBackend::title() const {
+    return SDL_GetWindowTitle(impl_->window);
+}
+
+bool SdlBackend::resizable() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+Size SdlBackend::drawableSize() const {
+    Size s;
+    SDL_GL_GetDrawableSize(impl_->window, &s.width, &s.height);
+    return s;
+}
+
+void SdlBackend::pumpEvents(Stage& stage) {
+    const Size win = windowSize();
+    const Size px = drawableSize();
+    // Mouse positions come in window points; the stage counts drawable pixels.
+    const double sx = win.width > 0 ? double(px.width) / win.width : 1.0;
+    const double sy = win.height > 0 ? double(px.height) / win.height : 1.0;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: {
+                Size s = drawableSize();
+                stage.resize(s.width, s.height);
+                break;
+            }
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                stage.windowFocus(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                stage.windowFocus(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                closeRequested_ = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = KeyCodes::fromSdl(ev.key.keysym.sym);
+            if (code == 0) break;
+            const Uint16 mod = ev.key.keysym.mod;
+            const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
+            const std::uint32_t ch = charCodeFor(ev.key.keysym.sym, shift);
+            if (ev.type == SDL_KEYDOWN)
+                stage.keyDown(code, ch, alt, ctrl, shift, ev.key.repeat != 0);
+            else
+                stage.keyUp(code, ch, alt, ctrl, shift);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) break; // touches arrive as touches
+            const int button = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                               : ev.button.button == SDL_BUTTON_MIDDLE ? 1
+                               : ev.button.button == SDL_BUTTON_RIGHT  ? 2
+                                                                       : -1;
+            if (button < 0) break;
+            const SDL_Keymod mod = SDL_GetModState();
+            const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
+            const double x = ev.button.x * sx, y = ev.button.y * sy;
+            if (ev.type == SDL_MOUSEBUTTONDOWN)
+                stage.mouseDown(x, y, button, alt, ctrl, shift);
+            else
+                stage.mouseUp(x, y, button, alt, ctrl, shift);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            stage.mouseMove(ev.motion.x * sx, ev.motion.y * sy, (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int delta = ev.wheel.y;
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+            stage.mouseWheel(stage.mouseX(), stage.mouseY(), delta);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const char* type = ev.type == SDL_FINGERDOWN ? TouchEvent::TOUCH_BEGIN
+                               : ev.type == SDL_FINGERUP ? TouchEvent::TOUCH_END
+                                                         : TouchEvent::TOUCH_MOVE;
+            stage.touch(type, static_cast<int>(ev.tfinger.fingerId), ev.tfinger.x * stage.stageWidth(),
+                        ev.tfinger.y * stage.stageHeight(), ev.tfinger.fingerId == 0);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which);
+            if (!pad) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (impl_->controllers.count(id)) {
+                SDL_GameControllerClose(pad);
+                break;
+            }
+            impl_->controllers[id] = pad;
+            JoystickEvent e(JoystickEvent::DEVICE_ADDED, id);
+            stage.joystick(e);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto found = impl_->controllers.find(ev.cdevice.which);
+            if (found == impl_->controllers.end()) break;
+            SDL_GameControllerClose(found->second);
+            impl_->controllers.erase(found);
+            JoystickEvent e(JoystickEvent::DEVICE_REMOVED, ev.cdevice.which);
+            stage.joystick(e);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            JoystickEvent e(ev.type == SDL_CONTROLLERBUTTONDOWN ? JoystickEvent::BUTTON_DOWN
+                                                                : JoystickEvent::BUTTON_UP,
+                            ev.cbutton.which, ev.cbutton.button);
+            stage.joystick(e);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto found = impl_->controllers.find(ev.caxis.which);
+            JoystickEvent e(JoystickEvent::AXIS_MOVE, ev.caxis.which, ev.caxis.axis);
+            if (found != impl_->controllers.end()) {
+                for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+                    const Sint16 v = SDL_GameControllerGetAxis(found->second, SDL_GameControllerAxis(a));
+                    e.axis.push_back(std::clamp(v / 32767.0, -1.0, 1.0));
+                }
+            }
+            e.x = std::clamp(ev.caxis.value / 32767.0, -1.0, 1.0);
+            stage.joystick(e);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // A size change the window system did not announce (full screen switches on some systems).
+    Size s = drawableSize();
+    stage.resize(s.width, s.height);
+}
+
+void SdlBackend::present(Stage& stage) {
+    Size s = drawableSize();
+    renderer_.render(stage, s.width, s.height);
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void SdlBackend::pace() {
+    // With vsync the swap already waited; without it (or on a fast display) hold to the frame rate.
+    const double now = steadySeconds();
+    if (nextFrame_ == 0 || now - nextFrame_ > frameSeconds_) nextFrame_ = now;
+    nextFrame_ += frameSeconds_;
+    const double wait = nextFrame_ - steadySeconds();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void SdlBackend::setWindowSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, width, height);
+}
+
+void SdlBackend::setCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+Size SdlBackend::displayResolution() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return drawableSize();
+    return {mode.w, mode.h};
+}
+
+double SdlBackend::screenDPI() const {
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0) return 96;
+    return hdpi;
+}
+
+bool SdlBackend::supportsTouch() const {
+    return SDL_GetNumTouchDevices() > 0;
+}
+
+int SdlBackend::maxTextureSize() const {
+    return gl::getInteger(gl::MAX_TEXTURE_SIZE);
+}
+
+BitmapData SdlBackend::capture(Stage& stage) {
+    Size s = drawableSize();
+    renderer_.render(stage, s.width, s.height);
+    BitmapData frame = renderer_.painter().readPixels(0, 0, s.width, s.height);
+    // The window is opaque whatever the framebuffer's alpha holds.
+    std::uint8_t* p = frame.data();
+    for (std::size_t i = 3; i < frame.byteSize(); i += 4)
+        p[i] = 0xFF;
+    frame.touch();
+    return frame;
+}
+
+void SdlBackend::applyDisplayState(StageDisplayState state) {
+    const bool full = state != StageDisplayState::NORMAL;
+    if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log(std::string("Cannot change full screen: ") + SDL_GetError());
+        return;
+    }
+    if (stage_) {
+        stage_->setDisplayStateApplied(state);
+        Size s = drawableSize();
+        stage_->resize(s.width, s.height);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+// The real window on SDL2 with an OpenGL 2.1 compatibility context: input becomes stage events
+// (browser-style key codes, mouse, touch, game controllers, focus, resize), the display list is
+// drawn each frame, the swap waits for vsync and frames are paced to the frame rate without it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/DisplayRenderer.h"
+
+namespace platform {
+
+class SdlBackend : public Backend {
+  public:
+    // Opens the window; throws platform::Error when it or its GL context cannot be made.
+    explicit SdlBackend(const WindowOptions& options);
+    ~SdlBackend() override;
+
+    void attach(Stage& stage) override;
+    void pumpEvents(Stage& stage) override;
+    void present(Stage& stage) override;
+    void pace() override;
+    bool closeRequested() const override { return closeRequested_; }
+
+    void setWindowSize(int width, int height) override;
+    void setCursorVisible(bool visible) override;
+    Size displayResolution() const override;
+    Size drawableSize() const override;
+    double screenDPI() const override;
+    bool supportsTouch() const override;
+    int maxTextureSize() const override;
+    BitmapData capture(Stage& stage) override;
+    void applyDisplayState(StageDisplayState state) override;
+
+    // The window's size in screen points (may differ from the drawable on high-density screens).
+    Size windowSize() const;
+    std::string title() const;
+    bool resizable() const;
+    bool vsync() const { return vsync_; }
+    DisplayRenderer& renderer() { return renderer_; }
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Stage* stage_ = nullptr;
+    DisplayRenderer renderer_;
+    bool closeRequested_ = false;
+    bool vsync_ = false;
+    double frameSeconds_ = 1.0 / 60;
+    double nextFrame_ = 0;
+};
+
+} // namespace platform
