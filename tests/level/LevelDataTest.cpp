@@ -11,12 +11,16 @@
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/Error.h"
+#include "support/StubSheets.h"
 
 namespace {
 
 class LevelTexts : public ::testing::Test {
   protected:
-    void SetUp() override { LevelData::reset(); }
+    void SetUp() override {
+        LevelData::reset();
+        stubsheets::install();
+    }
     void TearDown() override { LevelData::reset(); }
 
     Entities world;

@@ -8,11 +8,13 @@
 #include "entities/Entity.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "support/StubSheets.h"
 
 namespace {
 
 std::shared_ptr<Entity> make(int32_t type, int32_t x, int32_t y, Bounds view = Bounds(0, 0, 1, 1),
                              int32_t w = 1, int32_t h = 1) {
+    stubsheets::install();
     auto e = std::make_shared<Entity>(type, nullptr, x, y);
     e->bounds = std::make_shared<const Bounds>(view);
     e->width = w;

@@ -9,12 +9,14 @@
 #include "model/EntityType.h"
 #include "model/History.h"
 #include "platform/Log.h"
+#include "support/StubSheets.h"
 
 namespace {
 
 struct Grid {
     Entities grid;
     std::shared_ptr<Entity> add(int32_t id, int32_t type, int32_t x, int32_t y) {
+        stubsheets::install();
         auto e = std::make_shared<Entity>(type, nullptr, x, y);
         e->id = id;
         grid.add(e);
