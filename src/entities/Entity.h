@@ -13,6 +13,7 @@
 
 #include "entities/Animatable.h"
 #include "model/Bounds.h"
+#include "model/Direction.h"
 
 class Entities;
 class SignalThing;
@@ -65,6 +66,35 @@ class Entity : public Animatable, public std::enable_shared_from_this<Entity> {
     // Puts the entity at rest: the frame its type shows while nothing happens, chosen from what
     // shares its cell; the player and butterflies start their own idle behaviour.
     virtual void doIdle();
+
+    // Butterflies: what a butterfly does is what its animator queue holds, and its current
+    // animation tells these where it is. They need the butterfly's level grid, the world grid
+    // above it and the level; without them they answer false and do nothing.
+    // One idle cycle (flee, circle, land on the player or a hedge, fly or a figure of eight),
+    // ending by appending the next cycle.
+    virtual void butterflyIdle();
+    // Lands on the player standing still on the butterfly's cell, perches and takes off.
+    virtual bool butterflyLandOnPlayer();
+    // Lands on the hedge next to it in that direction, perches, then stays or takes off.
+    virtual bool butterflyLandOnHedge(Direction d);
+    // Perches on the hedge in direction d while the player is outside the butterfly's level;
+    // once the player is in it, steps back out of the hedge and idles.
+    virtual void butterflyStayIfPlayerOutOfLevel(Direction d);
+    virtual void butterflyFigureOfEight();
+    // One perch on the player, in step with the player's own animation, at the front of the queue.
+    virtual void butterflyPerchOnPlayer();
+    // Right after a landing: takes off again when the player is not where it should be.
+    virtual void butterflyAlightIfPlayerNearby();
+    virtual void butterflyAlightFromHedge();
+    virtual void butterflyAlightFromPlayer();
+    // Flies away from a player walking onto its cell or standing next to it, never towards them.
+    virtual bool butterflyMoveAwayFromPlayer();
+    // Tries the directions in random order until a flight is allowed.
+    virtual bool butterflyTryMoves(std::vector<Direction> directions);
+    // Flies one cell that way when allowed: appends the move, then the flight from the new cell.
+    virtual bool butterflyMove(Direction d);
+    // Inside its level, off the level's rim, and not onto a snowman, a fir or a tree.
+    virtual bool butterflyCouldMoveTo(int32_t x, int32_t y);
     // True when (x, y) lies in a level and one of its four neighbours does not. False without a grid.
     virtual bool bordersLevel(int32_t x, int32_t y);
 

@@ -101,7 +101,7 @@ void Entity::doIdle() {
         still("large_dizedur_a");
         return;
     case EntityType::butterfly:
-        if (WorldServices::butterflyIdle) WorldServices::butterflyIdle(*this);
+        butterflyIdle();
         return;
     default:
         break;

@@ -22,8 +22,12 @@ class WorldServices {
     static inline std::function<void(Level& level, const std::string& direction)> playerIdle;
     // The level's snowman record for the tile, assigning a free one when none is (never null).
     static inline std::function<std::shared_ptr<Dizedur>(Level& level, int32_t x, int32_t y)> getDizedurAt;
-    // The butterfly's own resting behaviour.
-    static inline std::function<void(Entity& butterfly)> butterflyIdle;
+    // The player of the world that owns the level (null before there is one).
+    static inline std::function<std::shared_ptr<Entity>(Level& level)> levelPlayer;
+    // The level the player of the level's world is in or blocked at; null outside levels.
+    static inline std::function<Level*(Level& level)> activeLevel;
+    // Plays a sound effect by its alias.
+    static inline std::function<void(const std::string& alias)> playSound;
     // The garden's levels in layout order (absent entries left out).
     static inline std::function<std::vector<Level*>()> gardenLevels;
     // The grid of the garden's own entities outside its levels, for a level of that garden.
@@ -35,7 +39,9 @@ class WorldServices {
     static void reset() {
         playerIdle = nullptr;
         getDizedurAt = nullptr;
-        butterflyIdle = nullptr;
+        levelPlayer = nullptr;
+        activeLevel = nullptr;
+        playSound = nullptr;
         gardenLevels = nullptr;
         gardenGrid = nullptr;
         saveSnowmen = nullptr;

@@ -24,6 +24,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
+#include "render/Spritesheets.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -425,6 +426,8 @@ TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
 }
 
 TEST_P(ShippedLayouts, BuildsIntoOneWorldGrid) {
+    // Entities take their sheets from the registry: stand-ins do here, the art is not needed.
+    stubsheets::install();
     // As the garden builds itself: its own entities first, marking their cells, then every room.
     Entities world;
     std::vector<std::shared_ptr<Entity>> own;
@@ -457,6 +460,9 @@ TEST_P(ShippedLayouts, BuildsIntoOneWorldGrid) {
                 n += room->entities->array.size();
             return n;
         }());
+    rooms.clear();
+    own.clear();
+    Spritesheets::reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, ShippedLayouts, ::testing::Values("layout.txt", "layout_dream.txt"));

@@ -12,6 +12,7 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/Random.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "render/SpritesheetView.h"
@@ -350,8 +351,8 @@ TEST(Entity, PlayerSnowmanPartsAndButterfliesRestThroughTheirLevel) {
         record->y = y;
         return record;
     };
-    int butterflies = 0;
-    WorldServices::butterflyIdle = [&](Entity&) { ++butterflies; };
+    stubsheets::add("Butterfly", {"circle", "figure_of_eight"});
+    Random::setGenerator([] { return 0.9; }); // one circle, then a figure of eight
     stubsheets::add("Player", {"walk_up", "sit", "stand_down"});
     stubsheets::add("Snowball", {"small_dizedur_tophat", "medium_dizedur_scarf"});
 
@@ -376,7 +377,9 @@ TEST(Entity, PlayerSnowmanPartsAndButterfliesRestThroughTheirLevel) {
 
     auto butterfly = rig.make(EntityType::butterfly);
     butterfly->doIdle();
-    EXPECT_EQ(butterflies, 1);
+    Random::setGenerator(nullptr);
+    EXPECT_EQ(butterfly->get_animation(), "circle");
+    EXPECT_EQ(rested(*butterfly), "figure_of_eight");
 
     // Outside a level the player and the snowman parts have nothing to rest through.
     auto stray = rig.make(EntityType::player);
