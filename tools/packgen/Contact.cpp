@@ -1,0 +1,149 @@
+// Lays out each animation as a row of frames drawn from the rendered textures, with a tile grid behind
+// world sheets so motion across cells can be judged.
+#include "Contact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "shell/AssetNames.h"
+
+namespace packgen {
+
+namespace {
+
+struct Box {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    void add(double x, double y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+} // namespace
+
+void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    const int S = atlases.keptScale();
+    const auto& kept = atlases.kept();
+    for (auto& sheet : pack.sheets()) {
+        bool worldSheet = false;
+        for (const auto& w : AssetNames::worldSheets())
+            worldSheet = worldSheet || w.file == sheet->file;
+        // The extent every frame of the sheet covers, in sheet pixels.
+        Box box;
+        box.add(0, 0);
+        if (worldSheet) box.add(AssetNames::TILE, AssetNames::TILE);
+        size_t longest = 1;
+        for (const auto& anim : sheet->animations) {
+            longest = std::max(longest, anim.frames.size());
+            for (const auto& frame : anim.frames)
+                for (const auto& e : frame) {
+                    const Rendered& r = kept.at(e.texture);
+                    for (double cx : {-r.ox, r.w - r.ox})
+                        for (double cy : {-r.oy, r.h - r.oy}) {
+                            double x = cx / S, y = cy / S;
+                            box.add(e.a * x + e.c * y + e.tx, e.b * x + e.d * y + e.ty);
+                        }
+                }
+        }
+        const double zoom = S; // contact pixels per sheet pixel
+        const int cellW = static_cast<int>((box.x1 - box.x0) * zoom) + 8;
+        const int cellH = static_cast<int>((box.y1 - box.y0) * zoom) + 8;
+        const int labelH = 18, pageW = std::max(1800, cellW + 8), pageH = std::max(1400, cellH + labelH + 8);
+        (void)longest;
+        // Flow layout: each animation is a label over its frames; short ones share a line.
+        struct Placed {
+            const Animation* anim;
+            size_t from, count;
+            int x, y, page;
+        };
+        std::vector<Placed> placed;
+        int x = 0, y = 0, page = 0;
+        const size_t perLine = static_cast<size_t>(std::max(1, pageW / (cellW + 4)));
+        for (const auto& anim : sheet->animations) {
+            size_t total = std::max<size_t>(1, anim.frames.size());
+            for (size_t from = 0; from < total; from += perLine) {
+                size_t count = std::min(perLine, total - from);
+                int w = static_cast<int>(count) * (cellW + 4) + 4;
+                if (x + w > pageW) {
+                    x = 0;
+                    y += cellH + labelH + 6;
+                }
+                if (y + cellH + labelH > pageH) {
+                    y = 0;
+                    ++page;
+                }
+                placed.push_back({&anim, from, count, x, y, page});
+                x += w + 12;
+            }
+        }
+        for (int pg = 0; pg <= page; ++pg) {
+            cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
+            cairo_t* cr = cairo_create(surf);
+            cairo_set_source_rgb(cr, 0.55, 0.6, 0.66);
+            cairo_paint(cr);
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 12);
+            for (const auto& pl : placed) {
+                if (pl.page != pg) continue;
+                const Animation& anim = *pl.anim;
+                cairo_set_source_rgb(cr, 0.05, 0.05, 0.1);
+                cairo_move_to(cr, pl.x + 2, pl.y + 13);
+                std::ostringstream label;
+                if (pl.from > 0)
+                    label << "... from " << pl.from;
+                else
+                    label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
+                cairo_show_text(cr, label.str().c_str());
+                for (size_t f = pl.from; f < std::min(anim.frames.size(), pl.from + pl.count); ++f) {
+                    double cellX = pl.x + static_cast<double>(f - pl.from) * (cellW + 4);
+                    double rowY = pl.y + labelH;
+                    cairo_save(cr);
+                    cairo_rectangle(cr, cellX, rowY, cellW, cellH);
+                    cairo_clip(cr);
+                    cairo_set_source_rgb(cr, 0.72, 0.76, 0.8);
+                    cairo_paint(cr);
+                    double ox = cellX + 4 - box.x0 * zoom, oy = rowY + 4 - box.y0 * zoom;
+                    if (worldSheet) {
+                        cairo_set_source_rgba(cr, 0.3, 0.35, 0.45, 0.35);
+                        cairo_set_line_width(cr, 1);
+                        for (int gx = static_cast<int>(std::floor(box.x0 / 48)); gx <= box.x1 / 48; ++gx)
+                            for (int gy = static_cast<int>(std::floor(box.y0 / 48)); gy <= box.y1 / 48; ++gy)
+                                cairo_rectangle(cr, ox + gx * 48 * zoom + 0.5, oy + gy * 48 * zoom + 0.5,
+                                                48 * zoom, 48 * zoom);
+                        cairo_stroke(cr);
+                    }
+                    for (const auto& e : anim.frames[f]) {
+                        const Rendered& r = kept.at(e.texture);
+                        cairo_save(cr);
+                        cairo_translate(cr, ox, oy);
+                        cairo_scale(cr, zoom, zoom);
+                        cairo_matrix_t m{e.a, e.b, e.c, e.d, e.tx, e.ty};
+                        cairo_transform(cr, &m);
+                        cairo_scale(cr, 1.0 / S, 1.0 / S);
+                        cairo_set_source_surface(cr, r.surface, -r.ox, -r.oy);
+                        cairo_paint_with_alpha(cr, e.alpha);
+                        cairo_restore(cr);
+                    }
+                    cairo_set_source_rgb(cr, 0.9, 0.2, 0.2);
+                    cairo_rectangle(cr, ox - 1.5, oy - 1.5, 3, 3); // the sheet origin
+                    cairo_fill(cr);
+                    cairo_restore(cr);
+                }
+            }
+            cairo_destroy(cr);
+            std::ostringstream name;
+            name << dir << "/" << sheet->file;
+            if (pg) name << "-" << pg + 1;
+            name << ".png";
+            cairo_surface_write_to_png(surf, name.str().c_str());
+            cairo_surface_destroy(surf);
+        }
+    }
+}
+
+} // namespace packgen
