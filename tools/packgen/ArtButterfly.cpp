@@ -33,7 +33,8 @@ Frame frameAt(const std::string& wings, const std::string& bodyTex, const Spot& 
 } // namespace
 
 void addButterfly(Pack& pack) {
-    std::string wings = pack.texture("Butterfly/wings", "Shared", -10, -8, 20, 16, [](cairo_t* cr) {
+    std::string wings = pack.texture("Butterfly/wings", "Shared", -14, -12, 28, 24, [](cairo_t* cr) {
+        cairo_scale(cr, 1.4, 1.4);
         for (double s : {-1.0, 1.0}) {
             ellipse(cr, s * 5, -2.5, 5, 4.6);
             fillShaded(cr, hex(0xFFFFFF), s * 5, -3, 6);
@@ -44,7 +45,8 @@ void addButterfly(Pack& pack) {
             cairo_fill(cr);
         }
     });
-    std::string body = pack.texture("Butterfly/body", "Shared", -3, -7, 6, 13, [](cairo_t* cr) {
+    std::string body = pack.texture("Butterfly/body", "Shared", -5, -10, 10, 18, [](cairo_t* cr) {
+        cairo_scale(cr, 1.4, 1.4);
         ellipse(cr, 0, 0.5, 1.3, 4.5);
         source(cr, hex(0x3A3040));
         cairo_fill(cr);

@@ -49,15 +49,17 @@ DrawFn snowTile() {
         source(cr, SNOWC);
         cairo_rectangle(cr, 0, 0, 48, 48);
         cairo_fill(cr);
-        // Soft drifts: pale blue hollows and bright crests.
+        // Faint hollows and glints, placed unevenly so a field of tiles shows no grid.
         Random r(5);
-        for (int i = 0; i < 5; ++i) {
-            double x = r.range(10, 38), y = r.range(10, 38);
-            ellipse(cr, x, y, r.range(5, 8), r.range(2, 3.5));
-            source(cr, hex(0xDCE5F2), 0.6);
+        for (int i = 0; i < 3; ++i) {
+            double x = r.range(8, 40), y = r.range(8, 40);
+            ellipse(cr, x, y, r.range(4, 9), r.range(1.5, 3));
+            source(cr, hex(0xE1E8F3), 0.55);
             cairo_fill(cr);
-            ellipse(cr, x - 1, y - 1.5, r.range(3, 5), 1.2);
-            source(cr, hex(0xFFFFFF), 0.9);
+        }
+        for (int i = 0; i < 7; ++i) {
+            ellipse(cr, r.range(3, 45), r.range(3, 45), 0.8, 0.8);
+            source(cr, i % 2 ? hex(0xFFFFFF) : hex(0xC9D6EA), 0.9);
             cairo_fill(cr);
         }
     };

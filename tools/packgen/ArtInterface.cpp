@@ -136,10 +136,10 @@ void addInterface(Pack& pack) {
     single(pack, "Title", "Title", "",
            pack.texture("Bubble/title", "Bubble", -86, -36, 172, 72, [](cairo_t* cr) {
                cairo_select_font_face(cr, "Quicksand", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-               cairo_set_font_size(cr, 34);
+               cairo_set_font_size(cr, 30);
                cairo_text_extents_t e;
                cairo_text_extents(cr, "Tarnwick", &e);
-               double x = -e.width / 2 - e.x_bearing, y = 8;
+               double x = -(e.width + 20) / 2 - e.x_bearing, y = 8; // room for the snowball after the name
                cairo_move_to(cr, x + 1.5, y + 2);
                cairo_text_path(cr, "Tarnwick");
                source(cr, hex(0x9FB0C8), 0.6);

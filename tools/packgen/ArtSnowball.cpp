@@ -83,8 +83,8 @@ std::string shadowTexture(Pack& pack, Size s) {
 
 // One ball at (x, y) of the cell, turned by `spin`, drawn `scale` times its size.
 void addBall(Frame& f, Pack& pack, Size s, double x, double y, double spin, double scale = 1,
-             bool shadow = false, double alpha = 1) {
-    if (shadow) f.push_back(placeScaled(shadowTexture(pack, s), x, GROUND, scale, 1, alpha));
+             bool shadow = false, double alpha = 1, double ground = GROUND) {
+    if (shadow) f.push_back(placeScaled(shadowTexture(pack, s), x, ground, scale, 1, alpha));
     f.push_back(placeScaled(ballTexture(pack, s), x, y, scale, scale, alpha));
     f.push_back(placeRotated(specksTexture(pack, s), x, y, spin, scale, alpha));
 }
@@ -305,7 +305,8 @@ void addSnowballs(Pack& pack, const std::vector<std::string>& heads, const std::
                 }
                 y += yShift;
                 double spin = (DX[di] + DY[di] * 0.6) * along * 48 / RADIUS[drawn];
-                addBall(f, pack, drawn, x, y, spin, scale, toOn.empty() && (!rollOff || t > 0.5));
+                addBall(f, pack, drawn, x, y, spin, scale, toOn.empty() && (!rollOff || t > 0.5), 1,
+                        GROUND + yShift);
                 anim.frames.push_back(f);
             }
         }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 
 #include "shell/AssetNames.h"
 
@@ -23,10 +24,97 @@ struct Box {
     }
 };
 
+void drawFrame(cairo_t* cr, const Frame& frame, const std::map<std::string, Rendered>& kept, int S, double ox,
+               double oy, double zoom) {
+    for (const auto& e : frame) {
+        const Rendered& r = kept.at(e.texture);
+        cairo_save(cr);
+        cairo_translate(cr, ox, oy);
+        cairo_scale(cr, zoom, zoom);
+        cairo_matrix_t m{e.a, e.b, e.c, e.d, e.tx, e.ty};
+        cairo_transform(cr, &m);
+        cairo_scale(cr, 1.0 / S, 1.0 / S);
+        cairo_set_source_surface(cr, r.surface, -r.ox, -r.oy);
+        cairo_paint_with_alpha(cr, e.alpha);
+        cairo_restore(cr);
+    }
+}
+
+const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string& anim, size_t index = 0) {
+    for (auto& sheet : pack.sheets())
+        if (sheet->file == sheetFile)
+            for (auto& a : sheet->animations)
+                if (a.name == anim) return a.frames.at(std::min(index, a.frames.size() - 1));
+    throw std::runtime_error("no " + sheetFile + ":" + anim);
+}
+
+// A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
+// pictures sit together.
+void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
+    const int W = 12, H = 9, S = atlases.keptScale();
+    const double zoom = S;
+    struct Item {
+        std::string sheet, anim;
+        int x, y, z;
+        size_t frame = 0;
+    };
+    std::vector<Item> items;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            bool border = x == 0 || y == 0 || x == W - 1 || y == H - 1;
+            bool snow = !border && x >= 2 && x <= 6 && y >= 2 && y <= 6;
+            items.push_back({"Floor",
+                             border ? "dirt"
+                             : snow ? "snow"
+                                    : "grass",
+                             x, y,
+                             border ? 303
+                             : snow ? 101
+                                    : 202});
+            if (border && !(y == H - 1 && x == 5)) {
+                const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
+                items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});
+            }
+        }
+    items.push_back({"IronGateVertical", "closed", 5, H - 1, 100});
+    items.push_back({"Floor", "small_to_medium_done_right", 8, 3, 202});
+    items.push_back({"Snowball", "large", 8, 6, 102});
+    items.push_back({"Snowball", "medium_on_large", 8, 6, 104});
+    items.push_back({"Snowball", "small", 3, 3, 106});
+    items.push_back({"Snowball", "medium", 5, 4, 104});
+    items.push_back({"Snowball", "small_on_medium", 5, 4, 106});
+    items.push_back({"Snowball", "large_dizedur_a", 9, 2, 102});
+    items.push_back({"Snowball", "medium_dizedur_scarf", 9, 2, 110});
+    items.push_back({"Snowball", "small_dizedur_tophat", 9, 2, 111});
+    items.push_back({"Player", "stand_down", 7, 5, 108});
+    items.push_back({"Player", "walk_left", 4, 6, 108, 2});
+    items.push_back({"Fir", "still", 10, 6, 100});
+    items.push_back({"PottedPlantC", "still", 10, 4, 100});
+    items.push_back({"Butterfly", "circle", 7, 4, 112, 5});
+    // Floors are a layer of their own under everything else; each layer is drawn in row order.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        bool fa = a.sheet == "Floor", fb = b.sheet == "Floor";
+        if (fa != fb) return fa;
+        return a.y * 100 + a.z < b.y * 100 + b.z;
+    });
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(W * 48 * zoom),
+                                                       static_cast<int>(H * 48 * zoom));
+    cairo_t* cr = cairo_create(surf);
+    cairo_set_source_rgb(cr, 0.3, 0.45, 0.3);
+    cairo_paint(cr);
+    for (const auto& it : items)
+        drawFrame(cr, frameOf(pack, it.sheet, it.anim, it.frame), atlases.kept(), S, it.x * 48 * zoom,
+                  it.y * 48 * zoom, zoom);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surf, (dir + "/scene.png").c_str());
+    cairo_surface_destroy(surf);
+}
+
 } // namespace
 
 void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& dir) {
     std::filesystem::create_directories(dir);
+    writeScene(pack, atlases, dir);
     const int S = atlases.keptScale();
     const auto& kept = atlases.kept();
     for (auto& sheet : pack.sheets()) {
@@ -69,7 +157,7 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
             for (size_t from = 0; from < total; from += perLine) {
                 size_t count = std::min(perLine, total - from);
                 int w = static_cast<int>(count) * (cellW + 4) + 4;
-                if (x + w > pageW) {
+                if (x > 0 && x + w > pageW) {
                     x = 0;
                     y += cellH + labelH + 6;
                 }
