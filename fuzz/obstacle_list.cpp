@@ -1,0 +1,18 @@
+// Feeds arbitrary text to the obstacle-list reader, then names every listed kind back and forth.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/EntityType.h"
+#include "platform/Error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EntityType::reset();
+    try {
+        EntityType::loadObstacleList(std::string(reinterpret_cast<const char*>(data), size));
+    } catch (const platform::Error&) {
+    }
+    for (int32_t code : EntityType::obstacleIDs)
+        EntityType::fromString(EntityType::toString(code));
+    return 0;
+}

@@ -1,0 +1,104 @@
+// Queue operations. Every entry point holds the queue (and what it runs) alive, because an action
+// may replace or drop this queue from inside a callback.
+#include "entities/AnimatorQueue.h"
+
+#include "entities/Animator.h"
+#include "entities/AnimatorAction.h"
+#include "entities/CallbackAnimator.h"
+#include "entities/PlayAnimator.h"
+#include "entities/ReverseAnimator.h"
+#include "entities/StillAnimator.h"
+#include "platform/Error.h"
+
+std::shared_ptr<AnimatorQueue> AnimatorQueue::create(std::weak_ptr<Animator> animator) {
+    return std::shared_ptr<AnimatorQueue>(new AnimatorQueue(std::move(animator)));
+}
+
+std::shared_ptr<Animator> AnimatorQueue::owner() const {
+    auto a = animator.lock();
+    if (!a) throw platform::Error("Animator queue used after its animator was destroyed");
+    return a;
+}
+
+void AnimatorQueue::startIfIdle() {
+    auto a = animator.lock();
+    if (!action && a && a->update) next();
+}
+
+void AnimatorQueue::add(std::shared_ptr<AnimatorAction> nextAction) {
+    auto keep = shared_from_this();
+    queue.push_back(std::move(nextAction));
+    startIfIdle();
+}
+
+void AnimatorQueue::insert(std::shared_ptr<AnimatorAction> nextAction) {
+    auto keep = shared_from_this();
+    queue.push_front(std::move(nextAction));
+    startIfIdle();
+}
+
+void AnimatorQueue::next() {
+    auto keep = shared_from_this();
+    if (!queue.empty()) {
+        looped = -1;
+        action = queue.front();
+        queue.pop_front();
+    }
+    if (auto current = action) {
+        current->start();
+        looped += 1;
+    }
+}
+
+void AnimatorQueue::finished() {
+    auto keep = shared_from_this();
+    if (auto current = action) {
+        current->stop();
+        next();
+    }
+}
+
+std::shared_ptr<AnimatorQueue> AnimatorQueue::call(std::function<void()> callback) {
+    auto self = shared_from_this();
+    add(std::make_shared<CallbackAnimator>(self, std::move(callback)));
+    return self;
+}
+
+std::shared_ptr<AnimatorQueue> AnimatorQueue::idle(const std::string& name, std::optional<int> offset,
+                                                   std::optional<bool> fast) {
+    auto self = shared_from_this();
+    auto a = owner();
+    a->lastQueuedAnimation = name;
+    add(std::make_shared<PlayAnimator>(self, a->getAnimation(name), offset, fast));
+    return self;
+}
+
+std::shared_ptr<AnimatorQueue> AnimatorQueue::play(const std::string& name, std::optional<int> offset,
+                                                   std::optional<bool> fast) {
+    owner()->lastMovementAnimation = name;
+    return idle(name, offset, fast);
+}
+
+std::shared_ptr<AnimatorQueue> AnimatorQueue::reverse(const std::string& name, std::optional<int> offset,
+                                                      std::optional<bool> fast) {
+    auto self = shared_from_this();
+    auto a = owner();
+    a->lastQueuedAnimation = name;
+    add(std::make_shared<ReverseAnimator>(self, a->getAnimation(name), offset, fast));
+    return self;
+}
+
+void AnimatorQueue::still(const std::string& name, std::optional<int> frame) {
+    auto self = shared_from_this();
+    auto a = owner();
+    a->lastQueuedAnimation = name;
+    add(std::make_shared<StillAnimator>(self, a->getAnimation(name), frame));
+}
+
+void AnimatorQueue::stop() {
+    auto keep = shared_from_this();
+    if (auto current = action) {
+        current->stop();
+        action.reset();
+    }
+}

@@ -1,0 +1,13 @@
+// Plays an animation forward from its offset to its last frame, at 30 or (fast) 60 steps a second.
+#pragma once
+
+#include <optional>
+
+#include "entities/SteppingAnimator.h"
+
+class PlayAnimator : public SteppingAnimator {
+  public:
+    PlayAnimator(const std::shared_ptr<AnimatorQueue>& queue, std::shared_ptr<Animation> animation,
+                 std::optional<int> offset, std::optional<bool> fast);
+    void tick() override;
+};

@@ -1,0 +1,34 @@
+// What play and reverse share: registering a step on the animator's update signal between start
+// and stop, and waiting out the display frame in which they started.
+#pragma once
+
+#include <memory>
+
+#include "entities/AnimatorAction.h"
+#include "model/SignalThing.h"
+
+class Animation;
+
+class SteppingAnimator : public AnimatorAction {
+  public:
+    SteppingAnimator(const std::shared_ptr<AnimatorQueue>& queue, std::shared_ptr<Animation> animation_,
+                     int offset_, bool fast_);
+    ~SteppingAnimator() override;
+
+    std::shared_ptr<Animation> animation;
+    int offset;
+    int startFrame = 0;
+    bool fast;
+
+    void start() override;
+    void stop() override;
+    virtual void tick() = 0;
+
+  protected:
+    // Steps towards the end frame; direction is +1 or -1.
+    void step(int endFrame, int direction);
+
+  private:
+    SignalThing* signal_ = nullptr;
+    SignalThing::Key key_;
+};

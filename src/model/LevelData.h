@@ -1,0 +1,46 @@
+// The level texts: one block per puzzle room with its snowmen, an optional group line and a character
+// grid. Kept as text at start-up, measured without building, and built into a level's grid on demand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Entity;
+class Level;
+
+class LevelData {
+  public:
+    LevelData() = delete;
+
+    // The trimmed text of every level, in file order; the index is the level number.
+    static std::vector<std::string> levels;
+    // Each level's group (0 without a group line).
+    static std::vector<int32_t> levelGroup;
+
+    // Appends every level of the text of asset "levels". A malformed level raises platform::Error
+    // naming its number, and then nothing is appended. An empty block (a blank line too many) is kept
+    // as an empty level so the numbering stays as written.
+    static void loadLevelsFromText(const std::string& text);
+    // Checks one trimmed level text; raises platform::Error naming `index` when it is malformed.
+    static void validateLevel(const std::string& text, int32_t index);
+
+    // Width of the bottom grid row and number of grid rows, before rotation; 0 for an empty level or
+    // a number that names no level.
+    static int32_t getLevelWidth(int32_t index);
+    static int32_t getLevelHeight(int32_t index);
+    // The smallest size over the non-empty levels, 99999 when there is none.
+    static int32_t getMinLevelWidth();
+    static int32_t getMinLevelHeight();
+
+    // Builds level `index` (modulo the number of levels) into `level`.
+    static void loadLevel(int32_t index, int32_t rotation, Level& level);
+    // Builds one level text, turned by `rotation` quarter turns clockwise, into `level`.
+    static void fromPuzzleScript(const std::string& text, int32_t rotation, Level& level);
+    // Adds one entity at level cell (x, y); nothing when the world grid keeps its own there.
+    static std::shared_ptr<Entity> add(int32_t type, int32_t x, int32_t y, Level& level);
+
+    // Forgets every level (for tests).
+    static void reset();
+};

@@ -1,0 +1,210 @@
+// BitmapData pixels, and PNG through stb_image / stb_image_write compiled into this file only
+// (static functions, so nothing else in the program can clash with them).
+#include "platform/BitmapData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Error.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb_image.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace platform {
+
+namespace {
+
+std::uint8_t mulDiv255(unsigned v, unsigned a) {
+    return static_cast<std::uint8_t>((v * a + 127) / 255);
+}
+
+} // namespace
+
+void BitmapData::premultiply(std::uint32_t argb, std::uint8_t out[4]) {
+    unsigned a = argb >> 24;
+    out[0] = mulDiv255((argb >> 16) & 0xFF, a);
+    out[1] = mulDiv255((argb >> 8) & 0xFF, a);
+    out[2] = mulDiv255(argb & 0xFF, a);
+    out[3] = static_cast<std::uint8_t>(a);
+}
+
+std::uint32_t BitmapData::unpremultiply(const std::uint8_t rgba[4]) {
+    unsigned a = rgba[3];
+    if (a == 0) return 0;
+    auto un = [a](unsigned c) { return std::min(255u, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un(rgba[0]) << 16) | (un(rgba[1]) << 8) | un(rgba[2]);
+}
+
+BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fillColor)
+    : width_(width), height_(height), transparent_(transparent) {
+    if (width < 0 || height < 0 || width > maxSide || height > maxSide)
+        throw Error("Invalid bitmap size " + std::to_string(width) + "x" + std::to_string(height));
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    fillRect(rect(), fillColor);
+    version_ = 0;
+}
+
+BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw Error("Image data too large");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* raw = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (raw == nullptr) throw Error(std::string("Cannot decode image: ") + stbi_failure_reason());
+    if (w > maxSide || h > maxSide) {
+        stbi_image_free(raw);
+        throw Error("Image too large: " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    BitmapData bmp;
+    bmp.width_ = w;
+    bmp.height_ = h;
+    std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bmp.pixels_.assign(raw, raw + n * 4);
+    stbi_image_free(raw);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* p = &bmp.pixels_[i * 4];
+        unsigned a = p[3];
+        if (a == 255) continue;
+        p[0] = mulDiv255(p[0], a);
+        p[1] = mulDiv255(p[1], a);
+        p[2] = mulDiv255(p[2], a);
+    }
+    return bmp;
+}
+
+BitmapData BitmapData::loadPNG(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("Cannot open image: " + path);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return decodePNG(bytes);
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + " (" + path + ")");
+    }
+}
+
+std::vector<std::uint8_t> BitmapData::encodePNG() const {
+    if (empty()) throw Error("Cannot encode an empty bitmap");
+    std::vector<std::uint8_t> straight(pixels_.size());
+    std::size_t n = pixels_.size() / 4;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t argb = unpremultiply(&pixels_[i * 4]);
+        straight[i * 4 + 0] = static_cast<std::uint8_t>(argb >> 16);
+        straight[i * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
+        straight[i * 4 + 2] = static_cast<std::uint8_t>(argb);
+        straight[i * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+    }
+    std::vector<std::uint8_t> out;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        auto* b = static_cast<const std::uint8_t*>(data);
+        v->insert(v->end(), b, b + size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, width_, height_, 4, straight.data(), width_ * 4))
+        throw Error("Cannot encode PNG");
+    return out;
+}
+
+void BitmapData::savePNG(const std::string& path) const {
+    std::vector<std::uint8_t> bytes = encodePNG();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw Error("Cannot write image: " + path);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw Error("Cannot write image: " + path);
+}
+
+std::uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return unpremultiply(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4]);
+}
+
+void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!transparent_) argb |= 0xFF000000;
+    premultiply(argb, &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4]);
+    ++version_;
+}
+
+namespace {
+// The integer pixel span [lo, hi) of an edge pair, clipped to [0, limit).
+void clipSpan(double from, double to, int limit, int& lo, int& hi) {
+    double a = std::max(0.0, std::floor(from)), b = std::min(static_cast<double>(limit), std::floor(to));
+    lo = static_cast<int>(a);
+    hi = std::max(lo, static_cast<int>(std::max(a, b)));
+}
+} // namespace
+
+void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
+    if (!transparent_) argb |= 0xFF000000;
+    std::uint8_t px[4];
+    premultiply(argb, px);
+    int x0, x1, y0, y1;
+    clipSpan(r.x, r.right(), width_, x0, x1);
+    clipSpan(r.y, r.bottom(), height_, y0, y1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            std::memcpy(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], px, 4);
+    ++version_;
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& srcRect, const Point& destPoint,
+                            bool mergeAlpha) {
+    // Work in whole pixels: the source span, shifted to the destination, clipped on both sides.
+    int sx = static_cast<int>(std::floor(srcRect.x)), sy = static_cast<int>(std::floor(srcRect.y));
+    int w = static_cast<int>(std::floor(srcRect.width)), h = static_cast<int>(std::floor(srcRect.height));
+    int dx = static_cast<int>(std::floor(destPoint.x)), dy = static_cast<int>(std::floor(destPoint.y));
+    if (sx < 0) w += sx, dx -= sx, sx = 0;
+    if (sy < 0) h += sy, dy -= sy, sy = 0;
+    if (dx < 0) w += dx, sx -= dx, dx = 0;
+    if (dy < 0) h += dy, sy -= dy, dy = 0;
+    w = std::min({w, source.width_ - sx, width_ - dx});
+    h = std::min({h, source.height_ - sy, height_ - dy});
+    if (w <= 0 || h <= 0) return;
+
+    // Copy through a temporary so a bitmap can copy onto itself with overlap.
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rows[static_cast<std::size_t>(y) * w * 4],
+                    &source.pixels_[(static_cast<std::size_t>(sy + y) * source.width_ + sx) * 4],
+                    static_cast<std::size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* dst = &pixels_[(static_cast<std::size_t>(dy + y) * width_ + dx) * 4];
+        const std::uint8_t* src = &rows[static_cast<std::size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x, dst += 4, src += 4) {
+            if (mergeAlpha) {
+                unsigned inv = 255 - src[3];
+                for (int k = 0; k < 4; ++k)
+                    dst[k] = static_cast<std::uint8_t>(src[k] + mulDiv255(dst[k], inv));
+            } else {
+                std::memcpy(dst, src, 4);
+            }
+            if (!transparent_) dst[3] = 255;
+        }
+    }
+    ++version_;
+}
+
+void BitmapData::flipVertical() {
+    std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* a = &pixels_[static_cast<std::size_t>(y) * row];
+        std::uint8_t* b = &pixels_[static_cast<std::size_t>(height_ - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    ++version_;
+}
+
+} // namespace platform

@@ -1,0 +1,81 @@
+// Hidden-window GL context for tests, on SDL's video subsystem (reference counted, so it can live
+// beside the real back end).
+#include "platform/gl/TestContext.h"
+
+#include <SDL.h>
+
+#include "platform/gl/GL.h"
+
+namespace platform::gl {
+
+struct TestContext::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::unique_ptr<TestContext> TestContext::create(int width, int height, std::string* whyNot) {
+    auto fail = [&](const std::string& reason) -> std::unique_ptr<TestContext> {
+        if (whyNot) *whyNot = reason + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_Window* window = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        auto r = fail("no window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        auto r = fail("no GL context");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    std::unique_ptr<TestContext> ctx(new TestContext());
+    ctx->impl_ = std::make_unique<Impl>();
+    ctx->impl_->window = window;
+    ctx->impl_->context = context;
+    SDL_GL_MakeCurrent(window, context);
+    loadFromCurrentContext();
+    return ctx;
+}
+
+TestContext::~TestContext() {
+    uninstall();
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int TestContext::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+
+int TestContext::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void TestContext::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void TestContext::makeCurrent() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    loadFromCurrentContext();
+}
+
+} // namespace platform::gl

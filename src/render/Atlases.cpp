@@ -1,0 +1,67 @@
+// Reading atlas files into the registry.
+#include "render/Atlases.h"
+
+#include "platform/Error.h"
+#include "render/AssetBytes.h"
+#include "render/Atlas.h"
+#include "render/AtlasFile.h"
+#include "render/AtlasTexture.h"
+#include "render/Spritesheets.h"
+
+void Atlases::load(const std::string& name) {
+    std::string id = "atlases/" + name + "@" + std::to_string(Spritesheets::scale) + "x.atlas";
+    auto bytes = AssetBytes::read(id);
+    loadFromBytes(name, bytes, id);
+}
+
+void Atlases::loadFromBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                            const std::string& fileName) {
+    // The whole file is checked before anything is registered, so a damaged file leaves no
+    // half-read atlas behind.
+    AtlasFile file = AtlasFile::read(bytes, fileName);
+    auto atlas = std::make_shared<Atlas>(name, file.bitmap, file.width, file.height);
+    atlases[name] = atlas;
+    unbaked.add(atlas);
+    double w = atlas->width;
+    double h = atlas->height;
+    for (const AtlasFile::Texture& t : file.textures) {
+        platform::Rectangle uv((t.x - 1) / w, (t.y - 1) / h, (t.width + 2) / w, (t.height + 2) / h);
+        platform::Rectangle xy(-static_cast<double>(t.offsetX), -static_cast<double>(t.offsetY),
+                               t.width + 2.0, t.height + 2.0);
+        auto texture = std::make_shared<AtlasTexture>(t.name, atlas, uv, xy);
+        atlas->textures[t.name] = texture;
+        textures[t.name] = texture;
+    }
+}
+
+std::shared_ptr<AtlasTexture> Atlases::getTexture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it == textures.end()) throw platform::Error("Texture does not exist: " + name);
+    return it->second;
+}
+
+bool Atlases::bake() {
+    auto atlas = unbaked.take();
+    if (!atlas) return false;
+    atlas->bake();
+    return true;
+}
+
+void Atlases::delete_(const std::string& name) {
+    auto it = atlases.find(name);
+    if (it == atlases.end()) throw platform::Error("Atlas does not exist to delete: " + name);
+    std::shared_ptr<Atlas> atlas = it->second;
+    // A texture name that a later atlas took over stays with that atlas.
+    for (const auto& [textureName, texture] : atlas->textures) {
+        auto found = textures.find(textureName);
+        if (found != textures.end() && found->second->atlas == atlas) textures.erase(found);
+    }
+    atlases.erase(it);
+    atlas->dispose();
+}
+
+void Atlases::reset() {
+    atlases.clear();
+    textures.clear();
+    unbaked.clear();
+}

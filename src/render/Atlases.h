@@ -1,0 +1,35 @@
+// The atlas registry: reads atlas files at the current asset scale, keeps every atlas and every
+// texture by name, and bakes read atlases into GL textures one per call on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "render/AtlasQueue.h"
+
+class Atlas;
+class AtlasTexture;
+
+class Atlases {
+  public:
+    static inline std::unordered_map<std::string, std::shared_ptr<Atlas>> atlases;
+    static inline std::unordered_map<std::string, std::shared_ptr<AtlasTexture>> textures;
+    static inline AtlasQueue unbaked;
+
+    // Reads "atlases/" + name + "@" + scale + "x.atlas".
+    static void load(const std::string& name);
+    // The same from bytes already read; fileName names the file in errors.
+    static void loadFromBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                              const std::string& fileName);
+    static std::shared_ptr<AtlasTexture> getTexture(const std::string& name);
+    // Bakes at most one queued atlas; true when it took one.
+    static bool bake();
+    // Removes the atlas and the texture names it still owns, then disposes it.
+    static void delete_(const std::string& name);
+
+    // Empties the registry (tests).
+    static void reset();
+};

@@ -1,0 +1,39 @@
+// A plain animator with a few frame ranges and an update signal, stepped one display frame at a
+// time with the clock's step counts set directly.
+#pragma once
+
+#include <memory>
+
+#include "entities/Animator.h"
+#include "entities/AnimatorQueue.h"
+#include "entities/Frames.h"
+#include "model/SignalThing.h"
+
+struct AnimationRig {
+    std::unique_ptr<SignalThing> signal = std::make_unique<SignalThing>();
+    std::shared_ptr<Animator> animator = Animator::create();
+
+    AnimationRig() {
+        Frames::reset();
+        auto map = std::make_shared<AnimationMap>();
+        for (auto [name, first, last] :
+             {std::tuple{"four", 0, 3}, {"one", 0, 0}, {"five", 0, 4}, {"late", 10, 13}, {"empty", 0, -1}}) {
+            (*map)[name] = std::make_shared<Animation>(name, first, last);
+        }
+        animator->animations = map;
+    }
+    void attach() { animator->set_update(signal.get()); }
+    // Listeners still registered (emptied slots dropped first).
+    int listeners() {
+        signal->clean();
+        return signal->get_length();
+    }
+
+    // One display frame in which the clock counted n30 steps of 1/30 s and n60 of 1/60 s.
+    void frame(int n30 = 1, int n60 = 2) {
+        Frames::set_count(Frames::count + 1);
+        Frames::framesAt30 = n30;
+        Frames::framesAt60 = n60;
+        signal->dispatch();
+    }
+};

@@ -1,0 +1,199 @@
+// Level texts: reading and checking the file, measuring levels, and building them into a level's grid
+// with rotation, the world grid's refusals and undo ids.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "entities/Entity.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "model/LevelData.h"
+#include "platform/Error.h"
+#include "support/StubSheets.h"
+
+namespace {
+
+class LevelTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LevelData::reset();
+        stubsheets::install();
+    }
+    void TearDown() override { LevelData::reset(); }
+
+    Entities world;
+
+    std::unique_ptr<Level> build(const std::string& text, int32_t rotation = 0, int32_t ox = 0,
+                                 int32_t oy = 0, Entities* parent = nullptr) {
+        LevelData::reset();
+        LevelData::loadLevelsFromText(text);
+        return std::make_unique<Level>(0, rotation, parent, nullptr, ox, oy);
+    }
+
+    static std::string types(const Level& level, int32_t x, int32_t y) {
+        std::string names;
+        for (const auto& e : level.entities->allAt(x, y).physical)
+            names += EntityType::toString(e->type) + " ";
+        return names;
+    }
+};
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST_F(LevelTexts, ReadsBlocksGroupsAndSizes) {
+    LevelData::loadLevelsFromText(
+        "Ann & Bo, Cy\nhat coat, cap\n##\n.P\n\nDee\ntop\n12 garden\n''''\n'..'\n\n");
+    ASSERT_EQ(LevelData::levels.size(), 3u);
+    EXPECT_EQ(LevelData::levelGroup, (std::vector<int32_t>{0, 12, 0}));
+    EXPECT_EQ(LevelData::levels[2], ""); // the trailing blank line keeps its empty level
+    EXPECT_EQ(LevelData::getLevelWidth(0), 2);
+    EXPECT_EQ(LevelData::getLevelHeight(0), 2);
+    EXPECT_EQ(LevelData::getLevelWidth(1), 4);
+    EXPECT_EQ(LevelData::getLevelHeight(1), 2);
+    EXPECT_EQ(LevelData::getLevelWidth(2), 0);
+    EXPECT_EQ(LevelData::getLevelHeight(2), 0);
+    EXPECT_EQ(LevelData::getLevelWidth(7), 0);
+    // The empty level does not drag the smallest size to nothing.
+    EXPECT_EQ(LevelData::getMinLevelWidth(), 2);
+    EXPECT_EQ(LevelData::getMinLevelHeight(), 2);
+    LevelData::reset();
+    EXPECT_EQ(LevelData::getMinLevelWidth(), 99999);
+}
+
+TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A\nb\n''\n'''", "Malformed level 0: grid row 2 has 3 cells, the first row has 2"},
+        {"A\nb\n''\n''\n\nB\nc\n'x'", "Malformed level 1: grid row 1 holds the unknown character 'x'"},
+        {"A\nb\n''\r\n''", "Malformed level 0: grid row 1 holds the unknown character 0x0D"},
+        {"A\nb", "Malformed level 0: it has no grid rows"},
+        {"A\nb\n3", "Malformed level 0: it has no grid rows"},
+        {"\n\nA\nb\n1''\n'''",
+         "Malformed level 1: line 3 is read as the group line but looks like a grid row; "
+         "give the level a group line"},
+    };
+    for (const auto& c : cases) {
+        LevelData::reset();
+        EXPECT_EQ(errorOf([&] { LevelData::loadLevelsFromText(c.text); }), c.message);
+        EXPECT_TRUE(LevelData::levels.empty()) << "nothing is kept from a bad file";
+    }
+    LevelData::reset();
+    EXPECT_EQ(errorOf([] { LevelData::loadLevelsFromText("A\nb\n2\n1''\n'  \n'.#"); }), "(no error)");
+    EXPECT_EQ(errorOf([] { Level level(0, 0, nullptr, nullptr, 0, 0); }), "(no error)");
+    LevelData::reset();
+    EXPECT_EQ(errorOf([] { Level level(0, 0, nullptr, nullptr, 0, 0); }), "No level texts are loaded");
+}
+
+TEST_F(LevelTexts, EmptyLevelBuildsNothing) {
+    LevelData::loadLevelsFromText("A\nb\n'\n\n");
+    Level level(1, 0, &world, nullptr, 3, 3);
+    EXPECT_EQ(level.tilesWide, 0);
+    EXPECT_EQ(level.tilesHigh, 0);
+    EXPECT_TRUE(level.entities->array.empty());
+    EXPECT_TRUE(level.snowmen.empty());
+    EXPECT_EQ(level.history->length(), 1);
+}
+
+TEST_F(LevelTexts, SnowmanRecords) {
+    auto level = build("Ann & Bo, Cy\n hat coat , cap , top x y,bare\n'");
+    ASSERT_EQ(level->snowmen.size(), 4u);
+    EXPECT_EQ(level->name, "Ann & Bo, Cy");
+    struct Row {
+        const char* name;
+        const char* head;
+        const char* body;
+    };
+    const Row rows[] = {{"Ann", "hat", "coat"}, {"Bo", "cap", ""}, {"Cy", "top", "x"}, {"", "bare", ""}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(level->snowmen[i]->name, rows[i].name);
+        EXPECT_EQ(level->snowmen[i]->head, rows[i].head);
+        EXPECT_EQ(level->snowmen[i]->body, rows[i].body);
+        EXPECT_FALSE(level->snowmen[i]->assigned);
+        EXPECT_EQ(level->snowmen[i]->x, -1);
+    }
+    auto bare = build("Solo\n \n'");
+    ASSERT_EQ(bare->snowmen.size(), 1u);
+    EXPECT_EQ(bare->snowmen[0]->name, "Solo");
+    EXPECT_EQ(bare->snowmen[0]->head, "");
+}
+
+TEST_F(LevelTexts, LegendIdsAndSpawn) {
+    auto level = build("N\nh\n0\n3p\n#q", 0, 10, 20);
+    EXPECT_EQ(level->tilesWide, 2);
+    EXPECT_EQ(level->tilesHigh, 2);
+    EXPECT_EQ(types(*level, 10, 20), "small medium grass ");
+    EXPECT_EQ(types(*level, 10, 21), "dirt hedge ");
+    EXPECT_EQ(types(*level, 11, 20), "snow playerspawn ");
+    // "q" comes later in column order, so its cell is the spawn.
+    EXPECT_EQ(level->spawnX, 11);
+    EXPECT_EQ(level->spawnY, 21);
+    const int32_t wh = 4;
+    const auto& cell = level->entities->allAt(10, 20).physical;
+    EXPECT_EQ(cell[0]->id, 2 + wh);
+    EXPECT_EQ(cell[1]->id, 2 + 2 * wh);
+    EXPECT_EQ(cell[2]->id, 2);
+    EXPECT_EQ(level->entities->at(10, 21, EntityType::hedge)->id, 0);
+    EXPECT_EQ(level->entities->at(11, 21, EntityType::grass)->id, 2 + 1 + 1 * 2);
+    EXPECT_EQ(level->entities->at(11, 21, EntityType::playerspawn)->id, 0);
+    for (int x = 10; x < 12; ++x)
+        for (int y = 20; y < 22; ++y)
+            EXPECT_TRUE(level->entities->allAt(x, y).inside);
+    // Everything tracked is in the first step.
+    EXPECT_EQ(level->history->resetState->entities.size(), 6u);
+}
+
+TEST_F(LevelTexts, RotationPlacesCells) {
+    // Grid 3 wide, 2 high: top row "4..", bottom row "'.."
+    struct Case {
+        int32_t rotation;
+        int32_t wide, high;
+        int32_t largeX, largeY, grassX, grassY;
+    };
+    for (const auto& c : {Case{0, 3, 2, 0, 0, 0, 1}, Case{1, 2, 3, 1, 0, 0, 0}, Case{2, 3, 2, 2, 1, 2, 0},
+                          Case{3, 2, 3, 0, 2, 1, 2}, Case{5, 2, 3, 1, 0, 0, 0}}) {
+        auto level = build("N\nh\n0\n4..\n'..", c.rotation);
+        EXPECT_EQ(level->tilesWide, c.wide) << c.rotation;
+        EXPECT_EQ(level->tilesHigh, c.high) << c.rotation;
+        EXPECT_NE(level->entities->at(c.largeX, c.largeY, EntityType::large), nullptr) << c.rotation;
+        EXPECT_EQ(types(*level, c.grassX, c.grassY), "grass ") << c.rotation;
+    }
+}
+
+TEST_F(LevelTexts, SpacesLeaveCellsOutside) {
+    auto level = build("N\nh\n' \n''");
+    EXPECT_FALSE(level->entities->allAt(1, 0).inside);
+    EXPECT_TRUE(level->entities->isEmpty(1, 0));
+    EXPECT_TRUE(level->entities->allAt(1, 1).inside);
+}
+
+TEST_F(LevelTexts, WorldGridRefusals) {
+    auto floor = std::make_shared<Entity>(EntityType::path, nullptr, 0, 0);
+    auto bench = std::make_shared<Entity>(0x41000003, nullptr, 1, 0);
+    auto grass = std::make_shared<Entity>(EntityType::grass, nullptr, 2, 0);
+    world.add(floor);
+    world.add(bench);
+    world.add(grass);
+    world.cell(2, 0)->overwrite = true;
+    auto level = build("N\nh\n0\n1##", 0, 0, 0, &world);
+    EXPECT_EQ(types(*level, 0, 0), "small "); // the world's floor stays, the ball still comes
+    EXPECT_EQ(types(*level, 1, 0), "dirt ");  // no hedge over the bench, but dirt (no world floor)
+    EXPECT_EQ(types(*level, 2, 0), "");       // overwritten cells take nothing
+    for (int x = 0; x < 3; ++x)
+        EXPECT_TRUE(level->entities->allAt(x, 0).inside);
+    // The level's entities are listed in the world too.
+    EXPECT_EQ(world.at(0, 0, EntityType::small), level->entities->at(0, 0));
+}

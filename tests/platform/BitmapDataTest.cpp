@@ -1,0 +1,135 @@
+// BitmapData: premultiplied storage, PNG round trips, and the pixel operations' clipping rules.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/BitmapData.h"
+#include "platform/Error.h"
+
+using platform::BitmapData;
+using platform::Point;
+using platform::Rectangle;
+
+namespace {
+// Channels of two ARGB colours differ by at most tol.
+bool near(std::uint32_t x, std::uint32_t y, int tol) {
+    for (int s = 0; s < 32; s += 8)
+        if (std::abs(static_cast<int>((x >> s) & 0xFF) - static_cast<int>((y >> s) & 0xFF)) > tol)
+            return false;
+    return true;
+}
+const std::uint32_t samples[] = {0xFF102030, 0x80FF0000, 0x4000FF80, 0x01FFFFFF,
+                                 0x00000000, 0xFFFFFFFF, 0xC0336699};
+} // namespace
+
+TEST(BitmapData, StoresPremultipliedAndReturnsStraightColours) {
+    BitmapData b(4, 2, true, 0x80FF0000);
+    const std::uint8_t* p = b.data();
+    EXPECT_EQ(p[0], 128);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[3], 128);
+    EXPECT_EQ(b.getPixel32(3, 1), 0x80FF0000u);
+    EXPECT_EQ(b.getPixel32(4, 0), 0u); // outside
+
+    BitmapData opaque(2, 2, false, 0x00123456);
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF123456u);
+    opaque.setPixel32(1, 1, 0x10ABCDEF);
+    EXPECT_EQ(opaque.getPixel32(1, 1), 0xFFABCDEFu);
+}
+
+TEST(BitmapData, PngRoundTripKeepsColoursWithinPremultiplicationLoss) {
+    BitmapData b(static_cast<int>(std::size(samples)), 3, true, 0);
+    for (int x = 0; x < b.width(); ++x)
+        b.setPixel32(x, 1, samples[x]);
+    BitmapData back = BitmapData::decodePNG(b.encodePNG());
+    ASSERT_EQ(back.width(), b.width());
+    ASSERT_EQ(back.height(), 3);
+    EXPECT_EQ(std::vector<std::uint8_t>(back.data(), back.data() + back.byteSize()),
+              std::vector<std::uint8_t>(b.data(), b.data() + b.byteSize()));
+    for (int x = 0; x < b.width(); ++x) {
+        std::uint32_t want = samples[x], got = back.getPixel32(x, 1);
+        int alpha = static_cast<int>(want >> 24);
+        if (alpha == 0)
+            EXPECT_EQ(got, 0u);
+        else
+            EXPECT_TRUE(near(got, want, alpha >= 64 ? 2 : 255 / alpha + 1)) << std::hex << want << " " << got;
+    }
+}
+
+TEST(BitmapData, FilesLoadAndFailuresNameTheFile) {
+    auto dir = std::filesystem::temp_directory_path() / ("bitmap_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "a.png").string();
+    BitmapData b(3, 5, true, 0xFF00FF00);
+    b.setPixel32(0, 4, 0xFFFF0000);
+    b.savePNG(path);
+    BitmapData loaded = BitmapData::loadPNG(path);
+    EXPECT_EQ(loaded.getPixel32(0, 4), 0xFFFF0000u);
+    EXPECT_EQ(loaded.getPixel32(2, 0), 0xFF00FF00u);
+
+    std::string garbage = (dir / "bad.png").string();
+    std::ofstream(garbage) << "not an image";
+    for (const std::string& p : {garbage, (dir / "missing.png").string()}) {
+        try {
+            BitmapData::loadPNG(p);
+            ADD_FAILURE() << "no error for " << p;
+        } catch (const platform::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(BitmapData::decodePNG({}), platform::Error);
+    EXPECT_THROW(b.savePNG((dir / "no" / "such" / "dir.png").string()), platform::Error);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BitmapData, RejectsImpossibleSizes) {
+    EXPECT_THROW(BitmapData(-1, 4), platform::Error);
+    EXPECT_THROW(BitmapData(4, BitmapData::maxSide + 1), platform::Error);
+    EXPECT_NO_THROW(BitmapData(0, 0));
+}
+
+TEST(BitmapData, FillRectIsClippedToTheBitmap) {
+    BitmapData b(4, 4, true, 0);
+    b.fillRect(Rectangle(-2, 2, 4, 10), 0xFF0000FF);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(b.getPixel32(x, y), (x < 2 && y >= 2) ? 0xFF0000FFu : 0u) << x << y;
+}
+
+TEST(BitmapData, CopyPixelsClipsBlendsAndHandlesOverlap) {
+    BitmapData src(3, 3, true, 0x80FFFFFF);
+    BitmapData dst(4, 4, true, 0xFF000000);
+    // Partly off the destination's left and bottom edges.
+    dst.copyPixels(src, src.rect(), Point(-1, 2), true);
+    EXPECT_TRUE(near(dst.getPixel32(0, 2), 0xFF808080u, 1));
+    EXPECT_TRUE(near(dst.getPixel32(1, 3), 0xFF808080u, 1));
+    EXPECT_EQ(dst.getPixel32(2, 2), 0xFF000000u);
+    EXPECT_EQ(dst.getPixel32(0, 1), 0xFF000000u);
+    // Without merging the source replaces the destination, alpha included.
+    dst.copyPixels(src, Rectangle(0, 0, 1, 1), Point(3, 0));
+    EXPECT_EQ(dst.getPixel32(3, 0), 0x80FFFFFFu);
+
+    // Overlapping copy within one bitmap reads the source as it was.
+    BitmapData row(4, 1, true, 0);
+    for (int x = 0; x < 4; ++x)
+        row.setPixel32(x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
+    row.copyPixels(row, Rectangle(0, 0, 3, 1), Point(1, 0));
+    EXPECT_EQ(row.getPixel32(1, 0), 0xFF000001u);
+    EXPECT_EQ(row.getPixel32(3, 0), 0xFF000003u);
+}
+
+TEST(BitmapData, FlipVerticalReversesRows) {
+    BitmapData b(2, 3, true, 0);
+    for (int y = 0; y < 3; ++y)
+        b.setPixel32(1, y, 0xFF000000u | static_cast<std::uint32_t>(y));
+    auto v = b.version();
+    b.flipVertical();
+    EXPECT_GT(b.version(), v);
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(b.getPixel32(1, y), 0xFF000000u | static_cast<std::uint32_t>(2 - y));
+}

@@ -1,0 +1,149 @@
+// The atlas registry: texture rectangles, baking one atlas per call, deleting and disposing.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "AssetRig.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/gl/GLRecorder.h"
+#include "render/Atlas.h"
+#include "render/AtlasTexture.h"
+
+namespace gl = platform::gl;
+
+namespace {
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const platform::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(Atlases, LoadsAtTheAssetScaleWithWidenedTextureRectangles) {
+    AssetRig rig;
+    AtlasFile file;
+    file.bitmap = "Floor@2x.png";
+    file.width = 256;
+    file.height = 128;
+    file.textures.push_back({"floor/grass", 10, 20, 30, 40, 16, 21});
+    rig.files["atlases/Floor@2x.atlas"] = file.write();
+    Spritesheets::set_scale(2);
+    Atlases::load("Floor");
+    EXPECT_EQ(rig.requested, (std::vector<std::string>{"atlases/Floor@2x.atlas", "atlases/Floor@2x.png"}));
+
+    auto texture = Atlases::getTexture("floor/grass");
+    EXPECT_DOUBLE_EQ(texture->uv.x, 0.03515625);
+    EXPECT_DOUBLE_EQ(texture->uv.y, 0.1484375);
+    EXPECT_DOUBLE_EQ(texture->uv.width, 0.125);
+    EXPECT_DOUBLE_EQ(texture->uv.height, 0.328125);
+    EXPECT_TRUE(texture->xy.equals(platform::Rectangle(-16, -21, 32, 42)));
+    auto atlas = Atlases::atlases.at("Floor");
+    EXPECT_EQ(texture->atlas, atlas);
+    EXPECT_EQ(atlas->width, 256);
+    EXPECT_EQ(atlas->textures.at("floor/grass").lock(), texture);
+    EXPECT_FALSE(atlas->baked);
+    EXPECT_EQ(Atlases::unbaked.size(), 1u);
+}
+
+TEST(Atlases, ErrorsNameWhatIsMissing) {
+    AssetRig rig;
+    AtlasFile v1;
+    v1.bitmap = "x.png";
+    v1.width = v1.height = 1;
+    auto bytes = v1.write();
+    bytes[0] = 1;
+    EXPECT_EQ(errorOf([&] { Atlases::loadFromBytes("Floor", bytes, "atlases/Floor@1x.atlas"); }),
+              "Unsupported atlas version: 1");
+    EXPECT_TRUE(Atlases::atlases.empty());
+    EXPECT_EQ(errorOf([] { Atlases::getTexture("nothing"); }), "Texture does not exist: nothing");
+    EXPECT_EQ(errorOf([] { Atlases::delete_("Nope"); }), "Atlas does not exist to delete: Nope");
+    EXPECT_EQ(errorOf([] { Atlases::load("Missing"); }), "Asset not found: atlases/Missing@1x.atlas");
+}
+
+TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
+    AssetRig rig;
+    gl::GLRecorder recorder;
+    rig.addAtlas("A", {"a"});
+    rig.addAtlas("B", {"b"});
+    Atlases::load("A");
+    Atlases::load("B");
+    auto a = Atlases::atlases.at("A");
+
+    EXPECT_TRUE(Atlases::bake());
+    EXPECT_TRUE(a->baked);
+    EXPECT_TRUE(a->bitmap->pixels().empty());
+    EXPECT_FALSE(Atlases::atlases.at("B")->baked);
+    EXPECT_EQ(recorder.count("glTexImage2D"), 1u);
+    EXPECT_EQ(recorder.count("glGenerateMipmap"), 1u);
+    const auto& info = recorder.textures().at(a->bitmap->texture());
+    EXPECT_EQ(info.minFilter, static_cast<gl::GLint>(gl::LINEAR_MIPMAP_LINEAR));
+    EXPECT_TRUE(info.mipmapped);
+    EXPECT_EQ(recorder.state().texture, 0u); // unbound again
+
+    EXPECT_TRUE(Atlases::bake());
+    EXPECT_FALSE(Atlases::bake());
+    EXPECT_EQ(recorder.count("glTexImage2D"), 2u);
+
+    std::vector<std::string> lines;
+    auto previous = platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    recorder.clear();
+    a->bake();
+    platform::setLogSink(previous);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Warning: tried to bake atlas A more than once"}));
+    EXPECT_TRUE(recorder.calls().empty());
+}
+
+TEST(Atlases, AnAtlasDeletedBeforeBakingIsTakenButNotUploaded) {
+    AssetRig rig;
+    gl::GLRecorder recorder;
+    rig.addAtlas("A", {"a"});
+    Atlases::load("A");
+    auto a = Atlases::atlases.at("A");
+    Atlases::delete_("A");
+    EXPECT_FALSE(a->valid);
+    EXPECT_TRUE(Atlases::atlases.empty());
+    EXPECT_TRUE(Atlases::textures.empty());
+    EXPECT_TRUE(Atlases::bake());
+    EXPECT_FALSE(a->baked);
+    EXPECT_EQ(recorder.count("glTexImage2D"), 0u);
+    EXPECT_EQ(errorOf([&] { a->dispose(); }), "Atlas.dispose called more than once for A");
+}
+
+TEST(Atlases, DeletingAnAtlasReleasesItsTextureAndOnlyTheNamesItStillOwns) {
+    AssetRig rig;
+    gl::GLRecorder recorder;
+    rig.addAtlas("First", {"shared", "first only"});
+    rig.addAtlas("Second", {"shared"});
+    Atlases::load("First");
+    Atlases::load("Second");
+    while (Atlases::bake()) {
+    }
+    auto second = Atlases::atlases.at("Second");
+    EXPECT_EQ(Atlases::getTexture("shared")->atlas, second);
+    EXPECT_EQ(recorder.textures().size(), 2u);
+
+    Atlases::delete_("First");
+    EXPECT_EQ(Atlases::getTexture("shared")->atlas, second); // the later atlas keeps its name
+    EXPECT_EQ(Atlases::textures.count("first only"), 0u);
+    EXPECT_EQ(recorder.textures().size(), 1u);
+
+    Atlases::delete_("Second");
+    EXPECT_TRUE(Atlases::textures.empty());
+    EXPECT_TRUE(recorder.textures().empty());
+}
+
+TEST(Atlases, TheLoadThreadHandsAtlasesToTheMainThread) {
+    AssetRig rig;
+    rig.addAtlas("A", {"a"});
+    std::thread loader([] { Atlases::load("A"); });
+    auto taken = Atlases::unbaked.take(true);
+    loader.join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->name, "A");
+}

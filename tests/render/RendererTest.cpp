@@ -1,0 +1,282 @@
+// The batched renderer against the GL recorder: what reaches GL for layers of views, the splits of
+// the batch where the atlas changes and when it is full, vertex data, uniforms and the GL state left.
+#include <gtest/gtest.h>
+
+#include "AssetRig.h"
+#include "platform/Error.h"
+#include "platform/gl/GLRecorder.h"
+#include "render/Atlas.h"
+#include "render/AtlasTexture.h"
+#include "render/RenderBuffer.h"
+#include "render/Renderer.h"
+#include "render/SpritesheetElement.h"
+#include "render/SpritesheetFrame.h"
+#include "render/SpritesheetView.h"
+
+namespace gl = platform::gl;
+
+namespace {
+
+struct RendererRig {
+    AssetRig assets;
+    gl::GLRecorder recorder;
+    Renderer renderer;
+    std::shared_ptr<ViewList> layer = std::make_shared<ViewList>();
+    RenderTarget target;
+    platform::Rectangle rect{0, 0, 200, 100};
+
+    RendererRig() {
+        Renderer::reset();
+        assets.addAtlas("A", {"a"});
+        assets.addAtlas("B", {"b"});
+        Atlases::load("A");
+        Atlases::load("B");
+        Renderer::init();
+        renderer.queue(layer);
+        recorder.clear();
+    }
+    ~RendererRig() { Renderer::reset(); }
+
+    // A frame of elements on the named textures (an empty name leaves an empty slot).
+    static std::shared_ptr<SpritesheetFrame> frame(const std::vector<std::string>& textures, double alpha = 1,
+                                                   std::array<double, 8> corners = {1, 1, 0, 1, 1, 0, 0, 0}) {
+        auto f = std::make_shared<SpritesheetFrame>(0, static_cast<int>(textures.size()));
+        for (std::size_t i = 0; i < textures.size(); ++i) {
+            if (textures[i].empty()) continue;
+            f->elements[i] =
+                std::make_unique<SpritesheetElement>(corners, Atlases::getTexture(textures[i]), alpha);
+        }
+        return f;
+    }
+    std::shared_ptr<SpritesheetView> add(std::shared_ptr<SpritesheetFrame> f) {
+        auto v = std::make_shared<SpritesheetView>(nullptr);
+        v->frame = std::move(f);
+        layer->push_back(v);
+        return v;
+    }
+    void render() { renderer.render(target, rect); }
+
+    // (index count, first index, texture bound) of every draw.
+    std::vector<std::array<std::int64_t, 3>> draws() const {
+        std::vector<std::array<std::int64_t, 3>> out;
+        for (const auto& c : recorder.callsNamed("glDrawElements"))
+            out.push_back({c.ints[1], c.ints[3] / 2, c.state.texture});
+        return out;
+    }
+    gl::GLuint texture(const std::string& atlas) const {
+        return Atlases::atlases.at(atlas)->bitmap->texture();
+    }
+    std::vector<float> uploadedVertices() const {
+        auto uploads = recorder.callsNamed("glBufferData");
+        return uploads.empty() ? std::vector<float>{} : uploads.back().dataAsFloats();
+    }
+};
+
+} // namespace
+
+TEST(Renderer, NothingReachesGLWithoutLayersOrAShownGLView) {
+    RendererRig rig;
+    Renderer empty;
+    empty.render(rig.target, rig.rect);
+    EXPECT_TRUE(rig.recorder.calls().empty());
+
+    rig.add(RendererRig::frame({"a"}));
+    rig.target.visible = false;
+    rig.render();
+    rig.target.visible = true;
+    rig.target.alpha = 0;
+    rig.render();
+    EXPECT_TRUE(rig.recorder.calls().empty());
+}
+
+TEST(Renderer, OnlyTheRenderFlagDecidesWhetherAViewIsDrawn) {
+    RendererRig rig;
+    auto hidden = rig.add(RendererRig::frame({"a"}));
+    auto culledButWanted = rig.add(RendererRig::frame({"a", "a"}));
+    auto transparent = rig.add(RendererRig::frame({"a"}));
+    rig.add(nullptr); // no frame
+    rig.add(RendererRig::frame({"", ""}));
+    hidden->render = false;
+    culledButWanted->visible = false;
+    transparent->alpha = 0;
+    rig.render();
+    rig.layer->clear();
+    EXPECT_EQ(rig.draws(), (std::vector<std::array<std::int64_t, 3>>{{12, 0, rig.texture("A")}}));
+
+    // A frame with only empty slots adds nothing: the final flush finds an empty batch.
+    rig.recorder.clear();
+    rig.add(RendererRig::frame({"", ""}));
+    rig.render();
+    EXPECT_EQ(rig.recorder.count("glDrawElements"), 0u);
+    EXPECT_EQ(rig.recorder.count("glBufferData"), 0u);
+}
+
+TEST(Renderer, TheBatchSplitsWhereTheAtlasChanges) {
+    RendererRig rig;
+    rig.add(RendererRig::frame({"a", "", "a", "b", "a"}));
+    rig.render();
+    auto a = rig.texture("A"), b = rig.texture("B");
+    EXPECT_EQ(rig.draws(), (std::vector<std::array<std::int64_t, 3>>{{12, 0, a}, {6, 12, b}, {6, 18, a}}));
+    auto uploads = rig.recorder.callsNamed("glBufferData");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].ints, (std::vector<std::int64_t>{gl::ARRAY_BUFFER, 4 * 128, gl::STREAM_DRAW}));
+
+    // The next frame starts on the atlas the last one ended with: no run is recorded for it.
+    rig.recorder.clear();
+    rig.layer->clear();
+    rig.add(RendererRig::frame({"a", "a", "a"}));
+    rig.render();
+    EXPECT_EQ(rig.draws(), (std::vector<std::array<std::int64_t, 3>>{{18, 0, a}}));
+    EXPECT_EQ(Renderer::buffer->count, 0);
+    EXPECT_EQ(Renderer::buffer->atlasesCount, 0);
+}
+
+TEST(Renderer, AFullBatchIsFlushedAtOnce) {
+    struct Case {
+        int quads;
+        std::vector<std::array<std::int64_t, 3>> draws;
+    };
+    RendererRig rig;
+    const std::int64_t a = 1; // stands for atlas A's texture, known once drawn
+    Case cases[] = {
+        {16384, {{16384 * 6, 0, a}}},
+        {16385, {{16384 * 6, 0, a}, {6, 0, a}}},
+        {40000, {{16384 * 6, 0, a}, {16384 * 6, 0, a}, {(40000 - 32768) * 6, 0, a}}},
+    };
+    auto single = RendererRig::frame({"a"});
+    for (const Case& c : cases) {
+        rig.layer->clear();
+        rig.recorder.clear();
+        for (int i = 0; i < c.quads; ++i)
+            rig.add(single);
+        rig.render();
+        auto draws = rig.draws();
+        for (auto& d : draws)
+            d[2] = d[2] == rig.texture("A") ? a : -1;
+        EXPECT_EQ(draws, c.draws) << c.quads;
+        EXPECT_EQ(rig.recorder.count("glBufferData"), c.draws.size()) << c.quads;
+    }
+}
+
+TEST(Renderer, VerticesCarryPositionTextureAndPremultipliedColour) {
+    RendererRig rig;
+    auto view = rig.add(RendererRig::frame({"a"}, 0.5, {0.5, -1, -0.5, -1, 0.5, -2, -0.5, -2}));
+    view->set_x(3);
+    view->set_y(4);
+    view->offsetX = 0.25;
+    view->alpha = 0.5;
+    view->red = 1;
+    view->green = 0.5;
+    view->blue = 0;
+    rig.render();
+    auto v = rig.uploadedVertices();
+    ASSERT_EQ(v.size(), 32u);
+    const auto& uv = Atlases::getTexture("a")->uv;
+    float uL = static_cast<float>(uv.x), uR = static_cast<float>(uv.x + uv.width);
+    float vT = static_cast<float>(uv.y), vB = static_cast<float>(uv.y + uv.height);
+    std::vector<float> expected = {
+        3.75f, 3, uR, vB, 0.25f, 0.125f, 0, 0.25f, 2.75f, 3, uL, vB, 0.25f, 0.125f, 0, 0.25f,
+        3.75f, 2, uR, vT, 0.25f, 0.125f, 0, 0.25f, 2.75f, 2, uL, vT, 0.25f, 0.125f, 0, 0.25f};
+    EXPECT_EQ(v, expected);
+}
+
+TEST(Renderer, UniformsMapTheGLViewToClipSpace) {
+    RendererRig rig;
+    rig.add(RendererRig::frame({"a"}));
+    rig.target.concatenatedMatrix = platform::Matrix(48, 0, 0, 48, 10, 20);
+    rig.rect = platform::Rectangle(5.9, 6.2, 200.7, 100.4);
+    rig.render();
+    auto viewport = rig.recorder.callsNamed("glViewport");
+    ASSERT_EQ(viewport.size(), 1u);
+    EXPECT_EQ(viewport[0].ints, (std::vector<std::int64_t>{5, 6, 200, 100}));
+    auto matrix = rig.recorder.callsNamed("glUniformMatrix4fv").at(0);
+    EXPECT_EQ(matrix.ints[2], gl::FALSE);
+    const auto& m = matrix.floats;
+    // The tile (1, 1) lands on window pixel (58, 68).
+    double clipX = m[0] * 1 + m[4] * 1 + m[12];
+    double clipY = m[1] * 1 + m[5] * 1 + m[13];
+    EXPECT_NEAR(clipX, 2 * 58 / 200.4 - 1, 1e-2);
+    EXPECT_NEAR(clipX, 2 * 58 / rig.rect.width - 1, 1e-6);
+    EXPECT_NEAR(clipY, 1 - 2 * 68 / rig.rect.height, 1e-6);
+    EXPECT_EQ(m[15], 1.0);
+
+    auto colour = rig.recorder.callsNamed("glUniform4f");
+    ASSERT_EQ(colour.size(), 1u);
+    EXPECT_EQ(colour[0].floats, (std::vector<double>{1, 1, 1, 1}));
+    rig.recorder.clear();
+    rig.target.concatenatedColorTransform.alphaMultiplier = 0.5;
+    rig.render();
+    EXPECT_EQ(rig.recorder.callsNamed("glUniform4f")[0].floats, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
+}
+
+TEST(Renderer, StateAfterAFrame) {
+    RendererRig rig;
+    rig.add(RendererRig::frame({"a"}));
+    rig.render();
+    const auto& s = rig.recorder.state();
+    EXPECT_EQ(s.program, 0u);
+    EXPECT_EQ(s.texture, 0u);
+    EXPECT_EQ(s.arrayBuffer, 0u);
+    EXPECT_EQ(s.elementBuffer, 0u);
+    EXPECT_FALSE(s.texture2D);
+    EXPECT_TRUE(s.blend); // left on, with the premultiplied blend
+    EXPECT_EQ(s.blendSrcRGB, gl::ONE);
+    EXPECT_EQ(s.blendDstRGB, gl::ONE_MINUS_SRC_ALPHA);
+    auto draw = rig.recorder.callsNamed("glDrawElements").at(0);
+    EXPECT_EQ(draw.state.program, Renderer::shaderProgram);
+    EXPECT_TRUE(draw.state.texture2D);
+    EXPECT_EQ(draw.ints[0], gl::TRIANGLES);
+    EXPECT_EQ(draw.ints[2], gl::UNSIGNED_SHORT);
+}
+
+TEST(Renderer, InitBuildsTheShaderAndTheIndexPatternOnce) {
+    Renderer::reset();
+    gl::GLRecorder recorder;
+    Renderer::init();
+    auto uploads = recorder.callsNamed("glBufferData");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].ints,
+              (std::vector<std::int64_t>{gl::ELEMENT_ARRAY_BUFFER, 98304 * 2, gl::STATIC_DRAW}));
+    const auto* indices = reinterpret_cast<const std::uint16_t*>(uploads[0].data.data());
+    EXPECT_EQ(std::vector<std::uint16_t>(indices, indices + 12),
+              (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+    EXPECT_EQ(indices[98303], 65535);
+    auto sources = recorder.callsNamed("glShaderSource");
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].text, Renderer::vertexShaderSource);
+    EXPECT_NE(Renderer::xyAttribute, -1);
+    recorder.clear();
+    Renderer::init();
+    EXPECT_TRUE(recorder.calls().empty());
+    Renderer::reset();
+}
+
+TEST(Renderer, ShaderFailuresAreNamedAndNotRetried) {
+    struct Case {
+        bool vertex, fragment, link;
+        std::string message;
+    } cases[] = {
+        {true, false, false, "Error compiling vertex shader"},
+        {false, true, false, "Error compiling fragment shader"},
+        {false, false, true, "Unable to initialize the shader program"},
+    };
+    for (const Case& c : cases) {
+        Renderer::reset();
+        gl::GLRecorder recorder;
+        recorder.failVertexCompile = c.vertex;
+        recorder.failFragmentCompile = c.fragment;
+        recorder.failLink = c.link;
+        try {
+            Renderer::init();
+            ADD_FAILURE() << c.message;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_TRUE(Renderer::initialized);
+        EXPECT_EQ(Renderer::buffer, nullptr);
+        recorder.clear();
+        Renderer::init();
+        EXPECT_TRUE(recorder.calls().empty());
+    }
+    Renderer::reset();
+}
