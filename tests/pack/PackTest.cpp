@@ -10,6 +10,7 @@
 #include <set>
 
 #include "PackFiles.h"
+#include "model/EntityType.h"
 #include "shell/AssetNames.h"
 
 using namespace packcheck;
@@ -175,52 +176,41 @@ TEST_F(Pack, SnowmenOfTheLevelTextsHaveTheirDecorations) {
 }
 
 TEST_F(Pack, ObstacleListNumbersTheKindsTheGamePlaces) {
-    std::map<int, std::pair<std::string, std::string>> kinds; // number -> asset, animation
-    std::map<int, std::set<std::string>> tags;
-    int number = 2;
-    for (const auto& block : split(text("assetlist"), "\n\n")) {
-        auto lines = split(block, "\n");
-        if (lines[0] != "[Obstacles]") continue;
-        for (size_t i = 1; i < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            if (line.empty()) continue;
-            if (line[0] != '#') {
-                auto pieces = split(line, ";");
-                auto asset = split(pieces[0], ":");
-                kinds[number] = {asset[0], asset.size() > 1 ? asset[1] : ""};
-                if (pieces.size() > 1)
-                    for (const auto& t : split(pieces[1], ","))
-                        tags[number].insert(t);
-            }
-            ++number;
-        }
-    }
+    // Read with the game's own reader of the two asset lists.
+    EntityType::reset();
+    EntityType::initFromText(text("assetsizes"), text("assetlist"));
     for (int n : AssetNames::requiredObstacles())
-        EXPECT_TRUE(kinds.count(n)) << "obstacle-" << n;
-    EXPECT_TRUE(tags[33].count("statue"));
-    EXPECT_TRUE(tags[34].count("statue"));
-    for (const auto& [n, kind] : kinds) {
-        SCOPED_TRACE("obstacle-" + std::to_string(n));
-        ASSERT_TRUE(has(AssetNames::sheetId(kind.first))) << kind.first;
-        SheetFile sheet = readSheet(path(AssetNames::sheetId(kind.first)));
+        EXPECT_TRUE(EntityType::fromString("obstacle-" + std::to_string(n))) << "obstacle-" << n;
+    auto code = [](int n) { return EntityType::fromString("obstacle-" + std::to_string(n)).value_or(0); };
+    EXPECT_TRUE(EntityType::is(code(33), EntityType::statue));
+    EXPECT_TRUE(EntityType::is(code(34), EntityType::statue));
+    ASSERT_FALSE(EntityType::obstacleIDs.empty());
+    for (int32_t id : EntityType::obstacleIDs) {
+        const std::string& asset = EntityType::assetNames.at(id);
+        const std::string& rest = EntityType::animations.at(id);
+        SCOPED_TRACE(EntityType::toString(id) + " " + asset);
+        ASSERT_TRUE(has(AssetNames::sheetId(asset)));
+        SheetFile sheet = readSheet(path(AssetNames::sheetId(asset)));
         std::set<std::string> names;
         for (const auto& a : sheet.animations)
             names.insert(a.first);
-        EXPECT_TRUE(names.count(kind.second)) << "rest \"" << kind.second << "\"";
-        if (n == 24 || n == 25) {
+        EXPECT_TRUE(names.count(rest)) << "rest \"" << rest << "\"";
+        EXPECT_TRUE(EntityType::widths.count(asset)) << "no size line";
+        if (id == code(24) || id == code(25)) {
             EXPECT_TRUE(names.count("daydream"));
         }
-        if (n == 33) {
+        if (id == code(33)) {
             EXPECT_TRUE(names.count("dream_still"));
         }
-        if (tags[n].count("topiary")) {
+        if (EntityType::is(id, EntityType::topiary)) {
             EXPECT_TRUE(names.count("dream"));
         }
-        if (kind.first == "Telescope") {
+        if (asset == "Telescope") {
             const auto& d = AssetNames::directions();
-            EXPECT_NE(std::find(d.begin(), d.end(), kind.second), d.end()) << "a telescope rests on a facing";
+            EXPECT_NE(std::find(d.begin(), d.end(), rest), d.end()) << "a telescope rests on a facing";
         }
     }
+    EntityType::reset();
 }
 
 TEST_F(Pack, AssetSizesListKnownSheetsInTheirSecondBlock) {
