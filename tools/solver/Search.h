@@ -1,0 +1,31 @@
+// Exact search for a shortest move string that completes a level, counting every step.
+#pragma once
+
+#include "Puzzle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace solver {
+
+struct Result {
+    bool solvable = false;
+    bool gaveUp = false; // the state limit was reached before the search ran out
+    std::string moves;   // one shortest solution, "L", "R", "U", "D" per step
+    std::uint64_t states = 0;
+    double seconds = 0;
+};
+
+struct Options {
+    Rules rules = Rules::Garden;
+    int dreamGoal = -1; // snowmen to build in the dream; -1 = a third of the balls
+    std::uint64_t maxStates = 40'000'000;
+    bool everyStep = false; // search one step at a time instead of push by push (slower; a cross-check)
+};
+
+Result solve(const Level& level, const Options& options);
+
+// Plays moves from the level's start; false at the first step that changes nothing.
+bool replay(const Level& level, const std::string& moves, Rules rules, Position& out);
+
+} // namespace solver

@@ -1,0 +1,271 @@
+// Checks the solver's move rules on tiny boards, that hopeless fixtures are reported unsolvable,
+// and that every shipped level is solvable and fit to ship (names, looks, size, spawn).
+#include "Search.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace solver;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A level text with a header around a grid given as rows joined by "\n".
+Level board(const std::string& grid) {
+    return parseLevel("Test\nbald buttons\n" + grid);
+}
+
+struct RuleCase {
+    const char* what;
+    Rules rules;
+    const char* before;
+    const char* moves;
+    const char* after; // nullptr: the last move changes nothing
+};
+
+class MoveRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(MoveRules, StepGivesExpectedBoard) {
+    const RuleCase& c = GetParam();
+    Level level = board(c.before);
+    Position p = level.start;
+    std::string moves = c.moves;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        bool changed = level.step(p, moveFromLetter(moves[i]), c.rules);
+        if (i + 1 < moves.size() || c.after) {
+            ASSERT_TRUE(changed) << c.what << ": step " << i;
+        } else {
+            EXPECT_FALSE(changed) << c.what;
+        }
+    }
+    if (c.after) {
+        EXPECT_EQ(level.render(p), std::string(c.after) + "\n") << c.what;
+    }
+}
+
+const Rules G = Rules::Garden;
+const Rules D = Rules::Dream;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoveRules,
+    ::testing::Values(
+        RuleCase{"walk on grass and snow", G, "#####\n#Q'.#\n#####", "RR", "#####\n#''P#\n#####"},
+        RuleCase{"walls stop the player", G, "####\n#Q'#\n####", "L", nullptr},
+        RuleCase{"small grows on snow and eats it", G, "######\n#Q1..#\n######", "R",
+                 "######\n#'Q2.#\n######"},
+        RuleCase{"medium grows to large", G, "######\n#Q2..#\n######", "R", "######\n#'Q4.#\n######"},
+        RuleCase{"large stays large but still eats snow", G, "######\n#Q4..#\n######", "RR",
+                 "######\n#''Q4#\n######"},
+        RuleCase{"grass keeps the size", G, "######\n#Q1''#\n######", "R", "######\n#'Q1'#\n######"},
+        RuleCase{"ball against the wall is blocked", G, "#####\n#Q'1#\n#####", "RR", nullptr},
+        RuleCase{"small stacks on medium", G, "######\n#Q12'#\n######", "R", "######\n#'Q3'#\n######"},
+        RuleCase{"small stacks on large", G, "######\n#Q14'#\n######", "R", "######\n#'Q5'#\n######"},
+        RuleCase{"medium stacks on large", G, "######\n#Q24'#\n######", "R", "######\n#'Q6'#\n######"},
+        RuleCase{"large never stacks", G, "######\n#Q42'#\n######", "R", nullptr},
+        RuleCase{"medium does not go onto medium", G, "######\n#Q22'#\n######", "R", nullptr},
+        RuleCase{"small does not go onto small", G, "######\n#Q11'#\n######", "R", nullptr},
+        RuleCase{"stacking onto snow keeps the snow", G, "######\n#Q1'.#\n#''''#\n####2#\n######", "R",
+                 "######\n#'Q1.#\n#''''#\n####2#\n######"},
+        RuleCase{"only the top of a stack rolls, and grows", G, "######\n#Q3.'#\n######", "R",
+                 "######\n#Q22'#\n######"},
+        RuleCase{"the top of medium on large rolls off", G, "######\n#Q6''#\n######", "R",
+                 "######\n#Q42'#\n######"},
+        RuleCase{"a stack's top is blocked by a ball", G, "######\n#Q52'#\n######", "R", nullptr},
+        RuleCase{"small onto medium on large builds a snowman", G, "######\n#Q16'#\n######", "R",
+                 "######\n#'Q*'#\n######"},
+        RuleCase{"a snowman is a wall", G, "######\n#Q16'#\n######", "RR", nullptr},
+        RuleCase{"a ball cannot leave the level's floor", G, "#####\n#Q1 #\n#####", "R", nullptr},
+        RuleCase{"dream: small off snow vanishes and leaves snow behind", D, "#####\n#Q1'#\n#####", "R",
+                 "#####\n#'P'#\n#####"},
+        RuleCase{"dream: small keeps its size on snow", D, "#####\n#Q1.#\n#####", "R", "#####\n#'P1#\n#####"},
+        RuleCase{"dream: large shrinks off snow", D, "######\n#Q4''#\n######", "R", "######\n#'P2'#\n######"},
+        RuleCase{"dream: medium shrinks off snow", D, "######\n#Q2''#\n######", "R",
+                 "######\n#'P1'#\n######"},
+        RuleCase{"dream: the top of a stack shrinks off snow", D, "######\n#Q6''#\n######", "R",
+                 "######\n#Q41'#\n######"},
+        RuleCase{"dream: a small top vanishes in place", D, "######\n#Q3''#\n######", "R",
+                 "######\n#Q2.'#\n######"},
+        RuleCase{"dream: building a snowman", D, "######\n#Q16'#\n######", "R", "######\n#'Q*'#\n######"}));
+
+// The game's own stuck test for rooms of at most three balls (it prompts a reset when it says yes).
+// A shortest solution should never pass through a position it calls stuck.
+bool gameCallsStuck(const Level& level, const Position& p) {
+    struct Ball {
+        int x, y;
+        char type; // 'S', 'M', 'L' or 'P' (a snowman part)
+    };
+    std::vector<Ball> balls;
+    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i) {
+        int x = i % level.width, y = i / level.width;
+        auto add = [&](const char* types) {
+            for (const char* t = types; *t; ++t)
+                balls.push_back({x, y, *t});
+        };
+        switch (p.contents[i]) {
+        case Small:
+            add("S");
+            break;
+        case Medium:
+            add("M");
+            break;
+        case Large:
+            add("L");
+            break;
+        case SmallOnMedium:
+            add("SM");
+            break;
+        case SmallOnLarge:
+            add("SL");
+            break;
+        case MediumOnLarge:
+            add("ML");
+            break;
+        case Snowman:
+            add("PPP");
+            break;
+        default:
+            break;
+        }
+    }
+    if (balls.size() > 3) return false;
+    bool left = false, right = false, top = false, bottom = false;
+    int large = 0, medium = 0;
+    auto wall = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= level.width || y >= level.height) return false;
+        return level.floors[y * level.width + x] == Wall || p.contents[y * level.width + x] == Snowman;
+    };
+    for (const auto& b : balls) {
+        bool edge = false;
+        if (b.x == 1) left = edge = true;
+        if (b.x == level.width - 2) right = edge = true;
+        if (b.y == 1) top = edge = true;
+        if (b.y == level.height - 2) bottom = edge = true;
+        if ((left && right) || (top && bottom)) return true;
+        auto here = p.contents[b.y * level.width + b.x];
+        if (edge && b.type == 'M' && here == SmallOnMedium) return true;
+        if (b.type == 'S' || b.type == 'M') {
+            bool corner =
+                (wall(b.x - 1, b.y) || wall(b.x + 1, b.y)) && (wall(b.x, b.y - 1) || wall(b.x, b.y + 1));
+            if (corner && (b.type == 'S' || here != MediumOnLarge)) return true;
+        }
+        large += b.type == 'L';
+        medium += b.type == 'M';
+    }
+    const double n = static_cast<double>(balls.size());
+    return large > n / 3 || large + medium > 2 * n / 3;
+}
+
+TEST(Solver, FindsShortestSolutionAndReplaysIt) {
+    Level level = board("#######\n#Q'''4#\n#''2''#\n#''1''#\n#'''''#\n#######");
+    Result r = solve(level, {});
+    ASSERT_TRUE(r.solvable);
+    Position end;
+    ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
+    EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
+    // One step shorter never completes the level: breadth-first search is exact.
+    ASSERT_TRUE(replay(level, r.moves.substr(0, r.moves.size() - 1), Rules::Garden, end));
+    EXPECT_FALSE(level.isSolved(end, Rules::Garden, -1));
+}
+
+TEST(Solver, PushByPushAgreesWithEveryStep) {
+    // The step-by-step search is the plain reference; the push-by-push one must match its lengths.
+    auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    blocks.resize(std::min<std::size_t>(blocks.size(), 8));
+    for (auto rules : {Rules::Garden, Rules::Dream}) {
+        for (const auto& text : blocks) {
+            Level level = parseLevel(text);
+            Result byPush = solve(level, {.rules = rules});
+            Result byStep = solve(level, {.rules = rules, .everyStep = true});
+            ASSERT_EQ(byPush.solvable, byStep.solvable) << level.name;
+            EXPECT_EQ(byPush.moves.size(), byStep.moves.size()) << level.name;
+            Position end;
+            if (byPush.solvable) {
+                ASSERT_TRUE(replay(level, byPush.moves, rules, end)) << level.name;
+                EXPECT_TRUE(level.isSolved(end, rules, level.ballCount() / 3)) << level.name;
+            }
+        }
+    }
+}
+
+TEST(Solver, DreamNeedsTheGoalOfSnowmen) {
+    // Three large balls: one must shrink once and one twice before they stack.
+    Level level = board("#######\n#'''''#\n#'4'4'#\n#'''''#\n#'4'Q'#\n#######");
+    Result r = solve(level, {.rules = Rules::Dream});
+    ASSERT_TRUE(r.solvable);
+    Position end;
+    ASSERT_TRUE(replay(level, r.moves, Rules::Dream, end));
+    EXPECT_NE(level.render(end).find('*'), std::string::npos);
+}
+
+TEST(Solver, HopelessFixturesAreUnsolvable) {
+    auto blocks = splitLevels(readFile(TARNWICK_FIXTURES "/solver/unsolvable.txt"));
+    ASSERT_FALSE(blocks.empty());
+    for (const auto& text : blocks) {
+        Level level = parseLevel(text);
+        Result r = solve(level, {});
+        EXPECT_FALSE(r.solvable) << level.name;
+        EXPECT_FALSE(r.gaveUp) << level.name;
+    }
+}
+
+TEST(ShippedLevels, AllSolvableAndFitToShip) {
+    const std::string file = readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt");
+    // Plain LF text with one blank line between levels: the game splits at exactly that.
+    EXPECT_EQ(file.find('\r'), std::string::npos);
+    EXPECT_EQ(file.find("\n\n\n"), std::string::npos);
+    auto blocks = splitLevels(file);
+    ASSERT_GE(blocks.size(), 2u);
+    std::set<std::string> names, grids;
+    int snowmen = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i));
+        Level level = parseLevel(blocks[i]);
+        Result r = solve(level, {});
+        ASSERT_TRUE(r.solvable) << level.name;
+        Position end;
+        ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
+        EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
+        std::printf("%2zu %-22s %3zu moves\n", i, level.name.c_str(), r.moves.size());
+        Position p = level.start;
+        EXPECT_FALSE(gameCallsStuck(level, p)) << "at the start";
+        for (std::size_t m = 0; m < r.moves.size(); ++m) {
+            level.step(p, moveFromLetter(r.moves[m]), Rules::Garden);
+            EXPECT_FALSE(gameCallsStuck(level, p)) << "after move " << m + 1 << " of " << r.moves;
+        }
+
+        EXPECT_LE(level.width, 9);
+        EXPECT_LE(level.height, 8);
+        EXPECT_EQ(static_cast<int>(level.looks.size()), level.ballCount() / 3);
+        EXPECT_EQ(level.snowmanNames.size(), level.looks.size());
+        for (const auto& [head, body] : level.looks) {
+            EXPECT_FALSE(head.empty());
+            EXPECT_FALSE(body.empty());
+        }
+        for (const auto& n : level.snowmanNames)
+            EXPECT_TRUE(names.insert(n).second) << "repeated name " << n;
+        // Rows of equal length: the game measures a level by its first and by its last row.
+        auto gridStart = blocks[i].find('\n', blocks[i].find('\n') + 1) + 1;
+        if (level.group) gridStart = blocks[i].find('\n', gridStart) + 1;
+        std::string grid = blocks[i].substr(gridStart);
+        EXPECT_TRUE(grids.insert(grid).second) << "repeated grid";
+        std::istringstream rows(grid);
+        for (std::string row; std::getline(rows, row);)
+            EXPECT_EQ(static_cast<int>(row.size()), level.width);
+        snowmen += static_cast<int>(level.looks.size());
+    }
+    EXPECT_EQ(parseLevel(blocks[0]).name, "Pell");
+    EXPECT_EQ(parseLevel(blocks[1]).name, "Brin");
+    EXPECT_EQ(parseLevel(blocks[0]).group, 1);
+    std::printf("%d named snowmen in %zu levels\n", snowmen, blocks.size());
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Command line: solves every level of a levels file, prints a table and writes the solutions file
+// that the replay tests read ("index<TAB>name<TAB>length<TAB>moves" per line; length -1 = unsolvable).
+#include "Search.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: solver [--dream] [--dream-goal N] [--max-states N] [--out FILE] [--table FILE] [--level I] "
+        "[--trace] LEVELS\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    solver::Options options;
+    std::string out, input, tablePath;
+    int only = -1;
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--dream")
+            options.rules = solver::Rules::Dream;
+        else if (a == "--dream-goal")
+            options.dreamGoal = std::atoi(value().c_str());
+        else if (a == "--max-states")
+            options.maxStates = std::strtoull(value().c_str(), nullptr, 10);
+        else if (a == "--out")
+            out = value();
+        else if (a == "--level")
+            only = std::atoi(value().c_str());
+        else if (a == "--trace")
+            trace = true;
+        else if (a == "--every-step")
+            options.everyStep = true;
+        else if (a == "--table")
+            tablePath = value();
+        else if (!a.empty() && a[0] == '-')
+            return usage();
+        else
+            input = a;
+    }
+    if (input.empty()) return usage();
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", input.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto blocks = solver::splitLevels(text.str());
+    FILE* table = stdout;
+    if (!tablePath.empty()) {
+        table = std::fopen(tablePath.c_str(), "w");
+        if (!table) {
+            std::fprintf(stderr, "cannot write %s\n", tablePath.c_str());
+            return 2;
+        }
+    }
+
+    std::ostringstream solutions;
+    bool allSolved = true;
+    int namedSnowmen = 0;
+    std::uint64_t bestStates = 0;
+    double bestRate = 0;
+    std::fprintf(table, "%-5s %-24s %5s %6s %6s %9s %8s %12s\n", "index", "name", "group", "balls", "length",
+                 "states", "seconds", "states/s");
+    for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
+        if (only >= 0 && i != only) continue;
+        solver::Level level;
+        try {
+            level = solver::parseLevel(blocks[i]);
+        } catch (const std::exception& e) {
+            std::fprintf(table, "%-5d %-24s unreadable: %s\n", i, "", e.what());
+            solutions << i << "\t\t-1\t\n";
+            allSolved = false;
+            continue;
+        }
+        namedSnowmen += static_cast<int>(level.looks.size());
+        auto r = solver::solve(level, options);
+        double rate = r.seconds > 0 ? static_cast<double>(r.states) / r.seconds : 0;
+        if (r.states > bestStates) {
+            bestStates = r.states;
+            bestRate = rate;
+        }
+        const char* verdict = r.solvable ? r.moves.c_str() : r.gaveUp ? "GAVE UP" : "UNSOLVABLE";
+        std::fprintf(table, "%-5d %-24s %5d %6d %6d %9llu %8.3f %12.0f  %s\n", i, level.name.c_str(),
+                     level.group, level.ballCount(), r.solvable ? static_cast<int>(r.moves.size()) : -1,
+                     static_cast<unsigned long long>(r.states), r.seconds, rate, verdict);
+        if (r.solvable && options.rules == solver::Rules::Garden &&
+            static_cast<int>(level.looks.size()) != level.ballCount() / 3)
+            std::fprintf(table, "      note: %zu snowman descriptors for %d buildable snowmen\n",
+                         level.looks.size(), level.ballCount() / 3);
+        if (trace && r.solvable) {
+            solver::Position p = level.start;
+            std::printf("%s", level.render(p).c_str());
+            for (char c : r.moves) {
+                level.step(p, solver::moveFromLetter(c), options.rules);
+                std::printf("%c\n%s", c, level.render(p).c_str());
+            }
+        }
+        solutions << i << '\t' << level.name << '\t' << (r.solvable ? static_cast<int>(r.moves.size()) : -1)
+                  << '\t' << r.moves << '\n';
+        allSolved = allSolved && r.solvable;
+    }
+    std::fprintf(table, "snowman descriptors: %d; largest search: %llu states at %.0f states/s\n",
+                 namedSnowmen, static_cast<unsigned long long>(bestStates), bestRate);
+    if (!out.empty()) {
+        auto parent = std::filesystem::path(out).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        std::ofstream file(out, std::ios::binary);
+        file << solutions.str();
+        if (!file) {
+            std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 2;
+        }
+    }
+    if (table != stdout) std::fclose(table);
+    if (!allSolved) std::fprintf(stderr, "some levels are not solvable\n");
+    return allSolved ? 0 : 1;
+}
