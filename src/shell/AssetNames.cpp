@@ -133,12 +133,13 @@ std::vector<AssetNames::Sheet> AssetNames::allSheets() {
 }
 
 const Names& AssetNames::snowmanHeads() {
-    static const Names h = {"bald", "bobble", "tophat", "beanie", "crown", "earmuffs", "flower", "pot"};
+    static const Names h = {"bald",  "bobble", "beanie", "twig",     "bucket",
+                            "acorn", "tophat", "crown",  "earmuffs", "flower"};
     return h;
 }
 
 const Names& AssetNames::snowmanBodies() {
-    static const Names b = {"buttons", "scarf", "bowtie", "sash", "leaves", "stripes"};
+    static const Names b = {"buttons", "scarf", "bowtie", "leaves", "pebbles", "sash", "stripes"};
     return b;
 }
 

@@ -154,13 +154,44 @@ void hat(cairo_t* cr, const std::string& kind, double r) {
             shadedCircle(cr, hex(0xF08DB0), r * 0.35 + std::cos(a) * 2.3, top + 1 + std::sin(a) * 2.3, 1.8);
         }
         shadedCircle(cr, hex(0xF5D547), r * 0.35, top + 1, 1.3);
-    } else if (kind == "pot") {
-        cairo_move_to(cr, -r * 0.55, top + 2);
-        cairo_line_to(cr, r * 0.55, top + 2);
-        cairo_line_to(cr, r * 0.42, top - r * 0.6);
-        cairo_line_to(cr, -r * 0.42, top - r * 0.6);
+    } else if (kind == "bucket") {
+        // An upturned pail with its handle hanging down one side.
+        cairo_move_to(cr, -r * 0.72, top + 3);
+        cairo_line_to(cr, r * 0.72, top + 3);
+        cairo_line_to(cr, r * 0.5, top - r * 0.75);
+        cairo_line_to(cr, -r * 0.5, top - r * 0.75);
         cairo_close_path(cr);
-        fillShaded(cr, hex(0xC4704A), 0, top, r);
+        fillShaded(cr, hex(0x7D9BB8), 0, top - 2, r);
+        roundRect(cr, -r * 0.78, top + 1, r * 1.56, 2.6, 1);
+        fillShaded(cr, hex(0x5F7E9C), 0, top + 2, r);
+        cairo_arc(cr, r * 0.55, top + 2, 3.2, 0, PI);
+        stroke(cr, hex(0x4C5F73), 0.9);
+    } else if (kind == "twig") {
+        // A sprig stuck in the top like a tuft of hair.
+        cairo_move_to(cr, 0, top + 2);
+        cairo_line_to(cr, 1.5, top - 8);
+        cairo_move_to(cr, 0.8, top - 3);
+        cairo_line_to(cr, -3.5, top - 7);
+        cairo_move_to(cr, 1.2, top - 6);
+        cairo_line_to(cr, 4.5, top - 9);
+        stroke(cr, hex(0x6B4B34), 1.3);
+        ellipse(cr, -3.8, top - 7.5, 1.6, 1);
+        fillShaded(cr, hex(0x6FA456), -3.8, top - 7.5, 2);
+    } else if (kind == "acorn") {
+        // An acorn cup worn as a cap, with its stalk.
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, top + r * 0.45, r * 0.78, PI, 2 * PI);
+        cairo_close_path(cr);
+        fillShaded(cr, hex(0x9A6B3F), 0, top, r);
+        for (int i = -2; i <= 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                ellipse(cr, i * r * 0.28, top + r * 0.05 - j * r * 0.3, 1.1, 0.7);
+                source(cr, hex(0x7A5030), 0.8);
+                cairo_fill(cr);
+            }
+        cairo_move_to(cr, 0, top - r * 0.3);
+        cairo_line_to(cr, 1.5, top - r * 0.3 - 3.5);
+        stroke(cr, hex(0x6B4B34), 1.4);
     } else {
         // A decoration the list does not know: a knitted band in a colour of its own.
         uint32_t h = hashText(kind.c_str());
@@ -213,6 +244,14 @@ void body(cairo_t* cr, const std::string& kind, double r) {
             fillShaded(cr, hex(0x5E9E4F), x, y, 3);
         }
         shadedCircle(cr, hex(0xC8393A), 0, -r * 0.55, 1.4);
+    } else if (kind == "pebbles") {
+        // Three grey pebbles pressed in for buttons, each a different shape.
+        const double sizes[][2] = {{2.3, 1.7}, {1.9, 2.0}, {2.4, 1.6}};
+        for (int i = 0; i < 3; ++i) {
+            double y = (i - 1) * 0.42 * r;
+            ellipse(cr, (i == 1 ? 0.6 : -0.4), y, sizes[i][0], sizes[i][1]);
+            fillShaded(cr, hex(0x8D8F96), 0, y, 2.6);
+        }
     } else if (kind == "stripes") {
         for (double y : {-0.5, 0.1}) {
             cairo_move_to(cr, -r * 0.8, y * r);
