@@ -51,7 +51,7 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
 // pictures sit together.
 void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
-    const int W = 12, H = 9, S = atlases.keptScale();
+    const int W = 16, H = 12, S = atlases.keptScale();
     const double zoom = S;
     struct Item {
         std::string sheet, anim;
@@ -63,34 +63,43 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
         for (int x = 0; x < W; ++x) {
             bool border = x == 0 || y == 0 || x == W - 1 || y == H - 1;
             bool snow = !border && x >= 2 && x <= 6 && y >= 2 && y <= 6;
-            items.push_back({"Floor",
-                             border ? "dirt"
-                             : snow ? "snow"
-                                    : "grass",
-                             x, y,
-                             border ? 303
-                             : snow ? 101
-                                    : 202});
-            if (border && !(y == H - 1 && x == 5)) {
+            items.push_back({"Floor", border ? "dirt" : snow ? "snow" : "grass", x, y, border ? 303 : snow ? 101 : 202});
+            if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4)) {
                 const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
                 items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});
             }
         }
     items.push_back({"IronGateVertical", "closed", 5, H - 1, 100});
+    items.push_back({"HedgeGapVertical", "open", W - 1, 4, 100});
     items.push_back({"Floor", "small_to_medium_done_right", 8, 3, 202});
     items.push_back({"Snowball", "large", 8, 6, 102});
     items.push_back({"Snowball", "medium_on_large", 8, 6, 104});
     items.push_back({"Snowball", "small", 3, 3, 106});
     items.push_back({"Snowball", "medium", 5, 4, 104});
     items.push_back({"Snowball", "small_on_medium", 5, 4, 106});
-    items.push_back({"Snowball", "large_dizedur_a", 9, 2, 102});
-    items.push_back({"Snowball", "medium_dizedur_scarf", 9, 2, 110});
-    items.push_back({"Snowball", "small_dizedur_tophat", 9, 2, 111});
+    const char* heads[] = {"tophat", "bucket", "acorn", "twig", "bobble"};
+    const char* bodies[] = {"scarf", "pebbles", "leaves", "bowtie", "buttons"};
+    for (int i = 0; i < 5; ++i) {
+        int x = 2 + i * 2, y = 9;
+        items.push_back({"Snowball", "large_dizedur_a", x, y, 102});
+        items.push_back({"Snowball", std::string("medium_dizedur_") + bodies[i], x, y, 110});
+        items.push_back({"Snowball", std::string("small_dizedur_") + heads[i], x, y, 111});
+    }
     items.push_back({"Player", "stand_down", 7, 5, 108});
     items.push_back({"Player", "walk_left", 4, 6, 108, 2});
+    items.push_back({"Player", "hugging_up", 12, 10, 108, 2});
     items.push_back({"Fir", "still", 10, 6, 100});
+    items.push_back({"Tree", "still", 13, 3, 100});
     items.push_back({"PottedPlantC", "still", 10, 4, 100});
-    items.push_back({"Butterfly", "circle", 7, 4, 112, 5});
+    items.push_back({"PottedPlantD", "still", 11, 4, 100});
+    items.push_back({"Telescope", "left", 12, 6, 100});
+    items.push_back({"Statue", "still", 14, 8, 100});
+    items.push_back({"GardenBenchHorizontal", "still", 9, 1, 100});
+    items.push_back({"BirdBath", "still", 12, 1, 100});
+    items.push_back({"WateringCan", "still", 2, 7, 100});
+    items.push_back({"TopiaryArchLeft", "still", 9, 7, 109});
+    items.push_back({"TopiaryArchRight", "still", 11, 7, 109});
+    items.push_back({"Butterfly", "perch_on_hedge_up", 4, 1, 112, 5});
     // Floors are a layer of their own under everything else; each layer is drawn in row order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         bool fa = a.sheet == "Floor", fb = b.sheet == "Floor";
