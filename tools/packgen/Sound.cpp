@@ -33,40 +33,68 @@ struct Voice {
     double attack = 0.01, decay = 0.8;    // attack time; seconds for the level to fall to a third
     double sustainLevel = 0;              // level held while the note lasts (pads)
     double release = 0.3;
-    double vibrato = 0;
     double detune = 0; // second oscillator, in cents, for warmth
 };
 
-const Voice PLUCK{{1.0, 0.35, 0.12, 0.05}, 0.006, 0.55, 0, 0.25, 0, 4};
-const Voice BELL{{1.0, 0.0, 0.25, 0.0, 0.12, 0, 0, 0.05}, 0.004, 1.2, 0, 0.6, 0, 2};
-const Voice PAD{{1.0, 0.25, 0.1}, 0.9, 99, 0.55, 1.2, 0.004, 7};
-const Voice SOFTPAD{{1.0, 0.12}, 1.6, 99, 0.5, 1.8, 0.003, 5};
-const Voice BASS{{1.0, 0.3, 0.05}, 0.02, 1.0, 0.3, 0.4, 0, 0};
+const Voice PLUCK{{1.0, 0.35, 0.12, 0.05}, 0.006, 0.55, 0, 0.25, 4};
+const Voice BELL{{1.0, 0.0, 0.25, 0.0, 0.12, 0, 0, 0.05}, 0.004, 1.2, 0, 0.6, 2};
+const Voice PAD{{1.0, 0.25, 0.1}, 0.9, 99, 0.55, 1.2, 7};
+const Voice SOFTPAD{{1.0, 0.12}, 1.6, 99, 0.5, 1.8, 5};
+const Voice BASS{{1.0, 0.3, 0.05}, 0.02, 1.0, 0.3, 0.4, 0};
 
 // Adds one note; with loop set, the note's tail wraps round to the start.
 void note(Wave& w, const Voice& v, double start, double length, double midi, double gain, bool loop) {
-    double hz = midiHz(midi);
-    double total = length + v.release * 3;
-    int n = static_cast<int>(total * RATE);
-    int first = static_cast<int>(start * RATE);
-    double detuneRatio = std::pow(2.0, v.detune / 1200.0);
+    const double hz = midiHz(midi);
+    const int n = static_cast<int>((length + v.release * 3) * RATE);
+    const int first = static_cast<int>(start * RATE);
+    const double detuneRatio = std::pow(2.0, v.detune / 1200.0);
+    // Oscillators as rotating phasors and envelopes as running products: no sine or exponential per
+    // sample, which keeps the whole pack quick to build even under the sanitizers.
+    struct Osc {
+        double c, s, rc, rs;
+        void step() {
+            double nc = c * rc - s * rs;
+            s = s * rc + c * rs;
+            c = nc;
+        }
+    };
+    std::vector<Osc> oscs;
+    std::vector<double> amp, fade, fadeStep;
+    for (size_t k = 0; k < v.partials.size(); ++k) {
+        if (v.partials[k] == 0) continue;
+        for (int copy = 0; copy < (v.detune ? 2 : 1); ++copy) {
+            double f = hz * static_cast<double>(k + 1) * (copy ? detuneRatio : 1);
+            if (f > RATE / 2.2) continue;
+            double wstep = 2 * PI * f / RATE;
+            oscs.push_back({1, 0, std::cos(wstep), std::sin(wstep)});
+            amp.push_back(v.partials[k] * (v.detune ? 0.5 : 1));
+            // Upper partials fade faster, as in a struck or plucked string.
+            fade.push_back(1);
+            fadeStep.push_back(std::exp(-static_cast<double>(k) * 1.5 / RATE));
+        }
+    }
+    const double decayStep = std::exp(-1.1 / (v.decay * RATE)),
+                 releaseStep = std::exp(-1.0 / (v.release * RATE));
+    double decay = 1, release = 1;
+    const int lengthSamples = static_cast<int>(length * RATE);
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / RATE;
-        double env = std::min(1.0, t / v.attack);
-        double level = v.sustainLevel + (1 - v.sustainLevel) * std::exp(-t / v.decay * 1.1);
-        if (t > length) level *= std::exp(-(t - length) / v.release);
-        env *= level;
-        if (env < 1e-4 && t > length) break;
-        double phase = 2 * PI * hz * t + v.vibrato * 40 * std::sin(2 * PI * 5 * t);
+        double env = std::min(1.0, t / v.attack) * (v.sustainLevel + (1 - v.sustainLevel) * decay) * release;
+        decay *= decayStep;
+        if (i > lengthSamples) release *= releaseStep;
+        if (env < 1e-4 && i > lengthSamples) break;
         double s = 0;
-        for (size_t k = 0; k < v.partials.size(); ++k) {
-            if (v.partials[k] == 0) continue;
-            double pk = phase * static_cast<double>(k + 1);
-            // Upper partials fade faster, as in a struck or plucked string.
-            double fade = std::exp(-t * static_cast<double>(k) * 1.5);
-            s += v.partials[k] * fade * (std::sin(pk) + (v.detune ? std::sin(pk * detuneRatio) : 0));
+        for (size_t k = 0; k < oscs.size(); ++k) {
+            s += amp[k] * fade[k] * oscs[k].s;
+            fade[k] *= fadeStep[k];
+            oscs[k].step();
         }
-        if (v.detune) s *= 0.5;
+        if ((i & 1023) == 1023)
+            for (auto& o : oscs) {
+                double m = 1 / std::sqrt(o.c * o.c + o.s * o.s);
+                o.c *= m;
+                o.s *= m;
+            }
         size_t at = static_cast<size_t>(first + i);
         if (loop)
             at %= w.size();

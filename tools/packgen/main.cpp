@@ -1,5 +1,7 @@
 // Builds the game's default asset pack into a folder: atlases, sprite sheets, sounds, fonts, the text
 // assets and the manifest that maps every asset id to its file.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -144,7 +146,7 @@ void copyFonts(const fs::path& out, std::map<std::string, std::string>& manifest
 
 } // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     try {
         fs::path data, out, contact;
         bool sound = true;
@@ -226,4 +228,13 @@ int main(int argc, char** argv) {
         std::cerr << "packgen: " << e.what() << "\n";
         return 1;
     }
+}
+
+int main(int argc, char** argv) {
+    int status = run(argc, argv);
+    // Every cairo object is gone by now: let go of the font caches the lettering filled, so leak
+    // checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return status;
 }
