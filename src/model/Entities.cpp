@@ -22,6 +22,11 @@ void eraseFirst(std::vector<std::shared_ptr<Entity>>& list, const Entity* entity
 
 } // namespace
 
+Entities::~Entities() {
+    for (const auto& entity : array)
+        if (entity->parent == this) entity->parent = nullptr;
+}
+
 void Entities::add(const std::shared_ptr<Entity>& entity) {
     const Bounds& view = *entity->bounds;
     const int32_t left = entity->x + view.x;

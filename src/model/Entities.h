@@ -33,6 +33,8 @@ class Entities {
     Callback onRemove;
 
     Entities(Level* level = nullptr, Entities* parent = nullptr) : parent(parent), level(level) {}
+    // Entities that name this grid as theirs forget it, so none keeps a dangling grid.
+    ~Entities();
     Entities(const Entities&) = delete;
     Entities& operator=(const Entities&) = delete;
 

@@ -114,6 +114,15 @@ TEST(Entities, ChainPassesChangesToParentOutermostFirst) {
     auto own = make(EntityType::grass, 0, 0);
     world.add(own);
     EXPECT_EQ(own->parent, &world);
+
+    // A level grid that goes away leaves its entities listed in the world, with no grid of their own.
+    auto kept = make(EntityType::snow, 4, 4);
+    {
+        Entities gone(nullptr, &world);
+        gone.add(kept);
+    }
+    EXPECT_EQ(kept->parent, nullptr);
+    EXPECT_EQ(world.at(4, 4), kept);
 }
 
 TEST(Entities, RemovingUnlistedEntityStillTellsListeners) {
