@@ -1,0 +1,309 @@
+// Ground tiles (grass, snow, dirt and the dream's floors), the tracks balls leave, the touch grid and
+// the walk and push previews.
+#include <cmath>
+
+#include "Draw.h"
+#include "Pack.h"
+#include "shell/AssetNames.h"
+
+namespace packgen {
+
+namespace {
+
+const char* DIRS[] = {"left", "right", "up", "down"};
+const Rgb GRASS = hex(0x86B86A), SNOWC = hex(0xF3F6FB), DIRT = hex(0x8B6D55);
+
+// A full tile with a few speckles that never touch the edges, so neighbours join without seams.
+DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, double speckAlpha) {
+    return [=](cairo_t* cr) {
+        source(cr, base);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_fill(cr);
+        Random r(seed);
+        for (int i = 0; i < specks; ++i) {
+            double x = r.range(4, 44), y = r.range(4, 44);
+            ellipse(cr, x, y, speckSize * r.range(0.6, 1.2), speckSize * r.range(0.4, 0.8));
+            source(cr, speck, speckAlpha);
+            cairo_fill(cr);
+        }
+    };
+}
+
+DrawFn grassTile(uint32_t seed) {
+    return [=](cairo_t* cr) {
+        tile(GRASS, lighter(GRASS, 0.25), seed, 10, 1.4, 0.6)(cr);
+        Random r(seed + 7);
+        for (int i = 0; i < 9; ++i) {
+            double x = r.range(5, 43), y = r.range(8, 44);
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x - 1.2, y - 4);
+            cairo_move_to(cr, x + 1.5, y);
+            cairo_line_to(cr, x + 2.5, y - 3.5);
+            stroke(cr, darker(GRASS, 0.18), 0.9, 0.7);
+        }
+    };
+}
+
+DrawFn snowTile() {
+    return [](cairo_t* cr) {
+        source(cr, SNOWC);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_fill(cr);
+        // Faint hollows and glints, placed unevenly so a field of tiles shows no grid.
+        Random r(5);
+        for (int i = 0; i < 3; ++i) {
+            double x = r.range(8, 40), y = r.range(8, 40);
+            ellipse(cr, x, y, r.range(4, 9), r.range(1.5, 3));
+            source(cr, hex(0xE1E8F3), 0.55);
+            cairo_fill(cr);
+        }
+        for (int i = 0; i < 7; ++i) {
+            ellipse(cr, r.range(3, 45), r.range(3, 45), 0.8, 0.8);
+            source(cr, i % 2 ? hex(0xFFFFFF) : hex(0xC9D6EA), 0.9);
+            cairo_fill(cr);
+        }
+    };
+}
+
+std::string trackTexture(Pack& pack, double width, bool dream) {
+    std::string name =
+        std::string(dream ? "Track/dream_" : "Track/") + std::to_string(static_cast<int>(width));
+    // A strip along +x from the origin, centred on the origin's row.
+    return pack.texture(name, "Floor", 0, -width / 2 - 1, 48, width + 2, [=](cairo_t* cr) {
+        if (dream) {
+            roundRect(cr, 0, -width / 2, 48, width, width / 2 - 0.5);
+            source(cr, hex(0xC9B6E8), 0.55);
+            cairo_fill(cr);
+            Random r(static_cast<uint32_t>(width));
+            for (int i = 0; i < 6; ++i) {
+                ellipse(cr, r.range(4, 44), r.range(-width / 3, width / 3), 1.2, 1.2);
+                source(cr, hex(0xFFFFFF), 0.8);
+                cairo_fill(cr);
+            }
+        } else {
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, -width / 2, 0, width / 2);
+            Rgb d = darker(GRASS, 0.12);
+            cairo_pattern_add_color_stop_rgba(p, 0, d.r, d.g, d.b, 0);
+            cairo_pattern_add_color_stop_rgba(p, 0.25, d.r, d.g, d.b, 0.7);
+            cairo_pattern_add_color_stop_rgba(p, 0.75, d.r, d.g, d.b, 0.7);
+            cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, 0);
+            cairo_rectangle(cr, 0, -width / 2, 48, width);
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+            // Flattened blades across the track.
+            for (int x = 3; x < 48; x += 6) {
+                cairo_move_to(cr, x, -width / 4);
+                cairo_line_to(cr, x + 3, width / 4);
+            }
+            stroke(cr, darker(GRASS, 0.25), 0.8, 0.4);
+        }
+    });
+}
+
+// The strip from the tile's entry edge, `progress` of the way across, for a ball moving along d.
+Element trackElement(const std::string& tex, int d, double progress) {
+    switch (d) {
+    case 0:
+        return Element{tex, 1, -progress, 0, 0, 1, 48, 24}; // left: from the right edge
+    case 1:
+        return Element{tex, 1, progress, 0, 0, 1, 0, 24}; // right: from the left edge
+    case 2:
+        return Element{tex, 1, 0, -progress, 1, 0, 24, 48}; // up: from the bottom edge
+    default:
+        return Element{tex, 1, 0, progress, -1, 0, 24, 0}; // down: from the top edge
+    }
+}
+
+double trackWidth(const std::string& prefix) {
+    if (prefix.rfind("large", 0) == 0) return 30;
+    if (prefix.rfind("medium", 0) == 0) return 22;
+    return 14;
+}
+
+} // namespace
+
+void addFloor(Pack& pack) {
+    SheetDef& sheet = pack.sheet("Floor");
+    auto still = [&](const std::string& name, const std::string& tex) {
+        sheet.add(name).frames.push_back({place(tex, 0, 0)});
+    };
+    std::string grass = pack.texture("Floor/grass", "Floor", 0, 0, 48, 48, grassTile(11), true);
+    std::string snow = pack.texture("Floor/snow", "Floor", 0, 0, 48, 48, snowTile(), true);
+    still("grass", grass);
+    still("snow", snow);
+    still("dirt", pack.texture("Floor/dirt", "Floor", 0, 0, 48, 48,
+                               tile(DIRT, darker(DIRT, 0.2), 3, 14, 1.6, 0.6), true));
+    still("ice", pack.texture(
+                     "Floor/ice", "Floor", 0, 0, 48, 48,
+                     [](cairo_t* cr) {
+                         tile(hex(0xCFE6F2), hex(0xFFFFFF), 8, 0, 1, 1)(cr);
+                         for (int i = 0; i < 3; ++i) {
+                             cairo_move_to(cr, 8 + i * 12, 40);
+                             cairo_line_to(cr, 18 + i * 12, 8);
+                         }
+                         stroke(cr, hex(0xFFFFFF), 2, 0.6);
+                     },
+                     true));
+    still("blobs", pack.texture(
+                       "Floor/blobs", "Floor", 0, 0, 48, 48,
+                       [](cairo_t* cr) {
+                           tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
+                           Random r(4);
+                           for (int i = 0; i < 6; ++i) {
+                               double x = r.range(9, 39), y = r.range(9, 39), rr = r.range(4, 7);
+                               shadedCircle(cr, hex(0xB7A5E6), x, y, rr, 0.9);
+                           }
+                       },
+                       true));
+    still("sludge", pack.texture("Floor/sludge", "Floor", 0, 0, 48, 48,
+                                 tile(hex(0x6E6490), hex(0x8C7FB3), 31, 12, 2.4, 0.5), true));
+    still("green", pack.texture("Floor/green", "Floor", 0, 0, 48, 48,
+                                tile(darker(GRASS, 0.1), darker(GRASS, 0.2), 41, 6, 1.5, 0.5), true));
+    // Grass under a resting ball: pressed flat in a ring the size of the ball.
+    const char* sizes[] = {"small", "medium", "large"};
+    const double radius[] = {10, 14, 19};
+    for (int i = 0; i < 3; ++i) {
+        double r = radius[i];
+        still(sizes[i], pack.texture(
+                            std::string("Floor/pressed_") + sizes[i], "Floor", 0, 0, 48, 48,
+                            [=](cairo_t* cr) {
+                                grassTile(11)(cr);
+                                ellipse(cr, 24, 36, r, r * 0.45);
+                                source(cr, darker(GRASS, 0.15), 0.5);
+                                cairo_fill(cr);
+                            },
+                            true));
+    }
+    // Tracks grow across the tile with the ball, then rest complete.
+    for (bool dream : {false, true}) {
+        const auto& prefixes = dream ? AssetNames::floorDreamPrefixes() : AssetNames::floorTrackPrefixes();
+        for (const auto& prefix : prefixes) {
+            std::string tex = trackTexture(pack, trackWidth(prefix), dream);
+            for (int d = 0; d < 4; ++d) {
+                auto& a = sheet.add(prefix + DIRS[d]);
+                for (int i = 1; i <= 8; ++i)
+                    a.frames.push_back({trackElement(tex, d, i / 8.0)});
+                sheet.add(prefix + "done_" + DIRS[d]).frames.push_back({trackElement(tex, d, 1)});
+            }
+        }
+    }
+
+    SheetDef& grid = pack.sheet("Grid");
+    grid.add("still").frames.push_back({place(pack.texture("Grid/cell", "Floor", 0, 0, 48, 48,
+                                                           [](cairo_t* cr) {
+                                                               roundRect(cr, 1.5, 1.5, 45, 45, 4);
+                                                               stroke(cr, hex(0xFFFFFF), 1, 0.35);
+                                                           }),
+                                              0, 0)});
+}
+
+void addPaths(Pack& pack) {
+    // The walk preview: a dotted line through the cells, turning at corners.
+    SheetDef& player = pack.sheet("PlayerPathAsset");
+    auto dots = [](cairo_t* cr) { source(cr, hex(0xFFFFFF), 0.85); };
+    std::string straight = pack.texture("Path/straight", "Floor", 0, -4, 48, 8, [=](cairo_t* cr) {
+        dots(cr);
+        for (int x = 6; x < 48; x += 12)
+            ellipse(cr, x, 0, 2.6, 2.6), cairo_fill(cr);
+    });
+    std::string corner = pack.texture("Path/corner", "Floor", 0, 0, 48, 48, [=](cairo_t* cr) {
+        // From the middle of the left edge round to the middle of the top edge.
+        dots(cr);
+        for (int i = 0; i < 4; ++i) {
+            double a = PI / 2 - (i + 0.5) * (PI / 2) / 4;
+            ellipse(cr, 24 * std::cos(a), 24 * std::sin(a), 2.6, 2.6);
+            cairo_fill(cr);
+        }
+    });
+    std::string ring = pack.texture("Path/seat", "Floor", -12, -12, 24, 24, [](cairo_t* cr) {
+        ellipse(cr, 0, 0, 9, 9);
+        stroke(cr, hex(0xFFFFFF), 2.2, 0.85);
+    });
+    player.add("left").frames.push_back({place(straight, 0, 24)});
+    player.add("right").frames.push_back({place(straight, 0, 24)});
+    player.add("up").frames.push_back({Element{straight, 1, 0, 1, -1, 0, 24, 0}});
+    player.add("down").frames.push_back({Element{straight, 1, 0, 1, -1, 0, 24, 0}});
+    // Corners: the curve joins the side the walk came in from to the side it leaves by.
+    auto corner4 = [&](const std::string& name, double a, double b, double c, double d, double tx,
+                       double ty) {
+        player.add(name).frames.push_back({Element{corner, 1, a, b, c, d, tx, ty}});
+    };
+    // Corner texture joins left edge and top edge (quarter circle round the top-left corner).
+    corner4("right_to_up", 1, 0, 0, 1, 0, 0);      // in from the left, out at the top
+    corner4("down_to_left", 1, 0, 0, 1, 0, 0);     // in from the top, out at the left
+    corner4("left_to_up", -1, 0, 0, 1, 48, 0);     // in from the right, out at the top
+    corner4("down_to_right", -1, 0, 0, 1, 48, 0);  // in from the top, out at the right
+    corner4("right_to_down", 1, 0, 0, -1, 0, 48);  // in from the left, out at the bottom
+    corner4("up_to_left", 1, 0, 0, -1, 0, 48);     // in from the bottom, out at the left
+    corner4("left_to_down", -1, 0, 0, -1, 48, 48); // in from the right, out at the bottom
+    corner4("up_to_right", -1, 0, 0, -1, 48, 48);  // in from the bottom, out at the right
+    player.add("right_in_front_of_sittable")
+        .frames.push_back({Element{straight, 1, 0.5, 0, 0, 1, 0, 24}, place(ring, 24, 24)});
+    player.add("left_in_front_of_sittable")
+        .frames.push_back({Element{straight, 1, 0.5, 0, 0, 1, 24, 24}, place(ring, 24, 24)});
+
+    // The push preview: where the ball goes, with an arrow on the step the player takes and a ghost of
+    // the ball where it comes to rest.
+    SheetDef& balls = pack.sheet("SnowballPathAsset");
+    for (bool dream : {false, true}) {
+        Rgb c = dream ? hex(0xD9C6FF) : hex(0xFFFFFF);
+        std::string tag = dream ? "dream_" : "";
+        std::string trail =
+            pack.texture("SPath/" + tag + "trail", "Snowball", 0, -3, 48, 6, [=](cairo_t* cr) {
+                for (int x = 4; x < 48; x += 8)
+                    ellipse(cr, x, 0, 1.8, 1.8);
+                source(cr, c, 0.8);
+                cairo_fill(cr);
+            });
+        std::string arrow =
+            pack.texture("SPath/" + tag + "arrow", "Snowball", -10, -10, 20, 20, [=](cairo_t* cr) {
+                cairo_move_to(cr, 8, 0);
+                cairo_line_to(cr, -5, -7.5);
+                cairo_line_to(cr, -2, 0);
+                cairo_line_to(cr, -5, 7.5);
+                cairo_close_path(cr);
+                source(cr, c, 0.9);
+                cairo_fill(cr);
+            });
+        const char* sizeNames[] = {"small", "medium", "large"};
+        const double radius[] = {9, 13.5, 18.5};
+        std::map<std::string, std::string> ghost, outline;
+        for (int i = 0; i < 3; ++i) {
+            double r = radius[i];
+            ghost[sizeNames[i]] = pack.texture("SPath/" + tag + "ghost_" + sizeNames[i], "Snowball", -r - 1,
+                                               -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+                                                   ellipse(cr, 0, 0, r, r);
+                                                   source(cr, c, 0.35);
+                                                   cairo_fill_preserve(cr);
+                                                   stroke(cr, c, 1.2, 0.8);
+                                               });
+            outline[sizeNames[i]] = pack.texture("SPath/" + tag + "ring_" + sizeNames[i], "Snowball", -r - 1,
+                                                 -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+                                                     ellipse(cr, 0, 0, r - 0.5, r - 0.5);
+                                                     cairo_set_dash(cr, (const double[]){3, 3}, 2, 0);
+                                                     stroke(cr, c, 1.2, 0.8);
+                                                 });
+        }
+        const double angle[] = {PI, 0, -PI / 2, PI / 2};
+        for (const auto& prefix : AssetNames::snowballMovePrefixes()) {
+            std::string to = prefix.substr(prefix.find("_to_") + 4);
+            std::string size = to.substr(0, to.find('_'));
+            if (!ghost.count(size)) size = prefix.substr(0, prefix.find('_'));
+            for (int d = 0; d < 4; ++d) {
+                double c0 = std::cos(angle[d]), s0 = std::sin(angle[d]);
+                // The trail crosses the cell along the move, centred on the cell.
+                Element t{trail, 1, c0, s0, -s0, c0, 24 - c0 * 24, 24 - s0 * 24};
+                std::string base = prefix + DIRS[d];
+                std::string mode = dream ? "_dream" : "";
+                balls.add(base + mode).frames.push_back({t});
+                balls.add(base + "_with_arrow" + mode)
+                    .frames.push_back({t, placeRotated(arrow, 24, 24, angle[d])});
+                balls.add(base + "_snowball" + mode)
+                    .frames.push_back({t, place(ghost[size], 24, 24), place(outline[size], 24, 24)});
+            }
+        }
+    }
+}
+
+} // namespace packgen
