@@ -75,6 +75,8 @@ class Stage : public DisplayObjectContainer {
     double mouseX_ = 0;
     double mouseY_ = 0;
     std::weak_ptr<DisplayObject> mouseDownTarget_;
+    std::weak_ptr<DisplayObject> hoverTarget_;
+    bool hoverOnStage_ = false;
     StageHost* host_ = nullptr;
 };
 
