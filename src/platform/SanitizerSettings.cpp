@@ -1,6 +1,6 @@
 // Leak-checker settings for programs that open a window: libdbus, which SDL's video system starts,
-// and the GL driver keep one-time allocations until the process ends. Nothing of ours is
-// suppressed.
+// keeps one-time allocations until the process ends, and the GL driver's must stay attributable.
+// Nothing of ours is suppressed.
 #include "platform/SanitizerSettings.h"
 
 #include <dlfcn.h>
@@ -8,8 +8,9 @@
 
 #include <cstring>
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:_dri.so\n";
+// Weak, so a test helper stating the same settings takes precedence without a clash.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
 }
 
 namespace platform::detail {

@@ -345,10 +345,14 @@ BitmapData SdlBackend::capture(Stage& stage) {
 
 void SdlBackend::applyDisplayState(StageDisplayState state) {
     const bool full = state != StageDisplayState::NORMAL;
+    const bool wasFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full && !wasFull) windowedSize_ = windowSize();
     if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log(std::string("Cannot change full screen: ") + SDL_GetError());
         return;
     }
+    // Back to the size it had; without a window manager nothing else restores it.
+    if (!full && wasFull && windowedSize_.width > 0) setWindowSize(windowedSize_.width, windowedSize_.height);
     if (stage_) {
         stage_->setDisplayStateApplied(state);
         Size s = drawableSize();

@@ -53,6 +53,7 @@ class SdlBackend : public Backend {
     bool vsync_ = false;
     double frameSeconds_ = 1.0 / 60;
     double nextFrame_ = 0;
+    Size windowedSize_;
 };
 
 } // namespace platform

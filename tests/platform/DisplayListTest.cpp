@@ -389,3 +389,25 @@ TEST_F(Headless, TransparentFillsStillCatchThePointer) {
     EXPECT_TRUE(button->hitTestPoint(110, 100, true));
     EXPECT_TRUE(button->hitTestPoint(110 - 9, 100 - 9, false)); // bounds only
 }
+
+TEST_F(Headless, MovingThePointerSendsOverAndOutWhenTheTargetChanges) {
+    auto a = box("a", {0, 0, 50, 50}), b = box("b", {100, 0, 50, 50});
+    stage.addChild(a);
+    stage.addChild(b);
+    std::vector<std::string> log;
+    auto name = [&](Event& e) {
+        return e.target() == &stage ? std::string("stage") : static_cast<Box*>(e.target())->name();
+    };
+    stage.addEventListener(MouseEvent::MOUSE_OVER, [&](Event& e) { log.push_back("over " + name(e)); });
+    stage.addEventListener(MouseEvent::MOUSE_OUT, [&](Event& e) { log.push_back("out " + name(e)); });
+    int moves = 0;
+    stage.addEventListener(MouseEvent::MOUSE_MOVE, [&](Event&) { ++moves; });
+    stage.mouseMove(10, 10);
+    stage.mouseMove(20, 20);
+    stage.mouseMove(110, 10);
+    stage.mouseMove(300, 300);
+    stage.mouseMove(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"over a", "out a", "over b", "out b", "over stage", "out stage",
+                                             "over a"}));
+    EXPECT_EQ(moves, 5);
+}

@@ -89,3 +89,26 @@ TEST(Window, RealKeyPressesArriveWithBrowserKeyCodes) {
     std::sort(ups.begin(), ups.end());
     EXPECT_EQ(ups, (std::vector<std::string>{"up 122", "up 13", "up 16", "up 37", "up 82", "up 90"}));
 }
+
+TEST(Window, FullScreenTakesTheDisplayAndComesBack) {
+    auto app = openWindow();
+    if (!app) GTEST_SKIP() << "no display";
+    Stage& stage = app->stage();
+    const Size display = app->backend().displayResolution();
+    auto waitFor = [&](int w, int h) {
+        for (int i = 0; i < 100 && (stage.stageWidth() != w || stage.stageHeight() != h); ++i) {
+            app->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    stage.setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    waitFor(display.width, display.height);
+    EXPECT_EQ(stage.displayState(), StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    EXPECT_EQ(stage.stageWidth(), display.width);
+    EXPECT_EQ(stage.stageHeight(), display.height);
+    stage.setDisplayState(StageDisplayState::NORMAL);
+    waitFor(756, 504);
+    EXPECT_EQ(stage.displayState(), StageDisplayState::NORMAL);
+    EXPECT_EQ(stage.stageWidth(), 756);
+    EXPECT_EQ(stage.stageHeight(), 504);
+}
