@@ -14,6 +14,8 @@
 #include "platform/KeyboardEvent.h"
 #include "platform/MainThread.h"
 #include "platform/MouseEvent.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
 #include "platform/Tween.h"
 
 using namespace platform;
@@ -367,4 +369,23 @@ TEST_F(Headless, RunStopsWhenQuitIsRequested) {
     });
     EXPECT_EQ(app->run(), 0);
     EXPECT_EQ(frames, 3);
+}
+
+TEST_F(Headless, TransparentFillsStillCatchThePointer) {
+    auto button = std::make_shared<Sprite>();
+    button->graphics().beginFill(0xFFFFFF, 0); // an invisible hit area
+    button->graphics().drawRect(0, 0, 40, 40);
+    button->graphics().endFill();
+    auto icon = std::make_shared<Shape>(); // shapes are not targets: their container is
+    icon->graphics().beginFill(0xFF0000);
+    icon->graphics().drawCircle(100, 100, 10);
+    icon->graphics().endFill();
+    button->addChild(icon);
+    button->setX(10);
+    stage.addChild(button);
+    EXPECT_EQ(stage.hitObject(15, 5), button.get());
+    EXPECT_EQ(stage.hitObject(110, 100), button.get());
+    EXPECT_EQ(stage.hitObject(110 - 9, 100 - 9), &stage); // inside the circle's box, outside the circle
+    EXPECT_TRUE(button->hitTestPoint(110, 100, true));
+    EXPECT_TRUE(button->hitTestPoint(110 - 9, 100 - 9, false)); // bounds only
 }
