@@ -34,7 +34,13 @@ struct DisplayListWindowRig : ::testing::Test {
     }
     void TearDown() override {
         platform::Tween::reset();
-        app.reset();
+        if (app) {
+            // The window's back end still reaches the stage while it closes, so the stage is kept
+            // until the application is gone.
+            auto keep = app->stagePtr();
+            keep->removeChildren();
+            app.reset();
+        }
         clock.reset();
         if (!root.empty()) {
             platform::Assets::setRoot("");
