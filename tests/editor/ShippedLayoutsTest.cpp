@@ -24,6 +24,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
+#include "support/StubSheets.h"
 
 namespace {
 
@@ -219,10 +220,13 @@ class ShippedLayouts : public ::testing::TestWithParam<const char*> {
         const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
         EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
                                  readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
+        // Entities make their sprite views as they are built, so every sheet they name must exist.
+        stubsheets::install();
         text = readFile(dataFile(GetParam()));
         layout = LayoutFile::read(text);
     }
     void TearDown() override {
+        Spritesheets::reset();
         EntityType::reset();
         LevelData::reset();
     }
