@@ -221,11 +221,13 @@ class ShippedLayouts : public ::testing::TestWithParam<const char*> {
         const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
         EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
                                  readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
-        stubsheets::install(); // entities are made with views; these tests need no art
+        // Entities make their sprite views as they are built, so every sheet they name must exist.
+        stubsheets::install();
         text = readFile(dataFile(GetParam()));
         layout = LayoutFile::read(text);
     }
     void TearDown() override {
+        Spritesheets::reset();
         EntityType::reset();
         LevelData::reset();
     }

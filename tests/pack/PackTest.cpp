@@ -11,7 +11,9 @@
 
 #include "PackFiles.h"
 #include "model/EntityType.h"
+#include "platform/Log.h"
 #include "shell/AssetNames.h"
+#include "shell/Strings.h"
 
 using namespace packcheck;
 namespace fs = std::filesystem;
@@ -289,24 +291,24 @@ TEST_F(Pack, AudioDefinitionNamesEveryAliasWithFilesThatPlay) {
 }
 
 TEST_F(Pack, StringTableAnswersEveryKeyInEnglish) {
-    auto lines = split(text("strings"), "\n");
-    auto header = split(lines[0], "\t");
-    int enColumn = -1;
-    for (size_t c = 1; c < header.size(); ++c)
-        for (const auto& code : split(header[c], " "))
-            if (trim(code) == "en") enColumn = static_cast<int>(c);
-    ASSERT_GE(enColumn, 1);
-    std::map<std::string, std::string> en;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        auto cells = split(lines[i], "\t");
-        if (cells.size() > static_cast<size_t>(enColumn)) en[trim(cells[0])] = trim(cells[enColumn]);
-    }
+    // Read with the game's own string table; every fallback writes a log line, so none may appear.
+    std::vector<std::string> lines;
+    auto previous = platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    Strings::reset();
+    Strings::load(text("strings"));
     for (const auto& key : AssetNames::stringKeys()) {
-        EXPECT_TRUE(en.count(key)) << key;
-        EXPECT_FALSE(en[key].empty()) << key;
+        std::string en = Strings::get(key, "en");
+        EXPECT_FALSE(en.empty()) << key;
+        EXPECT_NE(en, key) << "no English text for " << key;
     }
+    EXPECT_EQ(Strings::match("en-GB"), "en-GB");
     const auto& fonts = AssetNames::bubbleFontNames();
-    EXPECT_NE(std::find(fonts.begin(), fonts.end(), en["font_bubble"]), fonts.end());
+    for (const auto& [code, table] : Strings::languages)
+        EXPECT_NE(std::find(fonts.begin(), fonts.end(), Strings::get("font_bubble", code)), fonts.end())
+            << code;
+    platform::setLogSink(previous);
+    Strings::reset();
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST_F(Pack, FontFilesAreFontsWithTheirLicences) {

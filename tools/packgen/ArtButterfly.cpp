@@ -64,8 +64,8 @@ void addButterfly(Pack& pack) {
         for (int i = 0; i < frames; ++i)
             a.frames.push_back(frameAt(wings, body, at(i, static_cast<double>(i) / frames)));
     };
-    auto flap = [](int i) { return 0.5 + 0.5 * std::sin(i * 1.6); };
-    const double hx = 24, hy = 8; // hover point of the cell
+    auto flap = [](int i) { return 0.5 + 0.5 * std::sin(i * 2 * PI / 6); }; // a beat every fifth of a second
+    const double hx = 24, hy = 8;                                           // hover point of the cell
     anim("circle", 32, [&](int i, double t) {
         return Spot{hx + 12 * std::cos(2 * PI * t), hy + 6 * std::sin(2 * PI * t) + 2 * std::sin(4 * PI * t),
                     flap(i), 0.25 * std::cos(2 * PI * t)};

@@ -314,10 +314,12 @@ void addPlayer(Pack& pack) {
             }
             addAnim(pack, sheet, "stand_" + w, st);
         }
-        // A step: the figure enters from the tile behind; the first part lifts off, "walk_" lands.
-        addAnim(pack, sheet, "stand_" + w + "_to_walk_" + w, stroll(d, -1, -0.625, 3, 0));
-        addAnim(pack, sheet, "walk_" + w + "_to_walk_" + w, stroll(d, -1, -0.625, 3, 4));
-        addAnim(pack, sheet, "walk_" + w, stroll(d, -0.625, 0, 5, 3));
+        // A step: the "to_walk" part carries the figure all the way in from the tile behind and "walk_"
+        // plants it on its cell. The game also plays "walk_" before a move and "to_walk" after it
+        // (walking off and the intro), and with this split that chain flows on without a jump back.
+        addAnim(pack, sheet, "stand_" + w + "_to_walk_" + w, stroll(d, -1, 0, 7, 0));
+        addAnim(pack, sheet, "walk_" + w + "_to_walk_" + w, stroll(d, -1, 0, 7, 4));
+        addAnim(pack, sheet, "walk_" + w, holdPose(pose(d, 0), 1));
         addAnim(pack, sheet, "walk_" + w + "_to_stand_" + w,
                 join({holdPose(pose(d, 1), 1), holdPose(pose(d), 2)}));
         // A step against something that does not give: a nudge forward and back.
@@ -493,11 +495,11 @@ void addPlayer(Pack& pack) {
         doze.eyesShut = true;
         doze.look = -1;
         std::vector<Step> in;
-        // Follows "stand_" + d + "_to_walk_" + d, which leaves the figure 0.625 tiles short of the bench.
-        for (int i = 1; i <= 6; ++i) {
-            double t = -0.625 + 0.625 * i / 6;
-            Pose p = i < 5 ? pose(d, i % 2 ? 1 : -1) : sit;
-            in.push_back({p, DX[d] * t * 48, 0, 0});
+        // Follows "stand_" + d + "_to_walk_" + d, which leaves the figure on the bench's cell: turn and sit.
+        for (int i = 1; i <= 5; ++i) {
+            Pose p = i < 3 ? pose(i == 1 ? d : DOWN, 0) : sit;
+            if (i == 3) p.bob = 3;
+            in.push_back({p, 0, 0, 0});
         }
         addAnim(pack, sheet, "sit_" + w, in);
         std::vector<Step> sitting, snoozing;
