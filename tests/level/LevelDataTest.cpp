@@ -67,6 +67,21 @@ TEST_F(LevelTexts, ReadsBlocksGroupsAndSizes) {
     EXPECT_EQ(LevelData::getMinLevelWidth(), 99999);
 }
 
+TEST_F(LevelTexts, GroupIsTheLeadingDecimalDigits) {
+    struct Case {
+        const char* line;
+        int32_t group;
+    };
+    // A group line is read as plain decimal digits, even when it would spell a hex number.
+    for (const auto& c : {Case{"7", 7}, Case{"12 garden", 12}, Case{"007", 7}, Case{"3b", 3}, Case{"0x5", 0},
+                          Case{"0X1F", 0}}) {
+        LevelData::reset();
+        LevelData::loadLevelsFromText(std::string("N\nh\n") + c.line + "\n''");
+        EXPECT_EQ(LevelData::levelGroup, std::vector<int32_t>{c.group}) << c.line;
+        EXPECT_EQ(LevelData::getLevelHeight(0), 1) << c.line;
+    }
+}
+
 TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
     struct Case {
         const char* text;
