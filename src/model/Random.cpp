@@ -52,5 +52,8 @@ int32_t Random::int_(int32_t max, int32_t min, std::optional<int32_t> seed) {
 }
 
 double Random::float_(double max, double min) {
-    return min + uniform() * (max - min);
+    const double value = min + uniform() * (max - min);
+    // The sum can round up to max itself (1 + (1 - 2^-53) is 2.0); the range stays half-open.
+    if (max > min && value >= max) return std::nextafter(max, min);
+    return value;
 }
