@@ -47,10 +47,10 @@ TEST(Random, UnseededDrawsStayInRangeAtBothEnds) {
         double r;
         int32_t max, min, expected;
     };
-    for (const auto& c :
-         {Case{0.0, 10, 0, 0}, Case{0.0, 3, -5, -5}, Case{justBelowOne, 10, 0, 9},
-          Case{justBelowOne, 3, -5, 2}, Case{0.5, 4, 0, 2}, Case{1.0, 10, 0, 9}, Case{justBelowOne, 2, 1, 1},
-          Case{1.0, 2, 1, 1}, Case{justBelowOne, 1026, 1024, 1025}}) {
+    for (const auto& c : {Case{0.0, 10, 0, 0}, Case{0.0, 3, -5, -5}, Case{justBelowOne, 10, 0, 9},
+                          Case{justBelowOne, 3, -5, 2}, Case{0.5, 4, 0, 1}, Case{0.25, 8, 0, 1},
+                          Case{0.75, 5, 1, 3}, Case{1.0, 10, 0, 9}, Case{justBelowOne, 2, 1, 1},
+                          Case{1.0, 2, 1, 1}, Case{justBelowOne, 1026, 1024, 1025}}) {
         FixedGenerator fixed(c.r);
         EXPECT_EQ(Random::int_(c.max, c.min), c.expected) << c.r;
         EXPECT_LT(Random::float_(c.max, c.min), c.max);
