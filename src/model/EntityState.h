@@ -22,6 +22,13 @@ class EntityState {
     int32_t x = 0;
     int32_t y = 0;
 
+    EntityState() = default;
+    // Lets go of the chain of older snapshots one link at a time: a level played for a very long time
+    // builds a chain far deeper than the stack could unwind recursively.
+    ~EntityState();
+    EntityState(const EntityState&) = delete;
+    EntityState& operator=(const EntityState&) = delete;
+
     static std::shared_ptr<EntityState> fromEntity(const std::shared_ptr<Entity>& entity);
     // A copy without its `previous` link.
     static std::shared_ptr<EntityState> fromEntityState(const EntityState& state);

@@ -6,6 +6,13 @@
 #include "model/EntityType.h"
 #include "platform/Log.h"
 
+EntityState::~EntityState() {
+    std::shared_ptr<EntityState> older = std::move(previous);
+    // Only links held by nothing else are ours to end; each is emptied before it goes.
+    while (older && older.use_count() == 1)
+        older = std::move(older->previous);
+}
+
 std::shared_ptr<EntityState> EntityState::fromEntity(const std::shared_ptr<Entity>& entity) {
     auto state = std::make_shared<EntityState>();
     state->animation = entity->viewLastMovementAnimation();

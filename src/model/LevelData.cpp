@@ -48,6 +48,14 @@ bool startsWithDigit(const std::string& line) {
     return !line.empty() && line[0] >= '0' && line[0] <= '9';
 }
 
+// The number the line's leading decimal digits spell ("0x5" is group 0, not hex), wrapped to 32 bits.
+int32_t leadingDigits(const std::string& line) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(line[i] - '0');
+    return static_cast<int32_t>(value);
+}
+
 // Grid characters, upper case, and the entities each adds to its cell, in order.
 const std::vector<int32_t>& legend(char c) {
     static const std::vector<int32_t> nothing;
@@ -154,7 +162,7 @@ void LevelData::loadLevelsFromText(const std::string& text) {
         validateLevel(level, static_cast<int32_t>(levels.size() + found.size()));
         std::vector<std::string> lines = split(level, "\n");
         int32_t group = 0;
-        if (lines.size() > 2 && startsWithDigit(lines[2])) group = EntityType::parseInt(lines[2]).value_or(0);
+        if (lines.size() > 2 && startsWithDigit(lines[2])) group = leadingDigits(lines[2]);
         found.push_back(std::move(level));
         groups.push_back(group);
     }

@@ -51,9 +51,11 @@ template <typename T> class ObjectPool {
     void init(int32_t count) {
         freeObjects.clear();
         objects.clear();
+        // Made before its position is listed, so a constructor that fails leaves no free position
+        // without an object behind it.
         for (int32_t i = 0; i < count; ++i) {
-            freeObjects.push_back(static_cast<int32_t>(objects.size()));
             objects.push_back(constructor());
+            freeObjects.push_back(static_cast<int32_t>(objects.size()) - 1);
         }
     }
 

@@ -45,12 +45,16 @@ int32_t Random::int_(int32_t max, int32_t min, std::optional<int32_t> seed) {
         if (t < 0) t += 2147483647;
         return static_cast<int32_t>(min + t % range);
     }
-    // floor, not ceil(... - 1): a draw of exactly 0 must give min, never min - 1.
-    const double value = std::floor(static_cast<double>(min) + uniform() * static_cast<double>(range));
+    // ceil(min + r * range - 1) gives min - 1 for a draw of exactly 0, so the result is clamped;
+    // every other draw lands where that formula puts it (0.5 over [0, 4) is 1).
+    const double value = std::ceil(static_cast<double>(min) + uniform() * static_cast<double>(range) - 1.0);
     const double clamped = std::clamp(value, static_cast<double>(min), static_cast<double>(max) - 1.0);
     return static_cast<int32_t>(clamped);
 }
 
 double Random::float_(double max, double min) {
-    return min + uniform() * (max - min);
+    const double value = min + uniform() * (max - min);
+    // The sum can round up to max itself (1 + (1 - 2^-53) is 2.0); the range stays half-open.
+    if (max > min && value >= max) return std::nextafter(max, min);
+    return value;
 }

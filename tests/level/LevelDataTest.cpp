@@ -71,6 +71,21 @@ TEST_F(LevelTexts, ReadsBlocksGroupsAndSizes) {
     EXPECT_EQ(LevelData::getMinLevelWidth(), 99999);
 }
 
+TEST_F(LevelTexts, GroupIsTheLeadingDecimalDigits) {
+    struct Case {
+        const char* line;
+        int32_t group;
+    };
+    // A group line is read as plain decimal digits, even when it would spell a hex number.
+    for (const auto& c : {Case{"7", 7}, Case{"12 garden", 12}, Case{"007", 7}, Case{"3b", 3}, Case{"0x5", 0},
+                          Case{"0X1F", 0}}) {
+        LevelData::reset();
+        LevelData::loadLevelsFromText(std::string("N\nh\n") + c.line + "\n''");
+        EXPECT_EQ(LevelData::levelGroup, std::vector<int32_t>{c.group}) << c.line;
+        EXPECT_EQ(LevelData::getLevelHeight(0), 1) << c.line;
+    }
+}
+
 TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
     struct Case {
         const char* text;
@@ -181,19 +196,33 @@ TEST_F(LevelTexts, SpacesLeaveCellsOutside) {
 }
 
 TEST_F(LevelTexts, WorldGridRefusals) {
-    auto floor = std::make_shared<Entity>(EntityType::path, nullptr, 0, 0);
-    auto bench = std::make_shared<Entity>(0x41000003, nullptr, 1, 0);
-    auto grass = std::make_shared<Entity>(EntityType::grass, nullptr, 2, 0);
-    world.add(floor);
-    world.add(bench);
-    world.add(grass);
-    world.cell(2, 0)->overwrite = true;
-    auto level = build("N\nh\n0\n1##", 0, 0, 0, &world);
+    // World: a path floor under (0, 0), a bench on (1, 0), overwritten grass on (2, 0), grass alone
+    // under (3, 0).
+    auto furnish = [](Entities& grid) {
+        grid.add(std::make_shared<Entity>(EntityType::path, nullptr, 0, 0));
+        grid.add(std::make_shared<Entity>(0x41000003, nullptr, 1, 0));
+        grid.add(std::make_shared<Entity>(EntityType::grass, nullptr, 2, 0));
+        grid.add(std::make_shared<Entity>(EntityType::grass, nullptr, 3, 0));
+        grid.cell(2, 0)->overwrite = true;
+    };
+    furnish(world);
+    auto level = build("N\nh\n0\n1###", 0, 0, 0, &world);
     EXPECT_EQ(types(*level, 0, 0), "small "); // the world's floor stays, the ball still comes
     EXPECT_EQ(types(*level, 1, 0), "dirt ");  // no hedge over the bench, but dirt (no world floor)
     EXPECT_EQ(types(*level, 2, 0), "");       // overwritten cells take nothing
-    for (int x = 0; x < 3; ++x)
+    EXPECT_EQ(types(*level, 3, 0), "hedge "); // a world floor alone does not keep a hedge out
+    for (int x = 0; x < 4; ++x)
         EXPECT_TRUE(level->entities->allAt(x, 0).inside);
     // The level's entities are listed in the world too.
     EXPECT_EQ(world.at(0, 0, EntityType::small), level->entities->at(0, 0));
+
+    // A level open in the layout editor takes every one of its own entities.
+    Entities editorWorld;
+    furnish(editorWorld);
+    static char editorToken;
+    Level edited(0, 0, &editorWorld, nullptr, 0, 0, reinterpret_cast<LevelArranger*>(&editorToken));
+    EXPECT_EQ(types(edited, 0, 0), "small grass ");
+    EXPECT_EQ(types(edited, 1, 0), "dirt hedge ");
+    EXPECT_EQ(types(edited, 2, 0), "dirt hedge ");
+    EXPECT_EQ(types(edited, 3, 0), "dirt hedge ");
 }

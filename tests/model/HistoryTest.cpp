@@ -134,3 +134,23 @@ TEST(History, CopyAndGivenStep) {
     EXPECT_EQ(copied->previous, original);
     EXPECT_EQ(history.entityStates.at(4), copied);
 }
+
+TEST(History, VeryLongChainsGoAwayQuietly) {
+    // Hours of play in one level give one entity a chain of hundreds of thousands of snapshots.
+    Grid g;
+    auto ball = g.add(5, EntityType::small, 0, 0);
+    auto history = std::make_unique<History>(&g.grid);
+    for (int i = 0; i < 400000; ++i) {
+        ball->set_x(i % 2);
+        history->push();
+    }
+    auto kept = history->tail()->entities.at(5)->previous;
+    history->clear();
+    EXPECT_EQ(history->length(), 1);
+    // A snapshot still held elsewhere keeps its own older links.
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept->previous, nullptr);
+    kept.reset();
+    history.reset();
+    EXPECT_EQ(ball->x, 1);
+}

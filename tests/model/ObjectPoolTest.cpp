@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/ObjectPool.h"
 
@@ -58,4 +59,19 @@ TEST(ObjectPool, RefusesStrangersAndDoubleFrees) {
     }
     EXPECT_EQ(pool.get(), a);
     EXPECT_NE(pool.get(), a); // handed out once only
+}
+
+TEST(ObjectPool, ConstructorFailureLeavesNoDanglingFreeSlot) {
+    int made = 0;
+    ObjectPool<Thing> pool([&] {
+        if (++made == 3) throw platform::Error("no more things");
+        return std::make_shared<Thing>(Thing{made});
+    });
+    EXPECT_THROW(pool.init(4), platform::Error);
+    // Only the objects actually made may be handed out, newest first, before new ones are made.
+    ASSERT_EQ(pool.objects.size(), 2u);
+    ASSERT_EQ(pool.freeObjects, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(pool.get()->n, 2);
+    EXPECT_EQ(pool.get()->n, 1);
+    EXPECT_EQ(pool.get()->n, 4);
 }

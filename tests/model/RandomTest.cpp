@@ -21,16 +21,13 @@ TEST(Random, SeededDrawsAreFixed) {
     struct Case {
         int32_t max, min, seed, expected;
     };
+    // The extreme and negative seeds pin the wide sum and the single correction of a negative step.
     for (const auto& c : {Case{10, 0, 0, 9}, Case{6, 0, 0, 3}, Case{6, 0, 1, 4}, Case{10, 5, -567, 5},
-                          Case{100, 0, 2147483647, 0}, Case{100, 0, -2147483647 - 1, 0}}) {
+                          Case{100, 0, 2147483647, 69}, Case{100, 0, -2147483647 - 1, 62},
+                          Case{10, 0, -568, 0}, Case{7, 0, -1000, 1}, Case{1000, -1000, 123456789, 290}}) {
         const int32_t got = Random::int_(c.max, c.min, c.seed);
+        EXPECT_EQ(got, c.expected) << c.seed;
         EXPECT_EQ(Random::int_(c.max, c.min, c.seed), got);
-        if (c.seed == 2147483647 || c.seed < -2147483000) {
-            EXPECT_GE(got, c.min);
-            EXPECT_LT(got, c.max);
-        } else {
-            EXPECT_EQ(got, c.expected) << c.seed;
-        }
     }
 }
 
@@ -51,7 +48,9 @@ TEST(Random, UnseededDrawsStayInRangeAtBothEnds) {
         int32_t max, min, expected;
     };
     for (const auto& c : {Case{0.0, 10, 0, 0}, Case{0.0, 3, -5, -5}, Case{justBelowOne, 10, 0, 9},
-                          Case{justBelowOne, 3, -5, 2}, Case{0.5, 4, 0, 2}, Case{1.0, 10, 0, 9}}) {
+                          Case{justBelowOne, 3, -5, 2}, Case{0.5, 4, 0, 1}, Case{0.25, 8, 0, 1},
+                          Case{0.75, 5, 1, 3}, Case{1.0, 10, 0, 9}, Case{justBelowOne, 2, 1, 1},
+                          Case{1.0, 2, 1, 1}, Case{justBelowOne, 1026, 1024, 1025}}) {
         FixedGenerator fixed(c.r);
         EXPECT_EQ(Random::int_(c.max, c.min), c.expected) << c.r;
         EXPECT_LT(Random::float_(c.max, c.min), c.max);
