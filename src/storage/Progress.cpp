@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/EntityType.h"
+#include "model/LevelData.h"
 #include "shell/Main.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
@@ -12,18 +14,24 @@ namespace {
 using Json = Progress::Record;
 using V = RecordValues;
 
-// Names the codes the conversion produces when start-up has not supplied the entity names.
-std::string fallbackTypeName(std::int32_t code) {
-    if (code & 0x40000000) return "obstacle-" + std::to_string(code & 0xFFFF);
-    return std::to_string(code);
-}
-
+// The hooks stand in for the level texts and the entity names in tests; without them the game's
+// own level data and names are used, so a start-up that sets nothing still converts correctly.
 std::string typeName(std::int32_t code) {
-    return Progress::typeToString ? Progress::typeToString(code) : fallbackTypeName(code);
+    return Progress::typeToString ? Progress::typeToString(code) : EntityType::toString(code);
 }
 
 int levelCount() {
-    return Progress::levelTexts.count ? Progress::levelTexts.count() : 0;
+    return Progress::levelTexts.count ? Progress::levelTexts.count()
+                                      : static_cast<int>(LevelData::levels.size());
+}
+
+int levelWidth(int index) {
+    return Progress::levelTexts.width ? Progress::levelTexts.width(index) : LevelData::getLevelWidth(index);
+}
+
+int levelHeight(int index) {
+    return Progress::levelTexts.height ? Progress::levelTexts.height(index)
+                                       : LevelData::getLevelHeight(index);
 }
 
 // The entity id a key names, when it is written as plain decimal digits.
@@ -45,9 +53,7 @@ void convertOldEntities(Json& levels) {
         if (!level || !level->is_object()) continue;
         Json* entities = V::find(*level, "entities");
         if (!entities || !entities->is_object()) continue;
-        std::int64_t n = std::int64_t(Progress::levelTexts.width ? Progress::levelTexts.width(i) : 0) *
-                             (Progress::levelTexts.height ? Progress::levelTexts.height(i) : 0) * 4 +
-                         2;
+        std::int64_t n = std::int64_t(levelWidth(i)) * levelHeight(i) * 4 + 2;
         for (auto& [key, entry] : entities->items()) {
             auto id = decimalKey(key);
             if (!id || *id < 1 || *id >= n || !entry.is_object()) continue;

@@ -21,8 +21,8 @@ class Progress {
     static inline Record data = Record::object();
     static inline bool hasPromptedToRateThisSession = false;
 
-    // What the conversion of old records needs of the level texts and entity codes. Start-up
-    // points these at the level data and the entity type names.
+    // What the conversion of old records needs of the level texts and entity codes. Unset, the
+    // game's level data and entity type names answer; tests may put stand-ins here.
     struct LevelTexts {
         std::function<int()> count;
         std::function<int(int)> width;

@@ -2,6 +2,8 @@
 // values of the wrong kind, and when the record is written.
 #include "StorageTest.h"
 
+#include "model/LevelData.h"
+
 #include <map>
 #include <memory>
 
@@ -75,6 +77,23 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
     }
     EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
     EXPECT_TRUE(lines().empty());
+}
+
+// Start-up sets no stand-ins: the level texts and entity names of the game itself answer.
+TEST_F(ProgressTest, ConversionAsksTheGameLevelTextsAndNamesWhenNothingElseIsSet) {
+    for (const char* name : {"progress-v0", "progress-v2", "progress-v3", "progress-v5"}) {
+        SCOPED_TRACE(name);
+        Progress::resetForTests();
+        LevelData::reset();
+        // Two levels of 3 by 2 tiles, like the stand-ins above.
+        LevelData::levels = {"A\nb c\n...\n...", "B\nd e\n...\n..."};
+        put("progress.json", fixture(std::string(name) + ".json"));
+        Progress::init();
+        auto expected = Files::parse(fixture(std::string(name) + ".expected.json"));
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(unordered(Progress::data), unordered(*expected));
+    }
+    LevelData::reset();
 }
 
 TEST_F(ProgressTest, SitDirectionIsTakenOnlyWhenTheKeyIsThere) {
