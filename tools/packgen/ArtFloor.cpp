@@ -238,10 +238,14 @@ void addPaths(Pack& pack) {
     corner4("up_to_left", 1, 0, 0, -1, 0, 48);     // in from the bottom, out at the left
     corner4("left_to_down", -1, 0, 0, -1, 48, 48); // in from the right, out at the bottom
     corner4("up_to_right", -1, 0, 0, -1, 48, 48);  // in from the bottom, out at the right
-    player.add("right_in_front_of_sittable")
-        .frames.push_back({Element{straight, 1, 0.5, 0, 0, 1, 0, 24}, place(ring, 24, 24)});
-    player.add("left_in_front_of_sittable")
-        .frames.push_back({Element{straight, 1, 0.5, 0, 0, 1, 24, 24}, place(ring, 24, 24)});
+    std::string half = pack.texture("Path/half", "Floor", 0, -4, 24, 8, [=](cairo_t* cr) {
+        dots(cr);
+        for (int x = 6; x < 24; x += 12)
+            ellipse(cr, x, 0, 2.6, 2.6), cairo_fill(cr);
+    });
+    // Up to a bench: half a line from the side the walk comes from, ending in a ring on the seat.
+    player.add("right_in_front_of_sittable").frames.push_back({place(half, 0, 24), place(ring, 24, 24)});
+    player.add("left_in_front_of_sittable").frames.push_back({place(half, 24, 24), place(ring, 24, 24)});
 
     // The push preview: where the ball goes, with an arrow on the step the player takes and a ghost of
     // the ball where it comes to rest.
