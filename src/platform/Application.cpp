@@ -4,6 +4,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/MainThread.h"
 #include "platform/SdlBackend.h"
+#include "platform/TextRenderer.h"
 
 namespace platform {
 
@@ -20,7 +21,11 @@ Application::Application(std::unique_ptr<Backend> backend, std::uint32_t color)
 
 Application::~Application() {
     if (currentApplication == this) currentApplication = nullptr;
+    // The window goes first: it still refers to the stage while it closes.
     stage_->setHost(nullptr);
+    backend_.reset();
+    // Fonts opened for text fields are closed with the application.
+    TextRenderer::closeFonts();
 }
 
 std::unique_ptr<Application> Application::createWindow(const WindowOptions& options) {

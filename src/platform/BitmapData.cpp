@@ -13,6 +13,7 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384 // BitmapData::maxSide: refuse larger pictures before allocating
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 

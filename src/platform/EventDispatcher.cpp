@@ -19,16 +19,9 @@ ListenerToken EventDispatcher::addEventListener(const std::string& type, const L
                                                 bool useCapture, int priority) {
     if (!listener || !*listener) return {};
     auto& list = listeners_[type];
-    // The same listener added again with the same capture flag only takes the new priority.
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->fn == listener && (*it)->useCapture == useCapture) {
-            auto entry = *it;
-            if (entry->priority == priority) return {entry->id};
-            list.erase(it);
-            entry->removed = true;
-            break;
-        }
-    }
+    // The same listener added again with the same capture flag keeps its first registration.
+    for (const auto& e : list)
+        if (e->fn == listener && e->useCapture == useCapture) return {e->id};
     auto entry = std::make_shared<Entry>(Entry{nextListenerId++, listener, useCapture, priority});
     // After every listener of the same or higher priority: priority first, then insertion order.
     auto pos = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->priority < priority; });

@@ -44,6 +44,8 @@ class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
 
     ListenerToken addEventListener(const std::string& type, ListenerFunction listener,
                                    bool useCapture = false, int priority = 0);
+    // Adding the same Listener again (same type and capture flag) changes nothing and returns the
+    // first registration's token.
     ListenerToken addEventListener(const std::string& type, const Listener& listener, bool useCapture = false,
                                    int priority = 0);
 

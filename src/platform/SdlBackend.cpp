@@ -2,6 +2,7 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/Error.h"
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
+#include "platform/SanitizerSettings.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "platform/gl/GL.h"
@@ -47,6 +49,9 @@ std::uint32_t charCodeFor(SDL_Keycode sym, bool shift) {
 } // namespace
 
 SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+    detail::keepSanitizerSettings();
+    // Let SDL_Quit close the desktop bus connection the video system opens, so nothing is left.
+    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw Error(std::string("Cannot start the video system: ") + SDL_GetError());
     // SDL falls back to drivers that show nothing when there is no display; a window nobody can
@@ -84,6 +89,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Im
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     gl::loadFromCurrentContext();
+    detail::keepGraphicsDriverMapped();
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     frameSeconds_ = 1.0 / std::max(1, options.frameRate);
@@ -103,6 +109,8 @@ SdlBackend::~SdlBackend() {
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    // With nothing else of SDL in use, shut it down fully so its system connections close too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlBackend::attach(Stage& stage) {
@@ -116,6 +124,16 @@ Size SdlBackend::windowSize() const {
     Size s;
     SDL_GetWindowSize(impl_->window, &s.width, &s.height);
     return s;
+}
+
+unsigned long SdlBackend::nativeWindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
 }
 
 std::string SdlBackend::title() const {
@@ -327,10 +345,14 @@ BitmapData SdlBackend::capture(Stage& stage) {
 
 void SdlBackend::applyDisplayState(StageDisplayState state) {
     const bool full = state != StageDisplayState::NORMAL;
+    const bool wasFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full && !wasFull) windowedSize_ = windowSize();
     if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log(std::string("Cannot change full screen: ") + SDL_GetError());
         return;
     }
+    // Back to the size it had; without a window manager nothing else restores it.
+    if (!full && wasFull && windowedSize_.width > 0) setWindowSize(windowedSize_.width, windowedSize_.height);
     if (stage_) {
         stage_->setDisplayStateApplied(state);
         Size s = drawableSize();

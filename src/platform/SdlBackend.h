@@ -38,6 +38,8 @@ class SdlBackend : public Backend {
     // The window's size in screen points (may differ from the drawable on high-density screens).
     Size windowSize() const;
     std::string title() const;
+    // The X11 window id (0 on other window systems), for tools that send it input.
+    unsigned long nativeWindowId() const;
     bool resizable() const;
     bool vsync() const { return vsync_; }
     DisplayRenderer& renderer() { return renderer_; }
@@ -51,6 +53,7 @@ class SdlBackend : public Backend {
     bool vsync_ = false;
     double frameSeconds_ = 1.0 / 60;
     double nextFrame_ = 0;
+    Size windowedSize_;
 };
 
 } // namespace platform

@@ -177,7 +177,21 @@ void Stage::mouseUp(double x, double y, int button, bool alt, bool ctrl, bool sh
 void Stage::mouseMove(double x, double y, bool buttonDown) {
     mouseX_ = x;
     mouseY_ = y;
-    sendMouse(hitObject(x, y), MouseEvent::MOUSE_MOVE, x, y, buttonDown, false, false, false);
+    DisplayObject* target = hitObject(x, y);
+    auto keep = target->self();
+    // Entering a new object: the one left hears mouseOut, the new one mouseOver.
+    auto previous = hoverTarget_.lock();
+    const bool wasStage = hoverOnStage_;
+    if (target == this ? !wasStage : previous.get() != target) {
+        if (previous && previous->stage() == this)
+            sendMouse(previous.get(), MouseEvent::MOUSE_OUT, x, y, buttonDown, false, false, false);
+        else if (wasStage)
+            sendMouse(this, MouseEvent::MOUSE_OUT, x, y, buttonDown, false, false, false);
+        hoverOnStage_ = target == this;
+        hoverTarget_ = target == this ? std::weak_ptr<DisplayObject>() : target->self();
+        sendMouse(target, MouseEvent::MOUSE_OVER, x, y, buttonDown, false, false, false);
+    }
+    sendMouse(target, MouseEvent::MOUSE_MOVE, x, y, buttonDown, false, false, false);
 }
 
 void Stage::mouseWheel(double x, double y, int delta) {

@@ -1,7 +1,8 @@
 // The root of the display list: its size is the window's drawable size in pixels. It turns the
 // back end's input into display-list events (keys to the focus, mouse and touch to the object under
 // the pointer) and broadcasts enter-frame, children first and itself last. The tween engine is
-// stepped by its own enter-frame listener at priority 0, added when the stage is made.
+// stepped by its own enter-frame listener at priority 0, added when the stage is made (so
+// removeAllEventListeners on the stage stops the tweens too).
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,8 @@ class Stage : public DisplayObjectContainer {
     double mouseX_ = 0;
     double mouseY_ = 0;
     std::weak_ptr<DisplayObject> mouseDownTarget_;
+    std::weak_ptr<DisplayObject> hoverTarget_;
+    bool hoverOnStage_ = false;
     StageHost* host_ = nullptr;
 };
 

@@ -17,20 +17,34 @@ namespace platform {
 
 namespace {
 
-std::mutex fontMutex;
-std::map<std::tuple<std::string, int, bool>, TTF_Font*> openFonts;
+// Open fonts by (file, pixel size, bold). Closed when the program ends, or by closeFonts().
+struct FontCache {
+    std::mutex mutex;
+    std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts;
+
+    void closeAll() {
+        for (auto& [key, font] : fonts)
+            TTF_CloseFont(font);
+        fonts.clear();
+    }
+    ~FontCache() {
+        closeAll();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+FontCache cache;
 
 TTF_Font* openFont(const TextFormat& format) {
     if (!TTF_WasInit() && TTF_Init() != 0)
         throw Error(std::string("Cannot start the font library: ") + TTF_GetError());
     int size = std::max(1, static_cast<int>(std::lround(format.size)));
     auto key = std::make_tuple(format.font, size, format.bold);
-    auto it = openFonts.find(key);
-    if (it != openFonts.end()) return it->second;
+    auto it = cache.fonts.find(key);
+    if (it != cache.fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(format.font.c_str(), size);
     if (font == nullptr) throw Error("Cannot open font: " + format.font + " (" + TTF_GetError() + ")");
     if (format.bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    openFonts.emplace(key, font);
+    cache.fonts.emplace(key, font);
     return font;
 }
 
@@ -121,7 +135,7 @@ void wrap(const Measurer& m, const std::string& paragraph, double box, std::vect
 
 TextLayout doLayout(const std::string& text, const TextFormat& format, double boxWidth, bool wordWrap,
                     bool withBitmap) {
-    std::lock_guard<std::mutex> lock(fontMutex);
+    std::lock_guard<std::mutex> lock(cache.mutex);
     TTF_Font* font = openFont(format);
     Measurer m{font, format.letterSpacing};
     TextLayout out;
@@ -230,10 +244,8 @@ TextLayout TextRenderer::render(const std::string& utf8, const TextFormat& forma
 }
 
 void TextRenderer::closeFonts() {
-    std::lock_guard<std::mutex> lock(fontMutex);
-    for (auto& [key, font] : openFonts)
-        TTF_CloseFont(font);
-    openFonts.clear();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.closeAll();
 }
 
 } // namespace platform

@@ -125,3 +125,22 @@ TEST(System, OnlyWebAddressesAreOpened) {
         EXPECT_EQ(System::isWebAddress(c.url), c.accepted) << c.url;
     EXPECT_FALSE(System::openURL("ftp://example.org"));
 }
+
+TEST(System, LanguageComesFromTheLocaleAsLanguageDashCountry) {
+    struct Case {
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {{"en_GB.UTF-8", "en-GB"}, {"fr_FR", "fr-FR"}, {"de", "de"}, {"C", "en"}};
+    const auto saved = System::getEnv("LANG");
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        ::unsetenv(name);
+    for (const auto& c : cases) {
+        ::setenv("LANG", c.lang, 1);
+        EXPECT_EQ(System::language(), c.expected) << c.lang;
+    }
+    if (saved)
+        ::setenv("LANG", saved->c_str(), 1);
+    else
+        ::unsetenv("LANG");
+}

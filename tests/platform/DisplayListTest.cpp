@@ -14,6 +14,8 @@
 #include "platform/KeyboardEvent.h"
 #include "platform/MainThread.h"
 #include "platform/MouseEvent.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
 #include "platform/Tween.h"
 
 using namespace platform;
@@ -367,4 +369,45 @@ TEST_F(Headless, RunStopsWhenQuitIsRequested) {
     });
     EXPECT_EQ(app->run(), 0);
     EXPECT_EQ(frames, 3);
+}
+
+TEST_F(Headless, TransparentFillsStillCatchThePointer) {
+    auto button = std::make_shared<Sprite>();
+    button->graphics().beginFill(0xFFFFFF, 0); // an invisible hit area
+    button->graphics().drawRect(0, 0, 40, 40);
+    button->graphics().endFill();
+    auto icon = std::make_shared<Shape>(); // shapes are not targets: their container is
+    icon->graphics().beginFill(0xFF0000);
+    icon->graphics().drawCircle(100, 100, 10);
+    icon->graphics().endFill();
+    button->addChild(icon);
+    button->setX(10);
+    stage.addChild(button);
+    EXPECT_EQ(stage.hitObject(15, 5), button.get());
+    EXPECT_EQ(stage.hitObject(110, 100), button.get());
+    EXPECT_EQ(stage.hitObject(110 - 9, 100 - 9), &stage); // inside the circle's box, outside the circle
+    EXPECT_TRUE(button->hitTestPoint(110, 100, true));
+    EXPECT_TRUE(button->hitTestPoint(110 - 9, 100 - 9, false)); // bounds only
+}
+
+TEST_F(Headless, MovingThePointerSendsOverAndOutWhenTheTargetChanges) {
+    auto a = box("a", {0, 0, 50, 50}), b = box("b", {100, 0, 50, 50});
+    stage.addChild(a);
+    stage.addChild(b);
+    std::vector<std::string> log;
+    auto name = [&](Event& e) {
+        return e.target() == &stage ? std::string("stage") : static_cast<Box*>(e.target())->name();
+    };
+    stage.addEventListener(MouseEvent::MOUSE_OVER, [&](Event& e) { log.push_back("over " + name(e)); });
+    stage.addEventListener(MouseEvent::MOUSE_OUT, [&](Event& e) { log.push_back("out " + name(e)); });
+    int moves = 0;
+    stage.addEventListener(MouseEvent::MOUSE_MOVE, [&](Event&) { ++moves; });
+    stage.mouseMove(10, 10);
+    stage.mouseMove(20, 20);
+    stage.mouseMove(110, 10);
+    stage.mouseMove(300, 300);
+    stage.mouseMove(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"over a", "out a", "over b", "out b", "over stage", "out stage",
+                                             "over a"}));
+    EXPECT_EQ(moves, 5);
 }

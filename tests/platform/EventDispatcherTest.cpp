@@ -51,8 +51,8 @@ TEST(EventDispatcher, RemoveByTokenAndByArguments) {
     auto token = d.addEventListener("x", [&](Event&) { calls += 1; });
     auto shared = platform::makeListener([&](Event&) { calls += 10; });
     d.addEventListener("x", shared);
-    // Adding the same listener again does not register it twice.
-    d.addEventListener("x", shared);
+    // Adding the same listener again does not register it twice, nor move it.
+    EXPECT_EQ(d.addEventListener("x", shared, false, 50), d.addEventListener("x", shared));
     Event e("x");
     d.dispatchEvent(e);
     EXPECT_EQ(calls, 11);

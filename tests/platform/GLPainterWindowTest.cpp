@@ -27,7 +27,7 @@ class GLPainterWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
-        context = gl::TestContext::create(size, size, &why);
+        context = gl::TestContext::shared(&why);
         if (!context) GTEST_SKIP() << "no GL context: " << why;
         painter = std::make_unique<gl::GLPainter>();
         painter->beginFrame(size, size, background);
@@ -36,7 +36,7 @@ class GLPainterWindow : public ::testing::Test {
 
     std::uint32_t pixel(int x, int y) { return painter->readPixels(x, y, 1, 1).getPixel32(0, 0); }
 
-    std::unique_ptr<gl::TestContext> context;
+    gl::TestContext* context = nullptr;
     std::unique_ptr<gl::GLPainter> painter;
 };
 

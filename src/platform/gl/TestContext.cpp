@@ -6,6 +6,13 @@
 
 #include "platform/gl/GL.h"
 
+// SDL's video start-up opens D-Bus, whose library keeps global allocations until the program ends
+// (SDL deliberately does not shut it down). Tell the leak checker of sanitizer builds so window
+// tests report only our own leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace platform::gl {
 
 struct TestContext::Impl {
@@ -18,6 +25,8 @@ std::unique_ptr<TestContext> TestContext::create(int width, int height, std::str
         if (whyNot) *whyNot = reason + ": " + SDL_GetError();
         return nullptr;
     };
+    // A test window has no business keeping the screen awake (and asking D-Bus for it).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -49,12 +58,30 @@ std::unique_ptr<TestContext> TestContext::create(int width, int height, std::str
     return ctx;
 }
 
+TestContext* TestContext::shared(std::string* whyNot) {
+    static std::string failure;
+    static TestContext* context = [] {
+        std::string why;
+        TestContext* made = create(256, 256, &why).release();
+        if (made == nullptr) failure = why;
+        return made;
+    }();
+    if (context == nullptr) {
+        if (whyNot) *whyNot = failure;
+        return nullptr;
+    }
+    context->makeCurrent();
+    return context;
+}
+
 TestContext::~TestContext() {
     uninstall();
     SDL_GL_MakeCurrent(impl_->window, nullptr);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With nothing else of SDL in use, shut it down fully so its helpers (D-Bus) let go too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 int TestContext::drawableWidth() const {

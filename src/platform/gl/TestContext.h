@@ -14,6 +14,11 @@ class TestContext {
     // drawableWidth/Height). Null with the reason in `whyNot` when video or GL is unavailable.
     static std::unique_ptr<TestContext> create(int width = 64, int height = 64,
                                                std::string* whyNot = nullptr);
+    // One context for the whole test program, made on first use and kept until the program ends
+    // (made current again on every call). Cheaper than a window per test, and the GL driver's
+    // worker threads then live to the end instead of being left behind by destroyed contexts.
+    // Null with the reason in `whyNot` when video or GL is unavailable.
+    static TestContext* shared(std::string* whyNot = nullptr);
     ~TestContext();
     TestContext(const TestContext&) = delete;
     TestContext& operator=(const TestContext&) = delete;

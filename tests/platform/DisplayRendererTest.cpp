@@ -1,0 +1,158 @@
+// The render pass against the GL recorder: display order (a GL view's callback runs between the
+// objects around it), hidden and fully transparent subtrees skipped, bitmap textures kept while
+// their bitmap lives and dropped after. Text fields measured without any GL.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/DisplayRenderer.h"
+#include "platform/OpenGLView.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+#include "platform/TextField.h"
+#include "platform/gl/GLRecorder.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Shape> square() {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(0x336699);
+    s->graphics().drawRect(0, 0, 10, 10);
+    s->graphics().endFill();
+    return s;
+}
+
+std::size_t draws(const gl::GLRecorder& r) {
+    return r.count("glDrawArrays") + r.count("glDrawElements");
+}
+
+} // namespace
+
+TEST(DisplayRenderer, DrawsInDisplayOrderAndSkipsHiddenSubtrees) {
+    gl::GLRecorder recorder;
+    auto stage = std::make_shared<Stage>(200, 100, 0x000000);
+    DisplayRenderer renderer;
+    auto below = square();
+    auto view = std::make_shared<OpenGLView>();
+    std::size_t drawsBeforeCallback = 0;
+    view->setRender([&](const Rectangle& viewport) {
+        drawsBeforeCallback = draws(recorder);
+        EXPECT_EQ(viewport, Rectangle(0, 0, 200, 100));
+    });
+    auto above = std::make_shared<Sprite>();
+    above->graphics().beginFill(0xFFFFFF);
+    above->graphics().drawRect(0, 0, 5, 5);
+    above->graphics().endFill();
+    above->addChild(square());
+    stage->addChild(below);
+    stage->addChild(view);
+    stage->addChild(above);
+
+    renderer.render(*stage, 200, 100);
+    EXPECT_EQ(drawsBeforeCallback, 1u);
+    EXPECT_EQ(draws(recorder), 3u); // below, then above's own graphics, then its child
+    EXPECT_EQ(renderer.drawnObjects(), 4);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int drawnObjects;
+    };
+    const Case cases[] = {
+        {"invisible container hides its children", [&] { above->setVisible(false); }, 2},
+        {"alpha 0 skips the subtree", [&] { above->setAlpha(0); }, 2},
+        {"hidden GL view is not called", [&] { view->setVisible(false); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        above->setVisible(true);
+        above->setAlpha(1);
+        view->setVisible(true);
+        c.change();
+        drawsBeforeCallback = 99;
+        renderer.render(*stage, 200, 100);
+        EXPECT_EQ(renderer.drawnObjects(), c.drawnObjects);
+        EXPECT_EQ(drawsBeforeCallback == 99, !view->visible());
+    }
+    renderer.release();
+}
+
+TEST(DisplayRenderer, BitmapTexturesFollowTheirBitmap) {
+    gl::GLRecorder recorder;
+    auto stage = std::make_shared<Stage>(100, 100);
+    DisplayRenderer renderer;
+    auto shared = std::make_shared<BitmapData>(8, 8, true, 0xFFFF0000);
+    auto a = std::make_shared<Bitmap>(shared), b = std::make_shared<Bitmap>(shared);
+    stage->addChild(a);
+    stage->addChild(b);
+    renderer.render(*stage, 100, 100);
+    EXPECT_EQ(renderer.textureCount(), 1u); // one texture for the shared bitmap
+    const std::size_t uploads = recorder.count("glTexImage2D") + recorder.count("glTexSubImage2D");
+    renderer.render(*stage, 100, 100);
+    EXPECT_EQ(recorder.count("glTexImage2D") + recorder.count("glTexSubImage2D"), uploads);
+    shared->setPixel32(0, 0, 0xFF00FF00);
+    renderer.render(*stage, 100, 100);
+    EXPECT_GT(recorder.count("glTexImage2D") + recorder.count("glTexSubImage2D"), uploads);
+
+    stage->removeChildren();
+    a.reset();
+    b.reset();
+    shared.reset();
+    renderer.render(*stage, 100, 100);
+    EXPECT_EQ(renderer.textureCount(), 0u);
+    renderer.release();
+    EXPECT_TRUE(recorder.textures().empty());
+}
+
+TEST(TextField, AutoSizeGutterScrollAndCaching) {
+    auto field = std::make_shared<TextField>();
+    TextFormat format;
+    format.size = 18;
+    field->setDefaultTextFormat(format);
+    EXPECT_DOUBLE_EQ(field->width(), 100); // the default box
+    field->setText("A fairly long line of text");
+    // A fixed box: the text overflows to the right.
+    EXPECT_GT(field->textWidth(), 100);
+    EXPECT_NEAR(field->maxScrollH(), field->textWidth() - 96, 1e-9);
+
+    field->setAutoSize(TextFieldAutoSize::LEFT);
+    EXPECT_NEAR(field->width(), field->textWidth() + 4, 1e-9);
+    EXPECT_NEAR(field->height(), field->textHeight() + 4, 1e-9);
+    EXPECT_DOUBLE_EQ(field->maxScrollH(), 0);
+    EXPECT_DOUBLE_EQ(field->x(), 0);
+
+    // Centred auto-size grows both ways about the centre.
+    auto centred = std::make_shared<TextField>();
+    centred->setDefaultTextFormat(format);
+    centred->setX(200);
+    centred->setAutoSize(TextFieldAutoSize::CENTER);
+    const double centre = centred->x() + centred->width() / 2;
+    centred->setText("Some words here");
+    EXPECT_NEAR(centred->x() + centred->width() / 2, centre, 1e-9);
+
+    // Word wrap keeps the width and grows downwards.
+    field->setWordWrap(true);
+    field->setWidth(80);
+    EXPECT_DOUBLE_EQ(field->width(), 80);
+    EXPECT_GT(field->numLines(), 1);
+    EXPECT_NEAR(field->height(), field->textHeight() + 4, 1e-9);
+
+    // The bitmap is rendered once per change of text or format.
+    EXPECT_EQ(field->renders(), 0);
+    field->bitmap();
+    field->bitmap();
+    EXPECT_EQ(field->renders(), 1);
+    field->setText(field->text());
+    field->bitmap();
+    EXPECT_EQ(field->renders(), 1);
+    format.color = 0xFF0000;
+    field->setDefaultTextFormat(format);
+    field->bitmap();
+    EXPECT_EQ(field->renders(), 2);
+}
