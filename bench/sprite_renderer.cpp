@@ -109,6 +109,11 @@ void BM_Batched(benchmark::State& state) {
     Renderer renderer;
     renderer.queue(views);
     RenderTarget target;
+    // Untimed frames first: Mesa compiles its shader variants on first use.
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(target, platform::Rectangle(0, 0, kSize, kSize));
+        s.endFrame();
+    }
     std::int64_t draws = 0, frames = 0;
     drawCalls = 0;
     for (auto _ : state) {
@@ -179,7 +184,14 @@ void BM_OneDrawPerView(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Batched)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batched)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(16384)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDrawPerView)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,20 +1,19 @@
 // The asset sources of the sprite readers.
 #include "render/AssetBytes.h"
 
+#include "platform/Assets.h"
 #include "platform/BitmapData.h"
-#include "platform/Error.h"
 #include "render/AtlasBitmap.h"
 
 namespace {
 
 std::vector<std::uint8_t> platformBytes(const std::string& id) {
-    throw platform::Error("Asset not found: " + id);
+    return platform::Assets::getBytes(id);
 }
 
-// The image file is read like any other asset and decoded here, on the calling (loading) thread.
+// Decoded (and premultiplied) on the calling thread: the loading thread, never the main one.
 std::shared_ptr<AtlasBitmap> platformBitmap(const std::string& id) {
-    auto bytes = AssetBytes::read(id);
-    return AtlasBitmap::fromBitmapData(platform::BitmapData::decodePNG(bytes));
+    return AtlasBitmap::fromBitmapData(platform::Assets::getBitmapData(id));
 }
 
 AssetBytes::BytesReader& bytesReader() {

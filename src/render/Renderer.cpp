@@ -2,6 +2,7 @@
 #include "render/Renderer.h"
 
 #include "platform/Error.h"
+#include "platform/OpenGLView.h"
 #include "render/Atlas.h"
 #include "render/AtlasTexture.h"
 #include "render/RenderBuffer.h"
@@ -143,6 +144,16 @@ void Renderer::render(const RenderTarget& view, const platform::Rectangle& rect)
     f.disableVertexAttribArray(uv);
     f.disableVertexAttribArray(rgba);
     f.useProgram(0);
+}
+
+void Renderer::render(const platform::OpenGLView& view, const platform::Rectangle& rect) {
+    // Only the GL view's own flag and alpha decide; its combined transform and colour apply.
+    RenderTarget target;
+    target.visible = view.visible();
+    target.alpha = view.alpha();
+    target.concatenatedMatrix = view.renderMatrix();
+    target.concatenatedColorTransform = view.renderColorTransform();
+    render(target, rect);
 }
 
 void Renderer::renderLayer(const ViewList& layer) {

@@ -14,6 +14,10 @@
 
 class RenderBuffer;
 
+namespace platform {
+class OpenGLView;
+}
+
 class Renderer {
   public:
     static const std::string vertexShaderSource;
@@ -44,6 +48,10 @@ class Renderer {
     void queue(std::shared_ptr<ViewList> layer) { layers.push_back(std::move(layer)); }
     // Draws every layer into the GL view whose viewport (window pixels) is rect.
     void render(const RenderTarget& view, const platform::Rectangle& rect);
+    // The same from inside a GL view's render callback:
+    //   glView->setRender([renderer, glView](const platform::Rectangle& r) { renderer->render(*glView, r);
+    //   });
+    void render(const platform::OpenGLView& view, const platform::Rectangle& rect);
     void renderLayer(const ViewList& layer);
     void renderView(const SpritesheetView& view);
 };

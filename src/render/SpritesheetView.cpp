@@ -5,6 +5,7 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/SpritesheetAnimator.h"
 #include "model/EntityType.h"
+#include "platform/Error.h"
 #include "render/Spritesheet.h"
 
 const std::shared_ptr<const Bounds> SpritesheetView::DEFAULT_BOUNDS =
@@ -138,6 +139,20 @@ void SpritesheetView::stop() {
 
 std::shared_ptr<AnimatorQueue> SpritesheetView::queue() {
     return animator->queue;
+}
+
+std::vector<platform::TweenProperty>
+SpritesheetView::tweenProperties(std::initializer_list<std::pair<std::string, double>> ends) {
+    std::vector<platform::TweenProperty> properties;
+    for (const auto& [name, end] : ends) {
+        double* field = name == "alpha"     ? &alpha
+                        : name == "offsetX" ? &offsetX
+                        : name == "offsetY" ? &offsetY
+                                            : nullptr;
+        if (!field) throw platform::Error("A sprite view has no tween property " + name);
+        properties.push_back({name, [field] { return *field; }, [field](double v) { *field = v; }, end, {}});
+    }
+    return properties;
 }
 
 void SpritesheetView::color(std::uint32_t rgb) {

@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/Bounds.h"
+#include "platform/TweenProperty.h"
 
 class AnimatorQueue;
 class Spritesheet;
@@ -69,6 +72,12 @@ class SpritesheetView {
     virtual std::int32_t set_type(std::int32_t value);
     virtual int set_x(int value);
     virtual int set_y(int value);
+
+    // Tween properties by name: "alpha", "offsetX", "offsetY" (throws platform::Error for another).
+    // The view must be the tween's target:
+    //   platform::Tween::tween(view, 0.2, view->tweenProperties({{"offsetX", 0}, {"offsetY", 0}}));
+    std::vector<platform::TweenProperty>
+    tweenProperties(std::initializer_list<std::pair<std::string, double>> ends);
 
     // The draw-order offset of a type within its row.
     static int zTypeOf(std::int32_t type);

@@ -24,7 +24,6 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
-#include "render/Spritesheets.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -221,6 +220,7 @@ class ShippedLayouts : public ::testing::TestWithParam<const char*> {
         const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
         EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
                                  readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
+        stubsheets::install(); // entities are made with views; these tests need no art
         text = readFile(dataFile(GetParam()));
         layout = LayoutFile::read(text);
     }
@@ -425,8 +425,6 @@ TEST_P(ShippedLayouts, FeaturesStandWhereThePlayerMeetsThem) {
 }
 
 TEST_P(ShippedLayouts, BuildsIntoOneWorldGrid) {
-    // Entities take their sheets from the registry: stand-ins do here, the art is not needed.
-    stubsheets::install();
     // As the garden builds itself: its own entities first, marking their cells, then every room.
     Entities world;
     std::vector<std::shared_ptr<Entity>> own;
@@ -459,9 +457,6 @@ TEST_P(ShippedLayouts, BuildsIntoOneWorldGrid) {
                 n += room->entities->array.size();
             return n;
         }());
-    rooms.clear();
-    own.clear();
-    Spritesheets::reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, ShippedLayouts, ::testing::Values("layout.txt", "layout_dream.txt"));

@@ -1,14 +1,22 @@
 // The atlas registry: texture rectangles, baking one atlas per call, deleting and disposing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "AssetRig.h"
+#include "platform/Assets.h"
+#include "platform/BitmapData.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/gl/GLRecorder.h"
 #include "render/Atlas.h"
 #include "render/AtlasTexture.h"
+#include "render/SpritesheetElement.h"
+#include "render/SpritesheetFrame.h"
 
 namespace gl = platform::gl;
 
@@ -146,4 +154,47 @@ TEST(Atlases, TheLoadThreadHandsAtlasesToTheMainThread) {
     loader.join();
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->name, "A");
+}
+
+TEST(Atlases, SheetsAndAtlasesLoadFromTheAssetPack) {
+    // A pack folder with a manifest, as the game finds it beside the executable.
+    auto root = std::filesystem::temp_directory_path() / ("tarnwick-pack-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "atlases");
+    std::filesystem::create_directories(root / "spritesheets");
+    platform::BitmapData image(8, 8, true, 0x80FF0000);
+    image.savePNG((root / "atlases" / "Tiny@1x.png").string());
+    AtlasFile atlas;
+    atlas.bitmap = "Tiny@1x.png";
+    atlas.width = atlas.height = 8;
+    atlas.textures = {{"tiny/dot", 1, 1, 6, 6, 4, 4}};
+    SpritesheetFile sheet;
+    sheet.name = "Tiny";
+    sheet.animations.push_back({"still", {{0, {{"tiny/dot", 1, 1, 0, 0, 1, 0, 0}}}}});
+    auto write = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(root / path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("atlases/Tiny@1x.atlas", atlas.write());
+    write("spritesheets/Tiny.spritesheet", sheet.write());
+    std::ofstream(root / "manifest.json")
+        << R"({"version": 1, "assets": {"atlases/Tiny@1x.atlas": "atlases/Tiny@1x.atlas",
+              "atlases/Tiny@1x.png": "atlases/Tiny@1x.png",
+              "spritesheets/Tiny.spritesheet": "spritesheets/Tiny.spritesheet"}})";
+    platform::Assets::setRoot(root.string());
+    Atlases::reset();
+    Spritesheets::reset();
+
+    Atlases::load("Tiny");
+    Spritesheets::load("Tiny", {}, 1.0 / 48);
+    auto bitmap = Atlases::atlases.at("Tiny")->bitmap;
+    EXPECT_EQ(bitmap->width(), 8);
+    EXPECT_EQ(bitmap->pixels()[0], 128); // premultiplied red at half alpha
+    EXPECT_EQ(bitmap->pixels()[3], 128);
+    EXPECT_DOUBLE_EQ(Spritesheets::get("Tiny")->frames[0]->elements[0]->vertices[0], 4.0 / 48);
+    EXPECT_EQ(errorOf([] { Atlases::load("Missing"); }), "Asset does not exist: atlases/Missing@1x.atlas");
+
+    platform::Assets::setRoot("");
+    Atlases::reset();
+    Spritesheets::reset();
+    std::filesystem::remove_all(root);
 }

@@ -4,6 +4,7 @@
 
 #include "AssetRig.h"
 #include "platform/Error.h"
+#include "platform/OpenGLView.h"
 #include "platform/gl/GLRecorder.h"
 #include "render/Atlas.h"
 #include "render/AtlasTexture.h"
@@ -279,4 +280,19 @@ TEST(Renderer, ShaderFailuresAreNamedAndNotRetried) {
         EXPECT_TRUE(recorder.calls().empty());
     }
     Renderer::reset();
+}
+
+TEST(Renderer, AGLViewOfTheDisplayListIsReadForVisibilityAndAlpha) {
+    RendererRig rig;
+    rig.add(RendererRig::frame({"a"}));
+    platform::OpenGLView view;
+    view.setVisible(false);
+    rig.renderer.render(view, rig.rect);
+    view.setVisible(true);
+    view.setAlpha(0);
+    rig.renderer.render(view, rig.rect);
+    EXPECT_TRUE(rig.recorder.calls().empty());
+    view.setAlpha(1);
+    rig.renderer.render(view, rig.rect);
+    EXPECT_EQ(rig.recorder.count("glDrawElements"), 1u);
 }

@@ -8,7 +8,10 @@
 #include "entities/SpritesheetAnimator.h"
 #include "model/EntityType.h"
 #include "model/SignalThing.h"
+#include "platform/Clock.h"
+#include "platform/Ease.h"
 #include "platform/Error.h"
+#include "platform/Tween.h"
 #include "render/SpritesheetAnimation.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
@@ -189,4 +192,17 @@ TEST(SpritesheetView, AnAnimatorThatOutlivesItsViewNoLongerTouchesIt) {
     animator->set_update(&signal);
     animator->play("a");
     EXPECT_EQ(animator->frameIndex, 0);
+}
+
+TEST(SpritesheetView, AlphaAndOffsetsAreTweenedByName) {
+    auto view = std::make_shared<SpritesheetView>(nullptr);
+    view->offsetX = 0.5;
+    platform::Tween::reset();
+    platform::Tween::tween(view, 1.0, view->tweenProperties({{"offsetX", 0}, {"alpha", 0.25}}))
+        ->ease(platform::ease::linear);
+    platform::Tween::update(platform::Clock::now() + 2.0);
+    EXPECT_DOUBLE_EQ(view->offsetX, 0);
+    EXPECT_DOUBLE_EQ(view->alpha, 0.25);
+    EXPECT_THROW(view->tweenProperties({{"x", 1}}), platform::Error);
+    platform::Tween::reset();
 }
