@@ -1,0 +1,32 @@
+// Feeds arbitrary bytes to the saved-progress reader: parse, convert old versions, ask every
+// question, and turn the record back into the text the saving thread would write.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Log.h"
+#include "storage/Files.h"
+#include "storage/Progress.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = [] {
+        platform::setLogSink([](const std::string&) {});
+        Progress::levelTexts = {[] { return 4; }, [](int i) { return 3 + i; }, [](int) { return 5; }};
+        return true;
+    }();
+    (void)ready;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    auto record = Files::parse(text);
+    if (!record) return 0;
+    Progress::sitDirection.reset();
+    Progress::initFrom(std::move(*record));
+    volatile int sink = 0;
+    sink = sink + Progress::isNewGame() + Progress::canDream() + Progress::hasSlept() +
+           Progress::dreamLevel() + Progress::getActiveLevel() + Progress::countDreamSnowmen() +
+           Progress::shouldDisplayHUD() + Progress::shouldPromptToRate() +
+           Progress::hasDisplayedCompetence() + static_cast<int>(Progress::getAchievements().size()) +
+           (Progress::getHugged() != nullptr);
+    std::string written = Progress::data.dump(1, '\t', false, Files::Record::error_handler_t::replace);
+    if (!Files::parse(written)) __builtin_trap();
+    return 0;
+}

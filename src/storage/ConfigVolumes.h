@@ -1,0 +1,9 @@
+// The volume side of the settings: the music and sounds libraries clamp what they are given.
+#pragma once
+
+class ConfigVolumes {
+  public:
+    virtual ~ConfigVolumes() = default;
+    virtual void setMusicVolume(double volume) = 0;
+    virtual void setSoundVolume(double volume) = 0;
+};

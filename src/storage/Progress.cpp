@@ -1,0 +1,347 @@
+// The progress record: conversion of old versions, flags, lists and questions.
+#include "storage/Progress.h"
+
+#include <cmath>
+
+#include "shell/Main.h"
+#include "storage/Files.h"
+#include "storage/RecordValues.h"
+
+namespace {
+
+using Json = Progress::Record;
+using V = RecordValues;
+
+// Names the codes the conversion produces when start-up has not supplied the entity names.
+std::string fallbackTypeName(std::int32_t code) {
+    if (code & 0x40000000) return "obstacle-" + std::to_string(code & 0xFFFF);
+    return std::to_string(code);
+}
+
+std::string typeName(std::int32_t code) {
+    return Progress::typeToString ? Progress::typeToString(code) : fallbackTypeName(code);
+}
+
+int levelCount() {
+    return Progress::levelTexts.count ? Progress::levelTexts.count() : 0;
+}
+
+// The entity id a key names, when it is written as plain decimal digits.
+std::optional<std::int64_t> decimalKey(const std::string& key) {
+    if (key.empty() || key.size() > 12 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Step for versions 1 to 3: old integer codes and view records.
+void convertOldEntities(Json& levels) {
+    int count = levelCount();
+    for (int i = 0; i < count; ++i) {
+        Json* level = V::find(levels, std::to_string(i));
+        if (!level || !level->is_object()) continue;
+        Json* entities = V::find(*level, "entities");
+        if (!entities || !entities->is_object()) continue;
+        std::int64_t n = std::int64_t(Progress::levelTexts.width ? Progress::levelTexts.width(i) : 0) *
+                             (Progress::levelTexts.height ? Progress::levelTexts.height(i) : 0) * 4 +
+                         2;
+        for (auto& [key, entry] : entities->items()) {
+            auto id = decimalKey(key);
+            if (!id || *id < 1 || *id >= n || !entry.is_object()) continue;
+            std::int32_t oldType = 0;
+            if (const Json* type = V::find(entry, "type")) oldType = V::asTypeCode(*type).value_or(0);
+            entry["type"] = typeName(Progress::convertTypeV3To4(oldType));
+            Json* views = V::find(entry, "views");
+            if (views && views->is_array()) {
+                Json names = Json::array();
+                for (const Json& view : *views) {
+                    const Json* animation = V::find(view, "animation");
+                    names.push_back(animation ? *animation : Json());
+                }
+                *views = std::move(names);
+            }
+        }
+    }
+}
+
+// Every version: integer codes become names.
+void nameIntegerTypes(Json& levels) {
+    for (auto& [levelKey, level] : levels.items()) {
+        Json* entities = V::find(level, "entities");
+        if (!entities || !entities->is_object()) continue;
+        for (auto& [id, entry] : entities->items()) {
+            Json* type = V::find(entry, "type");
+            if (!type) continue;
+            if (auto code = V::asTypeCode(*type)) *type = typeName(*code);
+        }
+    }
+}
+
+} // namespace
+
+void Progress::init() {
+    initFrom(getData());
+}
+
+Progress::Record Progress::getData() {
+    if (Files::progressExists()) {
+        if (auto record = Files::loadProgress()) return *record;
+    }
+    return Record::object();
+}
+
+void Progress::initFrom(Record record) {
+    data = record.is_object() ? std::move(record) : Record::object();
+
+    const Json* storedVersion = V::find(data, "version");
+    int v = V::asInteger(storedVersion && !storedVersion->is_boolean() ? storedVersion : nullptr).value_or(0);
+    Json* levels = V::find(data, "levels");
+    if (levels && !levels->is_object()) levels = nullptr;
+
+    if (v == 0 && levels) {
+        int count = levelCount();
+        for (int i = 0; i < count; ++i) {
+            Json* level = V::find(*levels, std::to_string(i));
+            if (level && level->is_object()) level->erase("entities");
+        }
+        v = 1;
+    }
+    if (v >= 1 && v <= 3 && levels) {
+        convertOldEntities(*levels);
+        v = 4;
+    }
+    if (levels) nameIntegerTypes(*levels);
+    if (v <= 5 && levels) {
+        for (auto& [key, level] : levels->items()) {
+            if (!level.is_object()) continue;
+            level["resetX"] = nullptr;
+            level["resetY"] = nullptr;
+        }
+    }
+    storedVersion = V::find(data, "version");
+    if (storedVersion && storedVersion->is_number() && storedVersion->get<double>() == 6.0 &&
+        V::asInteger(V::find(data, "moreDream")).value_or(0) != 0) {
+        data["hasSlept"] = true;
+        data["hasDreamt"] = true;
+    }
+    if (const Json* sit = V::find(data, "sitDirection")) {
+        if (sit->is_null())
+            sitDirection.reset();
+        else if (sit->is_string())
+            sitDirection = sit->get<std::string>();
+    }
+    data["version"] = 6;
+    hasPromptedToRateThisSession = false;
+}
+
+std::int32_t Progress::convertTypeV3To4(std::int32_t type) {
+    switch (type) {
+    case 1:
+        return 1;
+    case 0x10:
+        return 0x10000001;
+    case 0x800:
+        return 0x10000002;
+    case static_cast<std::int32_t>(0x80000000u):
+        return static_cast<std::int32_t>(0x80000001u);
+    case 0x40000000:
+        return static_cast<std::int32_t>(0x80000002u);
+    case 0x10000000:
+        return static_cast<std::int32_t>(0x80000003u);
+    case 0x40:
+        return 0x08000001;
+    case 0x80:
+        return 0x08000002;
+    case 0x100:
+        return 0x08000003;
+    case 0x240:
+        return 0x48080001;
+    case 0x280:
+        return 0x48080002;
+    case 0x300:
+        return 0x48000003;
+    default:
+        break;
+    }
+    if (type >= 0x4200 && type <= 0x4263) return type - 0x4200 + 0x40000002;
+    return 0;
+}
+
+bool Progress::isNewGame() {
+    return !V::isTrue(V::find(data, "hasPlayed"));
+}
+
+bool Progress::toBool(const Record& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return V::asInteger(&value).value_or(0) != 0;
+    return false;
+}
+
+bool Progress::flag(const char* key) {
+    return V::isTrue(V::find(data, key));
+}
+
+void Progress::write() {
+    Files::saveProgress(data);
+}
+
+void Progress::setFlag(const char* key) {
+    data[key] = true;
+    write();
+}
+
+bool Progress::hasBeenPromptedToSwipeStack() {
+    return flag("hasBeenPromptedToSwipeStack");
+}
+bool Progress::hasBeenPromptedToSwipeMultiple() {
+    return flag("hasBeenPromptedToSwipeMultiple");
+}
+bool Progress::hasBeenPromptedToReset() {
+    return flag("hasBeenPromptedToReset");
+}
+bool Progress::hasBeenPromptedToUndo() {
+    return flag("hasBeenPromptedToUndo");
+}
+bool Progress::hasDisplayedCompetence() {
+    return flag("hopefullyCompetent");
+}
+bool Progress::hasSlept() {
+    return flag("hasSlept");
+}
+bool Progress::canDream() {
+    return flag("canDream");
+}
+
+int Progress::dreamLevel() {
+    return V::asInteger(V::find(data, "moreDream")).value_or(0) != 0 ? 2 : 1;
+}
+
+void Progress::dreamMore() {
+    setFlag("moreDream");
+}
+void Progress::didSwipeStack() {
+    setFlag("hasBeenPromptedToSwipeStack");
+}
+void Progress::didSwipeMultiple() {
+    setFlag("hasBeenPromptedToSwipeMultiple");
+}
+void Progress::didReset() {
+    setFlag("hasBeenPromptedToReset");
+}
+void Progress::didUndo() {
+    setFlag("hasBeenPromptedToUndo");
+}
+void Progress::didUndoAndReset() {
+    setFlag("hopefullyCompetent");
+}
+void Progress::didSleep() {
+    setFlag("hasSlept");
+}
+
+void Progress::reachedTelescope() {
+    if (flag("reachedTelescope")) return;
+    data["hopefullyCompetent"] = true;
+    data["reachedTelescope"] = true;
+    write();
+}
+
+void Progress::neverShowRatingPromptAgain() {
+    setFlag("neverShowRatingPromptAgain");
+}
+void Progress::showedRatingPrompt() {
+    hasPromptedToRateThisSession = true;
+}
+
+int Progress::getActiveLevel() {
+    const Json* level = V::find(data, "level");
+    if (level && level->is_boolean()) return 0;
+    return V::asInteger(level).value_or(0);
+}
+
+bool Progress::shouldDisplayHUD() {
+    if (Main::trailer) return false;
+    if (Main::mobile) return true;
+    return !flag("hopefullyCompetent");
+}
+
+bool Progress::shouldPromptToRate() {
+    bool store = Main::platform == TargetPlatform::iOS || Main::platform == TargetPlatform::Android;
+    return store && flag("reachedTelescope") && !flag("neverShowRatingPromptAgain") &&
+           !hasPromptedToRateThisSession;
+}
+
+int Progress::countDreamSnowmen() {
+    int count = 0;
+    const Json* levels = V::find(data, "levels");
+    if (levels && levels->is_object()) {
+        for (const auto& [key, level] : levels->items()) {
+            const Json* snowmen = V::find(level, "snowmen");
+            if (!snowmen || !snowmen->is_array()) continue;
+            for (const Json& snowman : *snowmen) {
+                if (V::asInteger(V::find(snowman, "inDream")).value_or(0) != 0) ++count;
+            }
+        }
+    }
+    return static_cast<int>(std::floor(count / 3.0 + 0.5));
+}
+
+bool Progress::hasHugList() {
+    const Json* list = V::find(data, "hugged");
+    return list && list->is_array();
+}
+
+void Progress::importHugNames(const std::vector<std::string>& names) {
+    if (hasHugList()) return;
+    data["hugged"] = names;
+    write();
+}
+
+void Progress::hugged(const std::string& name) {
+    if (!hasHugList()) data["hugged"] = Json::array();
+    Json& list = data["hugged"];
+    for (const Json& entry : list) {
+        if (entry.is_string() && entry.get<std::string>() == name) return;
+    }
+    list.push_back(name);
+    write();
+}
+
+const Progress::Record* Progress::getHugged() {
+    const Json* list = V::find(data, "hugged");
+    return list && list->is_array() ? list : nullptr;
+}
+
+void Progress::achieved(const std::string& id) {
+    Json* list = V::find(data, "achieved");
+    if (!list || !list->is_array()) {
+        data["achieved"] = Json::array();
+        list = &data["achieved"];
+    }
+    for (const Json& entry : *list) {
+        if (entry.is_string() && entry.get<std::string>() == id) return;
+    }
+    list->push_back(id);
+    write();
+}
+
+std::vector<std::string> Progress::getAchievements() {
+    std::vector<std::string> ids;
+    const Json* list = V::find(data, "achieved");
+    if (list && list->is_array()) {
+        for (const Json& entry : *list) {
+            if (entry.is_string()) ids.push_back(entry.get<std::string>());
+        }
+    }
+    return ids;
+}
+
+void Progress::resetForTests() {
+    sitDirection.reset();
+    data = Record::object();
+    hasPromptedToRateThisSession = false;
+    levelTexts = {};
+    typeToString = nullptr;
+}

@@ -1,0 +1,111 @@
+// The player's saved progress: one record of flags, lists and level records kept in memory and
+// written whole to "progress.json" on every change; records of older versions are converted
+// when they are read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class Progress {
+  public:
+    using Record = nlohmann::ordered_json;
+
+    Progress() = delete;
+
+    static inline std::optional<std::string> sitDirection;
+    static inline Record data = Record::object();
+    static inline bool hasPromptedToRateThisSession = false;
+
+    // What the conversion of old records needs of the level texts and entity codes. Start-up
+    // points these at the level data and the entity type names.
+    struct LevelTexts {
+        std::function<int()> count;
+        std::function<int(int)> width;
+        std::function<int(int)> height;
+    };
+    static inline LevelTexts levelTexts;
+    static inline std::function<std::string(std::int32_t)> typeToString;
+
+    // Reads the record and converts it to the current version (nothing is written).
+    static void init();
+    // The conversion steps applied to a given record, which becomes `data`.
+    static void initFrom(Record record);
+    static Record getData();
+    static std::int32_t convertTypeV3To4(std::int32_t type);
+    static bool isNewGame();
+    static bool toBool(const Record& value);
+
+    // One-way flags; the setters write the record.
+    static bool hasBeenPromptedToSwipeStack();
+    static bool hasBeenPromptedToSwipeMultiple();
+    static bool hasBeenPromptedToReset();
+    static bool hasBeenPromptedToUndo();
+    static bool hasDisplayedCompetence();
+    static bool hasSlept();
+    static bool canDream();
+    static int dreamLevel();
+    static void dreamMore();
+    static void didSwipeStack();
+    static void didSwipeMultiple();
+    static void didReset();
+    static void didUndo();
+    static void didUndoAndReset();
+    static void didSleep();
+    static void reachedTelescope();
+    static void neverShowRatingPromptAgain();
+    static void showedRatingPrompt();
+
+    // Questions.
+    static int getActiveLevel();
+    static bool shouldDisplayHUD();
+    static bool shouldPromptToRate();
+    static int countDreamSnowmen();
+
+    // Hugged snowmen: built once from the levels' snowmen when the record has no list.
+    // `levels` holds (possibly null) level pointers whose `snowmen` have `name` and `hugged`.
+    template <class Levels> static void importHugs(const Levels& levels);
+    static void importHugNames(const std::vector<std::string>& names);
+    static void hugged(const std::string& name);
+    // The record's live list, or nullptr when it has none.
+    static const Record* getHugged();
+
+    // Granted achievements.
+    static void achieved(const std::string& id);
+    // The granted ids, in order (a copy: granting again while going through it is safe).
+    static std::vector<std::string> getAchievements();
+
+    // Empty record and start values again (tests).
+    static void resetForTests();
+
+  private:
+    static bool hasHugList();
+    static void setFlag(const char* key);
+    static bool flag(const char* key);
+    static void write();
+
+    template <class T> static const auto& deref(const T& value) {
+        if constexpr (requires { *value; }) {
+            return *value;
+        } else {
+            return value;
+        }
+    }
+};
+
+template <class Levels> void Progress::importHugs(const Levels& levels) {
+    if (hasHugList()) return;
+    std::vector<std::string> names;
+    for (const auto& level : levels) {
+        if (!level) continue;
+        for (const auto& snowman : level->snowmen) {
+            const auto& s = deref(snowman);
+            if (s.hugged) names.push_back(s.name);
+        }
+    }
+    importHugNames(names);
+}

@@ -1,0 +1,327 @@
+// The saved-progress record: conversion of every old version, the flags, lists and questions,
+// values of the wrong kind, and when the record is written.
+#include "StorageTest.h"
+
+#include <map>
+#include <memory>
+
+using Json = Files::Record;
+
+namespace {
+
+// The level texts and entity names the conversion consults: two levels of 3 by 2 tiles.
+void useTestLevels() {
+    Progress::levelTexts = {[] { return 2; }, [](int) { return 3; }, [](int) { return 2; }};
+    Progress::typeToString = [](std::int32_t code) -> std::string {
+        static const std::map<std::int32_t, std::string> names = {
+            {0, "none"},
+            {0x08000001, "small"},
+            {0x08000002, "medium"},
+            {0x08000003, "large"},
+            {static_cast<std::int32_t>(0x80000001u), "grass"},
+            {static_cast<std::int32_t>(0x80000002u), "snow"},
+            {static_cast<std::int32_t>(0x80000003u), "dirt"},
+            {0x10000001, "entrance_horizontal_closed"},
+            {0x10000002, "entrance_vertical_closed"},
+            {0x48080001, "dizedur_head"},
+            {0x48080002, "dizedur_middle"},
+            {0x48000003, "dizedur"},
+        };
+        auto found = names.find(code);
+        if (found != names.end()) return found->second;
+        if (code & 0x40000000) return "obstacle-" + std::to_string(code & 0xFFFF);
+        return std::to_string(code);
+    };
+}
+
+// Key order carries no meaning in the file.
+nlohmann::json unordered(const Json& record) {
+    return nlohmann::json::parse(record.dump());
+}
+
+} // namespace
+
+class ProgressTest : public StorageTest {
+  protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        useTestLevels();
+    }
+    void initFrom(const std::string& text) { Progress::initFrom(*Files::parse(text)); }
+};
+
+TEST_F(ProgressTest, FirstRunHoldsOnlyTheVersionAndWritesNothing) {
+    Progress::init();
+    EXPECT_EQ(Progress::data, Json({{"version", 6}}));
+    EXPECT_TRUE(Progress::isNewGame());
+    EXPECT_FALSE(Progress::sitDirection.has_value());
+    EXPECT_EQ(Files::pending(), 0u);
+    EXPECT_FALSE(has("progress.json"));
+}
+
+TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
+    for (const char* name :
+         {"progress-v0", "progress-v0-nolevels", "progress-v1", "progress-v2", "progress-v3", "progress-v4",
+          "progress-v5", "progress-v6", "progress-negative", "progress-future", "progress-wrong-kinds"}) {
+        SCOPED_TRACE(name);
+        Progress::resetForTests();
+        useTestLevels();
+        put("progress.json", fixture(std::string(name) + ".json"));
+        Progress::init();
+        auto expected = Files::parse(fixture(std::string(name) + ".expected.json"));
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(unordered(Progress::data), unordered(*expected));
+        EXPECT_FALSE(Progress::hasPromptedToRateThisSession);
+    }
+    EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
+    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(ProgressTest, SitDirectionIsTakenOnlyWhenTheKeyIsThere) {
+    Progress::sitDirection = "left";
+    initFrom(R"({"version": 6})");
+    EXPECT_EQ(Progress::sitDirection, "left");
+    initFrom(R"({"version": 6, "sitDirection": "up"})");
+    EXPECT_EQ(Progress::sitDirection, "up");
+    initFrom(R"({"version": 6, "sitDirection": null})");
+    EXPECT_FALSE(Progress::sitDirection.has_value());
+}
+
+TEST_F(ProgressTest, OldTypeCodesMapToTheCurrentTable) {
+    struct Case {
+        std::int32_t old;
+        std::uint32_t current;
+    };
+    for (Case c : {Case{1, 1}, Case{16, 0x10000001}, Case{2048, 0x10000002}, Case{INT32_MIN, 0x80000001},
+                   Case{0x40000000, 0x80000002}, Case{0x10000000, 0x80000003}, Case{64, 0x08000001},
+                   Case{128, 0x08000002}, Case{256, 0x08000003}, Case{576, 0x48080001}, Case{640, 0x48080002},
+                   Case{768, 0x48000003}, Case{0x4200, 0x40000002}, Case{0x4263, 0x40000065}, Case{0x4264, 0},
+                   Case{0x41FF, 0}, Case{0, 0}, Case{-1, 0}}) {
+        EXPECT_EQ(Progress::convertTypeV3To4(c.old), static_cast<std::int32_t>(c.current)) << c.old;
+    }
+}
+
+TEST_F(ProgressTest, TruthOfStoredValues) {
+    struct Case {
+        const char* value;
+        bool toBool;
+        bool playedCounts;
+    };
+    for (Case c : {Case{"1", true, false}, Case{"0", false, false}, Case{"2.7", true, false},
+                   Case{"0.5", false, false}, Case{"-3", true, false}, Case{"true", true, true},
+                   Case{"false", false, false}, Case{"null", false, false}, Case{"\"yes\"", false, false},
+                   Case{"\"true\"", false, false}, Case{"{}", false, false}, Case{"[1]", false, false}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Progress::toBool(Json::parse(c.value)), c.toBool);
+        Progress::data = Json{{"hasPlayed", Json::parse(c.value)}};
+        EXPECT_EQ(Progress::isNewGame(), !c.playedCounts);
+    }
+}
+
+TEST_F(ProgressTest, FlagsCountOnlyTheBooleanTrue) {
+    struct Case {
+        const char* key;
+        bool (*read)();
+    };
+    const Case flags[] = {{"hasBeenPromptedToSwipeStack", Progress::hasBeenPromptedToSwipeStack},
+                          {"hasBeenPromptedToSwipeMultiple", Progress::hasBeenPromptedToSwipeMultiple},
+                          {"hasBeenPromptedToReset", Progress::hasBeenPromptedToReset},
+                          {"hasBeenPromptedToUndo", Progress::hasBeenPromptedToUndo},
+                          {"hopefullyCompetent", Progress::hasDisplayedCompetence},
+                          {"hasSlept", Progress::hasSlept},
+                          {"canDream", Progress::canDream}};
+    for (const Case& c : flags) {
+        SCOPED_TRACE(c.key);
+        for (const char* notSet : {"1", "\"true\"", "false", "null", "{}"}) {
+            Progress::data = Json{{c.key, Json::parse(notSet)}};
+            EXPECT_FALSE(c.read()) << notSet;
+        }
+        Progress::data = Json::object();
+        EXPECT_FALSE(c.read());
+        EXPECT_EQ(Progress::data, Json::object()) << "reading inserts no key";
+        Progress::data = Json{{c.key, true}};
+        EXPECT_TRUE(c.read());
+    }
+}
+
+TEST_F(ProgressTest, SettersStoreTrueAndWriteEachTime) {
+    struct Case {
+        void (*set)();
+        const char* key;
+    };
+    for (Case c :
+         {Case{Progress::dreamMore, "moreDream"},
+          Case{Progress::didSwipeStack, "hasBeenPromptedToSwipeStack"},
+          Case{Progress::didSwipeMultiple, "hasBeenPromptedToSwipeMultiple"},
+          Case{Progress::didReset, "hasBeenPromptedToReset"},
+          Case{Progress::didUndo, "hasBeenPromptedToUndo"},
+          Case{Progress::didUndoAndReset, "hopefullyCompetent"}, Case{Progress::didSleep, "hasSlept"},
+          Case{Progress::neverShowRatingPromptAgain, "neverShowRatingPromptAgain"}}) {
+        SCOPED_TRACE(c.key);
+        Files::resetForTests();
+        Progress::data = Json{{"version", 6}};
+        c.set();
+        c.set();
+        EXPECT_EQ(Progress::data[c.key], true);
+        EXPECT_EQ(Files::pending(), 2u);
+    }
+    Files::flush();
+    EXPECT_EQ(Files::loadProgress()->at("neverShowRatingPromptAgain"), true);
+}
+
+TEST_F(ProgressTest, TelescopeIsWrittenOnceAndEndsTheHud) {
+    Main::setPlatformFlags(TargetPlatform::PC);
+    EXPECT_TRUE(Progress::shouldDisplayHUD());
+    Progress::reachedTelescope();
+    Progress::reachedTelescope();
+    EXPECT_EQ(Files::pending(), 1u);
+    EXPECT_EQ(Progress::data["hopefullyCompetent"], true);
+    EXPECT_EQ(Progress::data["reachedTelescope"], true);
+    EXPECT_FALSE(Progress::shouldDisplayHUD());
+    Main::mobile = true;
+    EXPECT_TRUE(Progress::shouldDisplayHUD());
+    Main::trailer = true;
+    EXPECT_FALSE(Progress::shouldDisplayHUD());
+}
+
+TEST_F(ProgressTest, RatingPromptOnlyOnStorePlatformsOncePerRun) {
+    Progress::data = Json{{"reachedTelescope", true}};
+    for (TargetPlatform platform : {TargetPlatform::PC, TargetPlatform::Dev, TargetPlatform::Web}) {
+        Main::setPlatformFlags(platform);
+        EXPECT_FALSE(Progress::shouldPromptToRate());
+    }
+    for (TargetPlatform platform : {TargetPlatform::iOS, TargetPlatform::Android}) {
+        Main::setPlatformFlags(platform);
+        Progress::hasPromptedToRateThisSession = false;
+        EXPECT_TRUE(Progress::shouldPromptToRate());
+        Progress::showedRatingPrompt();
+        EXPECT_FALSE(Progress::shouldPromptToRate());
+    }
+    EXPECT_EQ(Files::pending(), 0u) << "the per-run mark is never stored";
+    Progress::hasPromptedToRateThisSession = false;
+    Progress::neverShowRatingPromptAgain();
+    EXPECT_FALSE(Progress::shouldPromptToRate());
+    initFrom(Progress::data.dump());
+    EXPECT_FALSE(Progress::shouldPromptToRate());
+    initFrom(R"({"reachedTelescope": true})");
+    EXPECT_TRUE(Progress::shouldPromptToRate()) << "a new run may prompt again";
+}
+
+TEST_F(ProgressTest, DreamLevelAndActiveLevel) {
+    struct Case {
+        const char* record;
+        int dreamLevel;
+        int activeLevel;
+    };
+    for (Case c : {Case{"{}", 1, 0}, Case{R"({"moreDream": true, "level": 4})", 2, 4},
+                   Case{R"({"moreDream": false, "level": null})", 1, 0},
+                   Case{R"({"moreDream": 5, "level": 2.9})", 2, 2},
+                   Case{R"({"moreDream": "yes", "level": "3"})", 1, 0},
+                   Case{R"({"moreDream": 0.4, "level": true})", 1, 0}}) {
+        SCOPED_TRACE(c.record);
+        Progress::data = Json::parse(c.record);
+        EXPECT_EQ(Progress::dreamLevel(), c.dreamLevel);
+        EXPECT_EQ(Progress::getActiveLevel(), c.activeLevel);
+    }
+}
+
+TEST_F(ProgressTest, DreamSnowmenAreCountedInThrees) {
+    struct Case {
+        int inDream;
+        int expected;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{4, 1}, Case{5, 2}, Case{9, 3}}) {
+        Json snowmen = Json::array();
+        for (int i = 0; i < c.inDream; ++i)
+            snowmen.push_back({{"index", i}, {"inDream", i % 2 == 0 ? Json(true) : Json(1)}});
+        snowmen.push_back({{"index", 99}, {"inDream", false}});
+        // Split over two levels; a level without snowmen and one of the wrong kind count as none.
+        Json second = Json::array();
+        while (snowmen.size() > 2) {
+            second.push_back(snowmen.back());
+            snowmen.erase(snowmen.size() - 1);
+        }
+        Progress::data = Json{{"levels",
+                               {{"0", {{"snowmen", snowmen}}},
+                                {"5", {{"snowmen", second}}},
+                                {"6", Json::object()},
+                                {"7", {{"snowmen", "x"}}}}}};
+        EXPECT_EQ(Progress::countDreamSnowmen(), c.expected) << c.inDream;
+    }
+}
+
+namespace {
+struct FakeSnowman {
+    std::string name;
+    bool hugged = false;
+};
+struct FakeLevel {
+    std::vector<std::shared_ptr<FakeSnowman>> snowmen;
+};
+} // namespace
+
+TEST_F(ProgressTest, HugsAreImportedOnceThenKeptUpToDate) {
+    auto level = [](std::vector<std::pair<std::string, bool>> snowmen) {
+        auto l = std::make_shared<FakeLevel>();
+        for (auto& [name, hugged] : snowmen)
+            l->snowmen.push_back(std::make_shared<FakeSnowman>(FakeSnowman{name, hugged}));
+        return l;
+    };
+    std::vector<std::shared_ptr<FakeLevel>> levels = {level({{"Ada", true}, {"Bo", false}}), nullptr,
+                                                      level({{"Cy", true}})};
+    Progress::importHugs(levels);
+    EXPECT_EQ(Progress::data["hugged"], Json({"Ada", "Cy"}));
+    EXPECT_EQ(Files::pending(), 1u);
+    Progress::importHugs(std::vector<std::shared_ptr<FakeLevel>>{level({{"Di", true}})});
+    EXPECT_EQ(Progress::data["hugged"], Json({"Ada", "Cy"})) << "an existing list is kept";
+
+    Progress::hugged("Di");
+    Progress::hugged("Di");
+    Progress::hugged("Ada");
+    EXPECT_EQ(*Progress::getHugged(), Json({"Ada", "Cy", "Di"}));
+    EXPECT_EQ(Files::pending(), 2u);
+
+    // A list lost to a bad file (null or the wrong kind) is made again, never a crash.
+    for (const char* broken : {R"({"hugged": null})", R"({"hugged": "Ada"})", "{}"}) {
+        Progress::data = Json::parse(broken);
+        EXPECT_EQ(Progress::getHugged(), nullptr);
+        Progress::hugged("Eve");
+        EXPECT_EQ(*Progress::getHugged(), Json({"Eve"}));
+    }
+}
+
+TEST_F(ProgressTest, AchievementsAreListedOnceAndAskingAddsNothing) {
+    EXPECT_TRUE(Progress::getAchievements().empty());
+    EXPECT_EQ(Progress::data, Json::object());
+    Progress::achieved("bff");
+    Progress::achieved("bff");
+    Progress::achieved("dream");
+    EXPECT_EQ(Progress::data["achieved"], Json({"bff", "dream"}));
+    EXPECT_EQ(Files::pending(), 2u);
+    EXPECT_EQ(Progress::getAchievements(), (std::vector<std::string>{"bff", "dream"}));
+    Progress::data = Json{{"achieved", {"hugs", 3, nullptr, "completed"}}};
+    EXPECT_EQ(Progress::getAchievements(), (std::vector<std::string>{"hugs", "completed"}));
+    Progress::data = Json{{"achieved", "hugs"}};
+    Progress::achieved("hugs");
+    EXPECT_EQ(Progress::data["achieved"], Json({"hugs"}));
+}
+
+TEST_F(ProgressTest, DamagedProgressAndBackupStartANewGame) {
+    put("progress.json", R"({"hasPlayed": tr)");
+    put("progress.json.bak", R"({"hasPlayed": true, "level": )");
+    Progress::init();
+    EXPECT_TRUE(Progress::isNewGame());
+    EXPECT_EQ(Progress::data, Json({{"version", 6}}));
+    EXPECT_TRUE(has("progress.json.damaged"));
+    EXPECT_TRUE(has("progress.json.bak.damaged"));
+    ASSERT_EQ(lines().size(), 1u);
+}
+
+TEST_F(ProgressTest, DamagedMainFileIsReadFromTheBackup) {
+    put("progress.json", "");
+    put("progress.json.bak", R"({"version": 6, "hasPlayed": true, "level": 3})");
+    Progress::init();
+    EXPECT_FALSE(Progress::isNewGame());
+    EXPECT_EQ(Progress::getActiveLevel(), 3);
+    EXPECT_EQ(read("progress.json"), "") << "reading repairs nothing";
+}

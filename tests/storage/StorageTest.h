@@ -1,0 +1,84 @@
+// A fixture that gives each storage test its own HOME folder, fresh services and the log lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "shell/Main.h"
+#include "storage/Achievements.h"
+#include "storage/CloudSave.h"
+#include "storage/Config.h"
+#include "storage/Files.h"
+#include "storage/Progress.h"
+
+class StorageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnwick-storage-XXXXXX";
+        home = mkdtemp(pattern);
+        previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", home.c_str(), 1);
+        resetServices();
+        platform::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logLines.push_back(line);
+        });
+    }
+
+    void TearDown() override {
+        resetServices();
+        platform::setLogSink(nullptr);
+        setenv("HOME", previousHome.c_str(), 1);
+        std::filesystem::remove_all(home);
+    }
+
+    static void resetServices() {
+        Files::resetForTests();
+        Config::resetForTests();
+        CloudSave::resetForTests();
+        Progress::resetForTests();
+        Achievements::setStoreClient(nullptr);
+        Main::resetStatics();
+    }
+
+    std::vector<std::string> lines() {
+        std::lock_guard<std::mutex> lock(logMutex);
+        return logLines;
+    }
+
+    std::string dir() const { return home + "/Library/Application Support/Quillmere/"; }
+
+    void put(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(dir());
+        std::ofstream(dir() + name, std::ios::binary) << text;
+    }
+
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir() + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool has(const std::string& name) const { return std::filesystem::exists(dir() + name); }
+
+    static std::string fixture(const std::string& name) {
+        std::ifstream in(std::string(TARNWICK_FIXTURES) + "/storage/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string home;
+    std::string previousHome;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
