@@ -25,9 +25,14 @@ export ALSOFT_DRIVERS=null          # OpenAL Soft's null device: sound without a
 export LIBGL_ALWAYS_SOFTWARE=1      # Mesa's software renderer under Xvfb
 export CTEST_OUTPUT_ON_FAILURE=1
 
+# Tests that send real key presses need the virtual display's keyboard focus to themselves, so
+# they run alone after the rest.
+serial_tests='RealKeyPresses|Serial'
+
 run_ctest() {
     local dir="$1"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 300
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 300 -E "$serial_tests"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --timeout 300 -R "$serial_tests"
 }
 
 echo "== release build"

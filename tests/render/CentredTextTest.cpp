@@ -8,6 +8,7 @@
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Stage.h"
+#include "platform/TextRenderer.h"
 #include "render/CentredText.h"
 
 namespace {
@@ -31,6 +32,7 @@ class CentredTextTest : public ::testing::Test {
         CentredText::safeArea = nullptr;
     }
     void TearDown() override {
+        platform::TextRenderer::closeFonts();
         CentredText::safeArea = nullptr;
         platform::Assets::setRoot("");
         std::error_code ignored;

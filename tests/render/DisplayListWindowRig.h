@@ -13,6 +13,7 @@
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/TextRenderer.h"
 #include "platform/Tween.h"
 
 struct DisplayListWindowRig : ::testing::Test {
@@ -42,6 +43,7 @@ struct DisplayListWindowRig : ::testing::Test {
             app.reset();
         }
         clock.reset();
+        platform::TextRenderer::closeFonts();
         if (!root.empty()) {
             platform::Assets::setRoot("");
             std::error_code ignored;

@@ -35,7 +35,7 @@ std::shared_ptr<SpritesheetView> square(const std::string& texture, double x0, d
 
 TEST(RendererWindow, DrawsPremultipliedSpritesOverTheBackground) {
     std::string why;
-    auto context = gl::TestContext::create(64, 64, &why);
+    auto* context = gl::TestContext::shared(&why);
     if (!context) GTEST_SKIP() << "no display: " << why;
 
     // The bitmap: an opaque red block and a half-transparent blue block, each 8 x 8 so the ring

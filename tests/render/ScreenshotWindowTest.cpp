@@ -20,7 +20,7 @@ namespace gl = platform::gl;
 
 TEST(ScreenshotWindow, TheTopOfThePictureIsTheTopOfTheView) {
     std::string why;
-    auto context = gl::TestContext::create(64, 64, &why);
+    auto* context = gl::TestContext::shared(&why);
     if (!context) GTEST_SKIP() << "no display: " << why;
 
     platform::BitmapData bitmap(8, 8, true, 0xFFFF0000);
