@@ -1,6 +1,8 @@
 // The lists behind AssetNames: what start-up loads and what the game code asks for by name.
 #include "shell/AssetNames.h"
 
+#include "audio/AliasIds.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -306,114 +308,35 @@ std::vector<std::string> AssetNames::animations(const std::string& sheet) {
     return out;
 }
 
+namespace {
+
+// The alias ids are the audio subsystem's; these are copies of its lists in the shape the pack reads.
+// One copy per list: the template is keyed by the list itself, not its length.
+template <const auto& ids> const Names& aliasList() {
+    static const Names names(ids.begin(), ids.end());
+    return names;
+}
+
+} // namespace
+
 const Names& AssetNames::musicCachedNow() {
-    static const Names m = {"background_in_level",
-                            "background_out_of_level",
-                            "background_statue",
-                            "background_completed_level",
-                            "background_hugging",
-                            "background_leaning",
-                            "background_sitting",
-                            "background_snoozing",
-                            "background_title",
-                            "background_viewing_telescope",
-                            "overlay_butterfly",
-                            "overlay_stacked",
-                            "background_dreamworld",
-                            "background_hugging_dreamworld",
-                            "background_ending_dreamworld",
-                            "background_in_level_night",
-                            "background_out_of_level_night",
-                            "background_completed_level_night",
-                            "drone_dreamworld",
-                            "overlay_stacked_dreamworld"};
-    return m;
+    return aliasList<audio::AliasIds::musicCachedNow>();
 }
 
 const Names& AssetNames::soundsCachedNow() {
-    static const Names s = {"push_small_ball_onto_grass",
-                            "push_medium_ball_onto_grass",
-                            "push_large_ball_onto_grass",
-                            "push_small_ball_onto_snow",
-                            "push_medium_ball_onto_snow",
-                            "push_large_ball_onto_snow",
-                            "small_ball_onto_medium_ball",
-                            "small_ball_onto_large_ball",
-                            "small_ball_onto_medium_ball_on_large_ball",
-                            "medium_ball_onto_large_ball",
-                            "small_ball_on_medium_ball_to_grass",
-                            "small_ball_on_large_ball_to_grass",
-                            "medium_ball_on_large_ball_to_grass",
-                            "small_ball_on_medium_ball_to_snow",
-                            "small_ball_on_large_ball_to_snow",
-                            "medium_ball_on_large_ball_to_snow",
-                            "walk_onto_grass",
-                            "walk_onto_snow",
-                            "shrug"};
-    return s;
+    return aliasList<audio::AliasIds::soundsCachedNow>();
 }
 
 const Names& AssetNames::soundsCachedLater() {
-    static const Names s = {"reset",
-                            "undo",
-                            "scratch",
-                            "dizedur_complete",
-                            "thought_bubble_open",
-                            "thought_bubble_close",
-                            "ui_up",
-                            "ui_down",
-                            "ui_select",
-                            "ui_back",
-                            "volume_test",
-                            "sit_down",
-                            "stand_up",
-                            "wake_up",
-                            "hug",
-                            "unhug",
-                            "wave",
-                            "push_fir",
-                            "push_plant",
-                            "push_bird_bath",
-                            "rattle_gate",
-                            "kick_bird_table",
-                            "prise_hedge_gap",
-                            "kick_garden_table",
-                            "kick_bench",
-                            "gate_open",
-                            "gate_close",
-                            "butterfly_land_on_player",
-                            "wake_up_in_dream",
-                            "enter_dreamworld",
-                            "leave_dreamworld",
-                            "push_small_ball_and_shrink_dream",
-                            "push_medium_ball_and_shrink_dream",
-                            "push_large_ball_and_shrink_dream",
-                            "push_small_ball_onto_snow_dream",
-                            "push_medium_ball_onto_snow_dream",
-                            "push_large_ball_onto_snow_dream",
-                            "small_ball_onto_medium_ball_dream",
-                            "small_ball_onto_large_ball_dream",
-                            "small_ball_onto_medium_ball_on_large_ball_dream",
-                            "medium_ball_onto_large_ball_dream",
-                            "small_ball_on_medium_ball_to_floor_dream",
-                            "small_ball_on_large_ball_to_floor_dream",
-                            "medium_ball_on_large_ball_to_floor_dream",
-                            "dizedur_complete_dream",
-                            "walk_onto_blobs_dream",
-                            "walk_onto_snow_dream",
-                            "walk_onto_sludge_dream",
-                            "walk_normal_dream"};
-    return s;
+    return aliasList<audio::AliasIds::soundsCachedLater>();
 }
 
 const Names& AssetNames::musicOnDemand() {
-    static const Names m = {"background_ending"};
-    return m;
+    return aliasList<audio::AliasIds::musicPlayedOnly>();
 }
 
 const Names& AssetNames::soundsOnDemand() {
-    static const Names s = {"kick_watering_can"};
-    return s;
+    return aliasList<audio::AliasIds::soundsPlayedOnly>();
 }
 
 const Names& AssetNames::stringKeys() {

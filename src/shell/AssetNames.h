@@ -56,6 +56,7 @@ class AssetNames {
     static const std::vector<std::string>& floorTrackPrefixes();   // garden tracks
     static const std::vector<std::string>& floorDreamPrefixes();   // dream marks
 
+    // The audio alias ids, as audio::AliasIds lists them.
     static const std::vector<std::string>& musicCachedNow();
     static const std::vector<std::string>& soundsCachedNow();
     static const std::vector<std::string>& soundsCachedLater();
