@@ -2,32 +2,15 @@
 #include "editor/LayoutFile.h"
 
 #include "model/EntityType.h"
+#include "model/TextLines.h"
 #include "platform/Error.h"
-
-namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-}
-
-} // namespace
 
 int32_t LayoutFile::readNumber(const std::string& field) {
     return EntityType::parseInt(field).value_or(0);
 }
 
 std::vector<std::string> LayoutFile::sections(const std::string& text) {
-    std::vector<std::string> pieces = split(text, "\n\n");
+    std::vector<std::string> pieces = TextLines::split(text, "\n\n");
     if (pieces.empty() || pieces[0] != HEADER) throw platform::Error("Incorrect layout file format");
     if (pieces.size() != 3) throw platform::Error("Incorrect layout file format: not enough sections");
     return pieces;
@@ -36,18 +19,18 @@ std::vector<std::string> LayoutFile::sections(const std::string& text) {
 LayoutFile LayoutFile::read(const std::string& text) {
     std::vector<std::string> pieces = sections(text);
     LayoutFile layout;
-    for (const std::string& line : split(pieces[1], "\n")) {
+    for (const std::string& line : TextLines::split(pieces[1], "\n")) {
         if (line == "x") {
             layout.levels.emplace_back();
             continue;
         }
-        std::vector<std::string> fields = split(line, ",");
+        std::vector<std::string> fields = TextLines::split(line, ",");
         layout.levels.push_back(
             Placement{readNumber(fields[0]), fields.size() > 1 ? readNumber(fields[1]) : 0});
     }
-    for (const std::string& line : split(pieces[2], "\n")) {
+    for (const std::string& line : TextLines::split(pieces[2], "\n")) {
         if (line.empty()) continue;
-        std::vector<std::string> fields = split(line, ",");
+        std::vector<std::string> fields = TextLines::split(line, ",");
         std::optional<int32_t> type = EntityType::fromString(fields[0]);
         if (!type) continue;
         layout.entities.push_back(Entity{fields[0], *type, fields.size() > 1 ? readNumber(fields[1]) : 0,

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "model/TextLines.h"
 #include "platform/Error.h"
 
 std::unordered_map<int32_t, std::string> EntityType::assetNames;
@@ -82,20 +83,6 @@ const bool constantsRegistered = [] {
     EntityType::reset();
     return true;
 }();
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-}
 
 // Line number (from 1) in the whole text of the first line of the block that starts at `offset`.
 int lineNumberAt(const std::string& text, size_t offset) {
@@ -180,13 +167,13 @@ void EntityType::loadAssetSizes(const std::string& text) {
     std::string block =
         text.substr(blockStart, blockEnd == std::string::npos ? std::string::npos : blockEnd - blockStart);
     int lineNumber = lineNumberAt(text, blockStart);
-    for (const std::string& line : split(block, "\n")) {
+    for (const std::string& line : TextLines::split(block, "\n")) {
         int thisLine = lineNumber++;
         if (line.empty()) continue;
         auto fail = [&] {
             throw platform::Error("Malformed asset size line " + std::to_string(thisLine) + ": " + line);
         };
-        std::vector<std::string> fields = split(line, ",");
+        std::vector<std::string> fields = TextLines::split(line, ",");
         if (fields.size() != 7) fail();
         int32_t numbers[6];
         for (int f = 0; f < 6; ++f) {
@@ -213,10 +200,10 @@ void EntityType::loadAssetSizes(const std::string& text) {
 void EntityType::loadObstacleList(const std::string& text) {
     int32_t counter = firstListedObstacle;
     size_t offset = 0;
-    for (const std::string& block : split(text, "\n\n")) {
+    for (const std::string& block : TextLines::split(text, "\n\n")) {
         int lineNumber = lineNumberAt(text, offset);
         offset += block.size() + 2;
-        std::vector<std::string> lines = split(block, "\n");
+        std::vector<std::string> lines = TextLines::split(block, "\n");
         if (lines.front() != "[Obstacles]") continue;
         for (size_t l = 1; l < lines.size(); ++l) {
             const std::string& line = lines[l];
@@ -228,8 +215,8 @@ void EntityType::loadObstacleList(const std::string& text) {
             if (counter > (obstacle | 0xFFFF))
                 throw platform::Error("Too many obstacle kinds at obstacle line " +
                                       std::to_string(lineNumber + static_cast<int>(l)) + ": " + line);
-            std::vector<std::string> parts = split(line, ";");
-            std::vector<std::string> assetPart = split(parts[0], ":");
+            std::vector<std::string> parts = TextLines::split(line, ";");
+            std::vector<std::string> assetPart = TextLines::split(parts[0], ":");
             const std::string& asset = assetPart[0];
             if (asset.empty())
                 throw platform::Error("Malformed obstacle line " +
@@ -238,7 +225,7 @@ void EntityType::loadObstacleList(const std::string& text) {
             int32_t id = counter;
             int32_t code = id;
             if (parts.size() > 1) {
-                for (const std::string& tag : split(parts[1], ",")) {
+                for (const std::string& tag : TextLines::split(parts[1], ",")) {
                     auto named = types.find(tag);
                     if (named != types.end()) code |= named->second;
                 }

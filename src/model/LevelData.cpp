@@ -9,40 +9,13 @@
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/EntityType.h"
+#include "model/TextLines.h"
 #include "platform/Error.h"
 
 std::vector<std::string> LevelData::levels;
 std::vector<int32_t> LevelData::levelGroup;
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-}
-
-bool isBlank(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string trim(const std::string& text) {
-    size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
-    size_t last = text.size();
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 bool startsWithDigit(const std::string& line) {
     return !line.empty() && line[0] >= '0' && line[0] <= '9';
@@ -132,7 +105,7 @@ void LevelData::validateLevel(const std::string& text, int32_t index) {
     auto fail = [&](const std::string& what) {
         throw platform::Error("Malformed level " + std::to_string(index) + ": " + what);
     };
-    std::vector<std::string> lines = split(text, "\n");
+    std::vector<std::string> lines = TextLines::split(text, "\n");
     size_t start = gridStart(lines);
     if (lines.size() <= start) fail("it has no grid rows");
     const std::string& first = lines[start];
@@ -157,10 +130,10 @@ void LevelData::validateLevel(const std::string& text, int32_t index) {
 void LevelData::loadLevelsFromText(const std::string& text) {
     std::vector<std::string> found;
     std::vector<int32_t> groups;
-    for (const std::string& block : split(text, "\n\n")) {
-        std::string level = trim(block);
+    for (const std::string& block : TextLines::split(text, "\n\n")) {
+        std::string level = TextLines::trim(block);
         validateLevel(level, static_cast<int32_t>(levels.size() + found.size()));
-        std::vector<std::string> lines = split(level, "\n");
+        std::vector<std::string> lines = TextLines::split(level, "\n");
         int32_t group = 0;
         if (lines.size() > 2 && startsWithDigit(lines[2])) group = leadingDigits(lines[2]);
         found.push_back(std::move(level));
@@ -174,14 +147,14 @@ int32_t LevelData::getLevelWidth(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= levels.size() ||
         levels[static_cast<size_t>(index)].empty())
         return 0;
-    return static_cast<int32_t>(split(levels[static_cast<size_t>(index)], "\n").back().size());
+    return static_cast<int32_t>(TextLines::split(levels[static_cast<size_t>(index)], "\n").back().size());
 }
 
 int32_t LevelData::getLevelHeight(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= levels.size() ||
         levels[static_cast<size_t>(index)].empty())
         return 0;
-    std::vector<std::string> lines = split(levels[static_cast<size_t>(index)], "\n");
+    std::vector<std::string> lines = TextLines::split(levels[static_cast<size_t>(index)], "\n");
     return std::max<int32_t>(0, static_cast<int32_t>(lines.size()) - static_cast<int32_t>(gridStart(lines)));
 }
 
@@ -208,17 +181,17 @@ void LevelData::loadLevel(int32_t index, int32_t rotation, Level& level) {
 
 void LevelData::fromPuzzleScript(const std::string& text, int32_t rotation, Level& level) {
     const int32_t turn = ((rotation % 4) + 4) % 4;
-    std::vector<std::string> lines = split(text, "\n");
+    std::vector<std::string> lines = TextLines::split(text, "\n");
     level.name = lines[0];
     if (!text.empty()) {
         std::vector<std::string> names;
-        for (const std::string& piece : split(level.name, ","))
-            for (const std::string& name : split(piece, "&"))
-                names.push_back(trim(name));
+        for (const std::string& piece : TextLines::split(level.name, ","))
+            for (const std::string& name : TextLines::split(piece, "&"))
+                names.push_back(TextLines::trim(name));
         size_t nextName = 0;
         const std::string descriptors = lines.size() > 1 ? lines[1] : "";
-        for (const std::string& descriptor : split(descriptors, ",")) {
-            std::vector<std::string> parts = split(trim(descriptor), " ");
+        for (const std::string& descriptor : TextLines::split(descriptors, ",")) {
+            std::vector<std::string> parts = TextLines::split(TextLines::trim(descriptor), " ");
             std::string name = nextName < names.size() ? names[nextName++] : "";
             level.snowmen.push_back(
                 std::make_shared<Dizedur>(parts[0], parts.size() > 1 ? parts[1] : "", std::move(name)));

@@ -4,61 +4,30 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/TextLines.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 
-namespace {
-
-bool isTrimmed(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string trim(const std::string& s) {
-    size_t begin = 0;
-    size_t end = s.size();
-    while (begin < end && isTrimmed(s[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
-}
-
-std::vector<std::string> split(const std::string& s, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = s.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(s.substr(start));
-            return parts;
-        }
-        parts.push_back(s.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
-} // namespace
-
 void Strings::load(const std::string& text) {
-    std::vector<std::string> lines = split(text, '\n');
-    std::vector<std::string> header = split(lines.front(), '\t');
+    std::vector<std::string> lines = TextLines::split(text, "\n");
+    std::vector<std::string> header = TextLines::split(lines.front(), "\t");
     header.erase(header.begin());
 
     std::vector<std::shared_ptr<Table>> columns;
     for (const std::string& cell : header) {
         auto table = std::make_shared<Table>();
-        for (const std::string& code : split(cell, ' '))
-            languages[trim(code)] = table;
+        for (const std::string& code : TextLines::split(cell, " "))
+            languages[TextLines::trim(code)] = table;
         columns.push_back(table);
     }
 
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> cells = split(lines[i], '\t');
+        std::vector<std::string> cells = TextLines::split(lines[i], "\t");
         if (cells.size() < 2) continue;
-        std::string key = trim(cells[0]);
+        std::string key = TextLines::trim(cells[0]);
         size_t n = std::min(cells.size() - 1, columns.size());
         for (size_t j = 0; j < n; ++j)
-            (*columns[j])[key] = trim(cells[j + 1]);
+            (*columns[j])[key] = TextLines::trim(cells[j + 1]);
     }
 }
 

@@ -10,7 +10,10 @@
 #include <set>
 
 #include "PackFiles.h"
+#include "audio/AliasIds.h"
+#include "audio/AudioLibrary.h"
 #include "model/EntityType.h"
+#include "model/TextLines.h"
 #include "platform/Log.h"
 #include "shell/AssetNames.h"
 #include "shell/Strings.h"
@@ -33,11 +36,6 @@ class Pack : public ::testing::Test {
     static std::map<std::string, std::string> ids_;
 };
 std::map<std::string, std::string> Pack::ids_;
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n\v\f"), b = s.find_last_not_of(" \t\r\n\v\f");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
 // Which atlases are loaded before a sheet, in the game's start-up order.
 std::vector<std::string> atlasesBefore(const std::string& sheetFile) {
@@ -165,10 +163,10 @@ TEST_F(Pack, SnowmenOfTheLevelTextsHaveTheirDecorations) {
     for (const auto& a : sheet.animations)
         names.insert(a.first);
     for (const auto& block : split(text("levels"), "\n\n")) {
-        auto lines = split(trim(block), "\n");
+        auto lines = split(TextLines::trim(block), "\n");
         if (lines.size() < 2) continue;
         for (const auto& descriptor : split(lines[1], ",")) {
-            auto parts = split(trim(descriptor), " ");
+            auto parts = split(TextLines::trim(descriptor), " ");
             std::string head = parts[0], body = parts.size() > 1 ? parts[1] : "";
             for (const auto& n : {"small_dizedur_" + head, "to_small_dizedur_" + head,
                                   "medium_dizedur_" + body, "to_medium_dizedur_" + body})
@@ -227,25 +225,24 @@ TEST_F(Pack, AssetSizesListKnownSheetsInTheirSecondBlock) {
         ASSERT_EQ(fields.size(), 7u) << line;
         EXPECT_TRUE(sheets.count(fields[0])) << line;
         for (size_t i = 1; i < 7; ++i)
-            EXPECT_NE(trim(fields[i]).find_first_of("0123456789"), std::string::npos) << line;
+            EXPECT_NE(TextLines::trim(fields[i]).find_first_of("0123456789"), std::string::npos) << line;
     }
 }
 
 TEST_F(Pack, AudioDefinitionNamesEveryAliasWithFilesThatPlay) {
     auto def = nlohmann::json::parse(text("audio"));
     EXPECT_EQ(def.at("version").get<int>(), 2);
+    // Read with the game's own alias reader, so an alias it would refuse fails here too.
+    audio::AudioLibrary musicLibrary{"music", audio::AssetType::Music};
+    audio::AudioLibrary soundsLibrary{"sounds", audio::AssetType::Music};
+    ASSERT_NO_THROW(musicLibrary.load(def.at("music"), 2));
+    ASSERT_NO_THROW(soundsLibrary.load(def.at("sounds"), 2));
+    EXPECT_EQ(audio::AliasIds::missingFrom(musicLibrary, soundsLibrary), std::vector<std::string>{});
     std::map<std::string, nlohmann::json> music, sounds;
     for (const auto& a : def.at("music"))
         music[a.at("id").get<std::string>()] = a;
     for (const auto& a : def.at("sounds"))
         sounds[a.at("id").get<std::string>()] = a;
-    for (const auto* ids : {&AssetNames::musicCachedNow(), &AssetNames::musicOnDemand()})
-        for (const auto& id : *ids)
-            EXPECT_TRUE(music.count(id)) << id;
-    for (const auto* ids :
-         {&AssetNames::soundsCachedNow(), &AssetNames::soundsCachedLater(), &AssetNames::soundsOnDemand()})
-        for (const auto& id : *ids)
-            EXPECT_TRUE(sounds.count(id)) << id;
     ASSERT_TRUE(music.count("drone_dreamworld"));
     EXPECT_EQ(music["drone_dreamworld"].at("all").size(),
               static_cast<size_t>(AssetNames::DREAM_DRONE_LAYERS));

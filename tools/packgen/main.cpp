@@ -17,6 +17,7 @@
 #include "Pack.h"
 #include "Sound.h"
 #include "Writers.h"
+#include "model/TextLines.h"
 #include "shell/AssetNames.h"
 
 namespace fs = std::filesystem;
@@ -31,20 +32,6 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-std::vector<std::string> split(const std::string& s, const std::string& sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + sep.size())
-        out.push_back(s.substr(start, at - start));
-    out.push_back(s.substr(start));
-    return out;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n\v\f"), b = s.find_last_not_of(" \t\r\n\v\f");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
 // Snowman decorations named by the level texts, so every one of them gets drawn.
 void addLevelVariants(const fs::path& levels, std::vector<std::string>& heads,
                       std::vector<std::string>& bodies) {
@@ -52,11 +39,11 @@ void addLevelVariants(const fs::path& levels, std::vector<std::string>& heads,
     auto addOnce = [](std::vector<std::string>& list, const std::string& v) {
         if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
     };
-    for (const auto& block : split(readFile(levels), "\n\n")) {
-        auto lines = split(trim(block), "\n");
+    for (const auto& block : TextLines::split(readFile(levels), "\n\n")) {
+        auto lines = TextLines::split(TextLines::trim(block), "\n");
         if (lines.size() < 2) continue;
-        for (const auto& descriptor : split(lines[1], ",")) {
-            auto parts = split(trim(descriptor), " ");
+        for (const auto& descriptor : TextLines::split(lines[1], ",")) {
+            auto parts = TextLines::split(TextLines::trim(descriptor), " ");
             addOnce(heads, parts[0]);
             addOnce(bodies, parts.size() > 1 ? parts[1] : "");
         }
@@ -67,12 +54,12 @@ void addLevelVariants(const fs::path& levels, std::vector<std::string>& heads,
 std::map<std::string, std::set<std::string>> obstacleRests(const fs::path& assetlist) {
     std::map<std::string, std::set<std::string>> rests;
     if (!fs::exists(assetlist)) return rests;
-    for (const auto& block : split(readFile(assetlist), "\n\n")) {
-        auto lines = split(block, "\n");
+    for (const auto& block : TextLines::split(readFile(assetlist), "\n\n")) {
+        auto lines = TextLines::split(block, "\n");
         if (lines.empty() || lines[0] != "[Obstacles]") continue;
         for (size_t i = 1; i < lines.size(); ++i) {
             if (lines[i].empty() || lines[i][0] == '#') continue;
-            auto assetPart = split(split(lines[i], ";")[0], ":");
+            auto assetPart = TextLines::split(TextLines::split(lines[i], ";")[0], ":");
             rests[assetPart[0]].insert(assetPart.size() > 1 ? assetPart[1] : "");
         }
     }
