@@ -2,6 +2,7 @@
 #include "AudioTestSupport.h"
 
 #include "audio/AliasIds.h"
+#include "support/ReadFile.h"
 
 #include <fstream>
 #include <sstream>
@@ -26,10 +27,7 @@ TEST_F(AudioTest, BuiltPackDefinesEveryAliasTheGameAsksFor) {
     Audio::setAssetRoot(packRoot.string());
     auto path = Audio::music.findAsset("audio");
     ASSERT_TRUE(path) << "the manifest names no \"audio\" asset";
-    std::ifstream in(*path);
-    std::stringstream text;
-    text << in.rdbuf();
-    Audio::load(text.str());
+    Audio::load(testsupport::readFile(*path));
     EXPECT_EQ(audio::AliasIds::missingFrom(Audio::music, Audio::sounds), std::vector<std::string>{});
     // Every file the definition names is found and decodes.
     for (auto* library : {&Audio::music, &Audio::sounds})

@@ -7,17 +7,11 @@
 #include "editor/LayoutFile.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testsupport::errorOf;
 
 const char* const worked = "LAYOUT VERSION 1\n\n3,-2\nx\n14,0\n\ngrass,-1,5\nsnow,15,7\n";
 

@@ -25,6 +25,7 @@
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "render/Spritesheets.h"
+#include "support/ReadFile.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -35,12 +36,7 @@ std::string dataFile(const std::string& name) {
     return std::string(TARNWICK_SOURCE_DIR) + "/assets/data/" + name;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 struct Room {
     int32_t index = 0;

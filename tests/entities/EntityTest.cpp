@@ -16,6 +16,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "render/SpritesheetView.h"
+#include "support/ErrorOf.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -45,14 +46,7 @@ struct EntityRig {
     }
 };
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 std::string rested(const Entity& e) {
     return e.view->animator->lastQueuedAnimation.value_or("(nothing)");

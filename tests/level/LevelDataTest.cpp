@@ -11,6 +11,7 @@
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -40,14 +41,7 @@ class LevelTexts : public ::testing::Test {
     }
 };
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testsupport::errorOf;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/EntityTools.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -15,14 +16,7 @@ class EntityTypeLists : public ::testing::Test {
     void TearDown() override { EntityType::reset(); }
 };
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testsupport::errorOf;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Bytes.h"
 #include "platform/Error.h"
 #include "render/AtlasFile.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ Bytes sampleAtlas() {
 }
 
 std::string errorOf(const std::vector<std::uint8_t>& bytes) {
-    try {
-        AtlasFile::read(bytes, "atlases/Floor@2x.atlas");
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "";
+    return testsupport::errorOf([&] { AtlasFile::read(bytes, "atlases/Floor@2x.atlas"); });
 }
 
 } // namespace

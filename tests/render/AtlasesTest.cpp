@@ -17,19 +17,13 @@
 #include "render/AtlasTexture.h"
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
+#include "support/ErrorOf.h"
 
 namespace gl = platform::gl;
 
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Bytes.h"
 #include "platform/Error.h"
 #include "render/SpritesheetFile.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ Bytes sampleSheet() {
 }
 
 std::string errorOf(const std::vector<std::uint8_t>& bytes) {
-    try {
-        SpritesheetFile::read(bytes, "spritesheets/Test.spritesheet");
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "";
+    return testsupport::errorOf([&] { SpritesheetFile::read(bytes, "spritesheets/Test.spritesheet"); });
 }
 
 } // namespace

@@ -9,17 +9,11 @@
 #include "render/SpritesheetAnimation.h"
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testsupport::errorOf;
 
 SpritesheetFile::Element element(const std::string& texture, float alpha = 1, float tx = 0, float ty = 0) {
     return {texture, alpha, 1, 0, 0, 1, tx, ty};

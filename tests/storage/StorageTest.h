@@ -18,6 +18,7 @@
 #include "storage/Config.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "support/ReadFile.h"
 
 class StorageTest : public ::testing::Test {
   protected:
@@ -61,20 +62,12 @@ class StorageTest : public ::testing::Test {
         std::ofstream(dir() + name, std::ios::binary) << text;
     }
 
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir() + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) const { return testsupport::readFile(dir() + name); }
 
     bool has(const std::string& name) const { return std::filesystem::exists(dir() + name); }
 
     static std::string fixture(const std::string& name) {
-        std::ifstream in(std::string(TARNWICK_FIXTURES) + "/storage/" + name, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return testsupport::readFile(std::string(TARNWICK_FIXTURES) + "/storage/" + name);
     }
 
     std::string home;
