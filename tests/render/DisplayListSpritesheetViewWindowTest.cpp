@@ -1,6 +1,7 @@
 // A sprite view placed in the display list of a real window: drawn by its own renderer where the
 // display object's position and scale put it, and not drawn when hidden.
 #include "DisplayListWindowRig.h"
+#include "RedTestAtlas.h"
 #include "platform/BitmapData.h"
 #include "render/AssetBytes.h"
 #include "render/AtlasBitmap.h"
@@ -20,17 +21,7 @@ using DisplayListWindow = DisplayListWindowRig;
 
 TEST_F(DisplayListWindow, DrawsItsViewWhereTheDisplayObjectIs) {
     platform::BitmapData bitmap(8, 8, true, 0xFFFF0000);
-    AssetBytes::setBitmapReader([&](const std::string&) { return AtlasBitmap::fromBitmapData(bitmap); });
-    AtlasFile file;
-    file.bitmap = "Red.png";
-    file.width = 8;
-    file.height = 8;
-    file.textures = {{"red", 1, 1, 6, 6, 0, 0}};
-    Atlases::reset();
-    Atlases::loadFromBytes("Red", file.write(), "atlases/Red@1x.atlas");
-    Renderer::reset();
-    Renderer::init();
-    ASSERT_TRUE(Atlases::bake());
+    ASSERT_TRUE(loadRedTestAtlas(bitmap));
 
     // One frame: a red square from (0, 0) to (10, 10) in sheet units.
     auto sheet = std::make_shared<Spritesheet>("Square");

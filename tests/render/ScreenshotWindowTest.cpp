@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "RedTestAtlas.h"
 #include "platform/BitmapData.h"
 #include "platform/OpenGLView.h"
 #include "platform/gl/TestContext.h"
@@ -24,17 +25,7 @@ TEST(ScreenshotWindow, TheTopOfThePictureIsTheTopOfTheView) {
     if (!context) GTEST_SKIP() << "no display: " << why;
 
     platform::BitmapData bitmap(8, 8, true, 0xFFFF0000);
-    AssetBytes::setBitmapReader([&](const std::string&) { return AtlasBitmap::fromBitmapData(bitmap); });
-    AtlasFile file;
-    file.bitmap = "Red.png";
-    file.width = 8;
-    file.height = 8;
-    file.textures = {{"red", 1, 1, 6, 6, 0, 0}};
-    Atlases::reset();
-    Atlases::loadFromBytes("Red", file.write(), "atlases/Red@1x.atlas");
-    Renderer::reset();
-    Renderer::init();
-    ASSERT_TRUE(Atlases::bake());
+    ASSERT_TRUE(loadRedTestAtlas(bitmap));
 
     // A red block in the top-left quarter of a 32 x 16 picture.
     auto frame = std::make_shared<SpritesheetFrame>(0, 1);

@@ -63,7 +63,14 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
         for (int x = 0; x < W; ++x) {
             bool border = x == 0 || y == 0 || x == W - 1 || y == H - 1;
             bool snow = !border && x >= 2 && x <= 6 && y >= 2 && y <= 6;
-            items.push_back({"Floor", border ? "dirt" : snow ? "snow" : "grass", x, y, border ? 303 : snow ? 101 : 202});
+            items.push_back({"Floor",
+                             border ? "dirt"
+                             : snow ? "snow"
+                                    : "grass",
+                             x, y,
+                             border ? 303
+                             : snow ? 101
+                                    : 202});
             if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4)) {
                 const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
                 items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});
@@ -214,18 +221,7 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                                                 48 * zoom, 48 * zoom);
                         cairo_stroke(cr);
                     }
-                    for (const auto& e : anim.frames[f]) {
-                        const Rendered& r = kept.at(e.texture);
-                        cairo_save(cr);
-                        cairo_translate(cr, ox, oy);
-                        cairo_scale(cr, zoom, zoom);
-                        cairo_matrix_t m{e.a, e.b, e.c, e.d, e.tx, e.ty};
-                        cairo_transform(cr, &m);
-                        cairo_scale(cr, 1.0 / S, 1.0 / S);
-                        cairo_set_source_surface(cr, r.surface, -r.ox, -r.oy);
-                        cairo_paint_with_alpha(cr, e.alpha);
-                        cairo_restore(cr);
-                    }
+                    drawFrame(cr, anim.frames[f], kept, S, ox, oy, zoom);
                     cairo_set_source_rgb(cr, 0.9, 0.2, 0.2);
                     cairo_rectangle(cr, ox - 1.5, oy - 1.5, 3, 3); // the sheet origin
                     cairo_fill(cr);

@@ -10,7 +10,20 @@
 namespace platform::gl {
 
 namespace {
+
+// The info log a recorded shader or program answers: "recorded error", cut to the caller's buffer.
+void writeRecordedError(GLsizei n, GLsizei* len, GLchar* log) {
+    const char msg[] = "recorded error";
+    GLsizei k = n > 0 ? std::min<GLsizei>(n - 1, sizeof msg - 1) : 0;
+    if (n > 0) {
+        std::memcpy(log, msg, static_cast<std::size_t>(k));
+        log[k] = '\0';
+    }
+    if (len) *len = k;
+}
+
 GLRecorder* active = nullptr;
+
 } // namespace
 
 std::vector<float> GLCall::dataAsFloats() const {
@@ -109,13 +122,7 @@ struct RecorderCalls {
         };
         f.getShaderInfoLog = [](GLuint s, GLsizei n, GLsizei* len, GLchar* log) {
             r().record("glGetShaderInfoLog").ints = {s, n};
-            const char msg[] = "recorded error";
-            GLsizei k = n > 0 ? std::min<GLsizei>(n - 1, sizeof msg - 1) : 0;
-            if (n > 0) {
-                std::memcpy(log, msg, static_cast<std::size_t>(k));
-                log[k] = '\0';
-            }
-            if (len) *len = k;
+            writeRecordedError(n, len, log);
         };
         f.deleteShader = [](GLuint s) {
             r().record("glDeleteShader").ints = {s};
@@ -146,13 +153,7 @@ struct RecorderCalls {
         };
         f.getProgramInfoLog = [](GLuint p, GLsizei n, GLsizei* len, GLchar* log) {
             r().record("glGetProgramInfoLog").ints = {p, n};
-            const char msg[] = "recorded error";
-            GLsizei k = n > 0 ? std::min<GLsizei>(n - 1, sizeof msg - 1) : 0;
-            if (n > 0) {
-                std::memcpy(log, msg, static_cast<std::size_t>(k));
-                log[k] = '\0';
-            }
-            if (len) *len = k;
+            writeRecordedError(n, len, log);
         };
         f.deleteProgram = [](GLuint p) {
             r().record("glDeleteProgram").ints = {p};
