@@ -35,6 +35,9 @@ run_ctest() {
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --timeout 300 -R "$serial_tests"
 }
 
+echo "== source format"
+./scripts/check-format.sh
+
 echo "== release build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"

@@ -9,6 +9,8 @@
 #include "model/Entities.h"
 #include "model/LevelData.h"
 #include "platform/Error.h"
+// Entities are made with sprite views: stand-in sheets let them be built without art.
+#include "../tests/support/StubSheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const platform::Error&) {
         return 0;
     }
+    static const bool sheets = (stubsheets::install(), true);
+    (void)sheets;
     LevelData::getMinLevelWidth();
     LevelData::getMinLevelHeight();
     Entities world;

@@ -36,8 +36,9 @@ void writeSpritesheetFile(const std::string& path, const SheetDef& sheet) {
             f.index = u16(static_cast<int>(i), "frame index");
             for (const auto& e : anim.frames[i])
                 f.elements.push_back({e.texture, static_cast<float>(e.alpha), static_cast<float>(e.a),
-                                      static_cast<float>(e.b), static_cast<float>(e.c), static_cast<float>(e.d),
-                                      static_cast<float>(e.tx), static_cast<float>(e.ty)});
+                                      static_cast<float>(e.b), static_cast<float>(e.c),
+                                      static_cast<float>(e.d), static_cast<float>(e.tx),
+                                      static_cast<float>(e.ty)});
             a.frames.push_back(std::move(f));
         }
         file.animations.push_back(std::move(a));
