@@ -134,9 +134,7 @@ void BM_OneDrawPerView(benchmark::State& state) {
     const gl::Functions& f = gl::current();
     gl::GLuint vbo = 0;
     f.genBuffers(1, &vbo);
-    std::int64_t frames = 0;
-    drawCalls = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         f.viewport(0, 0, kSize, kSize);
         f.enable(gl::BLEND);
         f.blendFunc(gl::ONE, gl::ONE_MINUS_SRC_ALPHA);
@@ -174,6 +172,14 @@ void BM_OneDrawPerView(benchmark::State& state) {
             f.drawElements(gl::TRIANGLES, 6, gl::UNSIGNED_SHORT, nullptr);
         }
         s.endFrame();
+    };
+    // The same untimed frames as the batched path, and the same finish at the end of every frame.
+    for (int i = 0; i < 3; ++i)
+        frame();
+    std::int64_t frames = 0;
+    drawCalls = 0;
+    for (auto _ : state) {
+        frame();
         ++frames;
     }
     f.deleteBuffers(1, &vbo);
@@ -192,6 +198,13 @@ BENCHMARK(BM_Batched)
     ->Arg(20000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneDrawPerView)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawPerView)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(16384)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

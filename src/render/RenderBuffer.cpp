@@ -42,6 +42,29 @@ void RenderBuffer::bind() {
     const gl::Functions& f = gl::current();
     f.bindBuffer(gl::ARRAY_BUFFER, verticesBuffer);
     f.bindBuffer(gl::ELEMENT_ARRAY_BUFFER, indicesBuffer);
+    pointAttributes();
+}
+
+void RenderBuffer::pointAttributes() {
+    if (xyAttribute < 0) return;
+    const gl::Functions& f = gl::current();
+    f.vertexAttribPointer(static_cast<gl::GLuint>(xyAttribute), 2, gl::FLOAT, gl::FALSE, 32,
+                          reinterpret_cast<const void*>(0));
+    f.vertexAttribPointer(static_cast<gl::GLuint>(uvAttribute), 2, gl::FLOAT, gl::FALSE, 32,
+                          reinterpret_cast<const void*>(8));
+    f.vertexAttribPointer(static_cast<gl::GLuint>(rgbaAttribute), 4, gl::FLOAT, gl::FALSE, 32,
+                          reinterpret_cast<const void*>(16));
+}
+
+void RenderBuffer::renew() {
+    const gl::Functions& f = gl::current();
+    gl::GLuint old = verticesBuffer;
+    f.genBuffers(1, &verticesBuffer);
+    f.bindBuffer(gl::ARRAY_BUFFER, verticesBuffer);
+    pointAttributes();
+    // Draws already queued from the old buffer keep its storage until they are done.
+    f.deleteBuffers(1, &old);
+    uploadedBytes = 0;
 }
 
 void RenderBuffer::unbind() {
@@ -52,8 +75,13 @@ void RenderBuffer::unbind() {
 
 void RenderBuffer::flush() {
     if (count == 0) return;
-    gl::current().bufferData(gl::ARRAY_BUFFER, static_cast<gl::GLsizeiptr>(count) * FLOATS_PER_QUAD * 4,
-                             vertices.data(), gl::STREAM_DRAW);
+    const auto bytes = static_cast<gl::GLsizeiptr>(count) * FLOATS_PER_QUAD * 4;
+    // Mesa refills a buffer whose size does not change in place, and its draws from such a buffer
+    // then cost several times a fresh upload (a frame of 5000 quads: 20-60 ms against 2-6 ms under
+    // llvmpipe). A new buffer name gets new storage, as any change of size does.
+    if (bytes == uploadedBytes) renew();
+    gl::current().bufferData(gl::ARRAY_BUFFER, bytes, vertices.data(), gl::STREAM_DRAW);
+    uploadedBytes = bytes;
     if (atlasesCount == 0) {
         render(currentAtlas, currentAtlasElements * 6, 0);
     } else {

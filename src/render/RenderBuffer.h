@@ -26,6 +26,10 @@ class RenderBuffer {
     platform::gl::GLuint indicesBuffer = 0;
     std::vector<float> vertices;
     platform::gl::GLuint verticesBuffer = 0;
+    // Bytes last uploaded into verticesBuffer; an upload of the same size goes to a fresh buffer.
+    long long uploadedBytes = 0;
+    // Where the shader reads position, texture coordinates and colour; -1 until set.
+    platform::gl::GLint xyAttribute = -1, uvAttribute = -1, rgbaAttribute = -1;
     // Compared only: the atlas of the open run, kept across flushes, frames and renderers.
     const Atlas* currentAtlas = nullptr;
     int currentAtlasElements = 0;
@@ -65,8 +69,12 @@ class RenderBuffer {
     }
     bool full() const { return count >= size; }
 
+    // Binds both buffers and points the shader's attributes into the vertex buffer.
     void bind();
     void unbind();
+    void pointAttributes();
+    // Swaps the vertex buffer for a new one, bound and pointed at.
+    void renew();
     // Uploads the batch, draws one call per atlas run, and empties it.
     void flush();
     void render(const Atlas* atlas, int indexCount, int offset);

@@ -71,6 +71,9 @@ void Renderer::init() {
     rgbaUniform = f.getUniformLocation(shaderProgram, "u_rgba");
     textureUniform = f.getUniformLocation(shaderProgram, "u_texture");
     buffer = std::make_unique<RenderBuffer>();
+    buffer->xyAttribute = xyAttribute;
+    buffer->uvAttribute = uvAttribute;
+    buffer->rgbaAttribute = rgbaAttribute;
 }
 
 void Renderer::reset() {
@@ -97,9 +100,6 @@ void Renderer::render(const RenderTarget& view, const platform::Rectangle& rect)
     f.enableVertexAttribArray(uv);
     f.enableVertexAttribArray(rgba);
     buffer->bind();
-    f.vertexAttribPointer(xy, 2, gl::FLOAT, gl::FALSE, 32, reinterpret_cast<const void*>(0));
-    f.vertexAttribPointer(uv, 2, gl::FLOAT, gl::FALSE, 32, reinterpret_cast<const void*>(8));
-    f.vertexAttribPointer(rgba, 4, gl::FLOAT, gl::FALSE, 32, reinterpret_cast<const void*>(16));
     f.enable(gl::TEXTURE_2D);
     f.uniform1i(textureUniform, 0);
     f.activeTexture(gl::TEXTURE0);

@@ -296,3 +296,43 @@ TEST(Renderer, AGLViewOfTheDisplayListIsReadForVisibilityAndAlpha) {
     rig.renderer.render(view, rig.rect);
     EXPECT_EQ(rig.recorder.count("glDrawElements"), 1u);
 }
+
+// Uploads of the same size as the last go to a fresh vertex buffer (some drivers draw slowly from a
+// buffer refilled in place): each draw must still read the buffer its upload went to, with the
+// attributes pointed into that buffer, and the buffer it replaced must be freed.
+TEST(Renderer, EveryDrawReadsTheBufferItsBatchWasUploadedTo) {
+    RendererRig rig;
+    auto single = RendererRig::frame({"a"});
+    const std::size_t buffersBefore = rig.recorder.liveBuffers();
+    // 16384 + 16384 quads in one frame, then the same frame again, then a frame of a new size.
+    for (int quads : {32768, 32768, 5}) {
+        rig.layer->clear();
+        for (int i = 0; i < quads; ++i)
+            rig.add(single);
+        rig.render();
+    }
+    gl::GLuint uploadedTo = 0, pointedAt = 0;
+    int draws = 0;
+    std::vector<gl::GLuint> targets;
+    for (const auto& c : rig.recorder.calls()) {
+        if (c.name == "glBufferData" && c.ints[0] == gl::ARRAY_BUFFER) {
+            uploadedTo = c.state.arrayBuffer;
+            targets.push_back(uploadedTo);
+        } else if (c.name == "glVertexAttribPointer") {
+            pointedAt = c.state.arrayBuffer;
+        } else if (c.name == "glDrawElements") {
+            ++draws;
+            ASSERT_NE(uploadedTo, 0u);
+            EXPECT_EQ(c.state.arrayBuffer, uploadedTo) << "draw " << draws;
+            EXPECT_EQ(pointedAt, uploadedTo) << "draw " << draws;
+        }
+    }
+    EXPECT_EQ(draws, 5);
+    ASSERT_EQ(targets.size(), 5u);
+    // Same sizes back to back never refill one buffer; the short last batch needs no new one.
+    EXPECT_NE(targets[1], targets[0]);
+    EXPECT_NE(targets[2], targets[1]);
+    EXPECT_NE(targets[3], targets[2]);
+    EXPECT_EQ(targets[4], targets[3]);
+    EXPECT_EQ(rig.recorder.liveBuffers(), buffersBefore);
+}
