@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "shell/Version.h"
+#include "storage/Files.h"
 
 int main(int, char**) {
     try {
@@ -15,8 +16,12 @@ int main(int, char**) {
         window.color = 0xF0F0E7;
         window.resizable = true;
         auto app = platform::Application::createWindow(window);
-        return app->run();
+        const int status = app->run();
+        // Whatever way the window closed, every queued save reaches the disk first.
+        Files::shutdown();
+        return status;
     } catch (const std::exception& e) {
+        Files::shutdown();
         std::printf("Error : %s\n", e.what());
         return -1;
     }
