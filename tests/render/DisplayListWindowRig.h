@@ -36,10 +36,8 @@ struct DisplayListWindowRig : ::testing::Test {
     void TearDown() override {
         platform::Tween::reset();
         if (app) {
-            // The window's back end still reaches the stage while it closes, so the stage is kept
-            // until the application is gone.
-            auto keep = app->stagePtr();
-            keep->removeChildren();
+            // The application closes its window before it lets go of the stage.
+            app->stage().removeChildren();
             app.reset();
         }
         clock.reset();

@@ -41,6 +41,16 @@ bool loose(std::uint8_t c) {
 
 } // namespace
 
+// What a ball pushed onto another makes: a stack, a snowman, or Empty when it cannot go there.
+// The same in the garden and in the dream.
+std::uint8_t stackedOnto(std::uint8_t ball, std::uint8_t below) {
+    if (ball == Small && below == Medium) return SmallOnMedium;
+    if (ball == Small && below == Large) return SmallOnLarge;
+    if (ball == Small && below == MediumOnLarge) return Snowman;
+    if (ball == Medium && below == Large) return MediumOnLarge;
+    return Empty;
+}
+
 std::vector<std::string> splitLevels(const std::string& file) {
     std::vector<std::string> out;
     for (const auto& block : split(file, "\n\n"))
@@ -193,20 +203,16 @@ bool Level::step(Position& p, int d, Rules rules) const {
         case Small:
             if (bFree)
                 arrive(Small);
-            else if (atB == Medium)
-                p.contents[b] = SmallOnMedium;
-            else if (atB == Large)
-                p.contents[b] = SmallOnLarge;
-            else if (atB == MediumOnLarge)
-                p.contents[b] = Snowman;
+            else if (const std::uint8_t stack = stackedOnto(Small, atB))
+                p.contents[b] = stack;
             else
                 return false;
             break;
         case Medium:
             if (bFree)
                 arrive(Medium);
-            else if (atB == Large)
-                p.contents[b] = MediumOnLarge;
+            else if (const std::uint8_t stack = stackedOnto(Medium, atB))
+                p.contents[b] = stack;
             else
                 return false;
             break;
@@ -240,12 +246,8 @@ bool Level::step(Position& p, int d, Rules rules) const {
     case Small:
         if (bFree) {
             if (snowB) p.contents[b] = Small; // a vanishing ball leaves b's floor as it was
-        } else if (atB == Medium)
-            p.contents[b] = SmallOnMedium;
-        else if (atB == Large)
-            p.contents[b] = SmallOnLarge;
-        else if (atB == MediumOnLarge)
-            p.contents[b] = Snowman;
+        } else if (const std::uint8_t stack = stackedOnto(Small, atB))
+            p.contents[b] = stack;
         else
             return false;
         if (bFree) p.snow[n] = 1;
@@ -255,8 +257,8 @@ bool Level::step(Position& p, int d, Rules rules) const {
             p.contents[b] = snowB ? Medium : Small;
             p.snow[b] = 1;
             p.snow[n] = 1;
-        } else if (atB == Large)
-            p.contents[b] = MediumOnLarge;
+        } else if (const std::uint8_t stack = stackedOnto(Medium, atB))
+            p.contents[b] = stack;
         else
             return false;
         break;
