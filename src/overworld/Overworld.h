@@ -4,19 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "model/Bounds.h"
 #include "model/Direction.h"
 #include "model/PlayerState.h"
 #include "overworld/World.h"
 #include "platform/Sprite.h"
 #include "platform/geom/Point.h"
 
-class Camera;
 class CentredText;
 class Entities;
 class Entity;
@@ -29,6 +30,10 @@ class Screenshots;
 class SignalThing;
 class SpritesheetView;
 class Views;
+
+namespace camera {
+class Camera;
+} // namespace camera
 
 namespace input {
 class AwaitingInput;
@@ -60,7 +65,7 @@ class Overworld : public platform::Sprite, public World {
     // Level id -1: the garden's own entities, and the player while on the ground.
     std::shared_ptr<Level> fakeLevel;
     std::shared_ptr<Entity> player;
-    std::shared_ptr<Camera> camera;
+    std::shared_ptr<::camera::Camera> camera;
     // The union of the level rectangles, in tiles.
     int32_t offsetX = 0;
     int32_t offsetY = 0;
@@ -99,7 +104,7 @@ class Overworld : public platform::Sprite, public World {
     bool doIntroWhenAdded = false;
     // The route search's cells of this world, kept for the world's lifetime.
     std::unordered_map<int32_t, std::shared_ptr<Node>> nodeCache;
-    std::shared_ptr<Camera> cameraForCalculations;
+    std::shared_ptr<::camera::Camera> cameraForCalculations;
     // Camera target rectangle, in tiles.
     double cameraTargetX = 0;
     double cameraTargetY = 0;
@@ -120,6 +125,9 @@ class Overworld : public platform::Sprite, public World {
     int32_t menuCameraHeight = 8;
     uint32_t col = 0xFFFF00FF;
     std::shared_ptr<platform::Actuator> completeAllLevelsTimer;
+    // Clock time at which a Moving step was first seen with nothing left to end it; negative while
+    // the step is alive.
+    double lostMoveSince = -1;
 
     // First phase: the world's own machinery (grid, views, renderer, signal, cameras, fake level).
     // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
@@ -146,11 +154,22 @@ class Overworld : public platform::Sprite, public World {
     virtual void onAllCompleted();
     virtual PlayerState walk(Direction direction);
     virtual void exitThroughGate(Direction direction);
+    // Writes the level's state into the saved progress.
+    virtual void saveLevel(Level& level);
+    // The step's floor sound: snow or grass under the player, in the player's grid.
+    virtual void playFloorSound();
+    // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
+    void movePlayerTo(Level* level);
+    // A step whose move callback was lost (nothing left that could end it) still ends: after a
+    // second with nothing pending, the level's end of move runs, so input never stays dead.
+    void checkLostMove();
 
     virtual void clearButtonHighlights();
     virtual void updateBackgroundMusic();
     virtual void updateOverlayMusic();
     virtual void showThoughtBubble(const std::string& text);
+    // Closes the shared thought bubble (at once, or with its closing animation).
+    virtual void closeBubble(bool immediately);
 
     // Grid queries.
     virtual Level& getLevelAt(int32_t x, int32_t y);
@@ -160,7 +179,37 @@ class Overworld : public platform::Sprite, public World {
 
     // Camera.
     virtual void updateCameraTarget(bool force = false);
-    virtual platform::Rectangle getUnlockedBounds();
+    virtual Bounds getUnlockedBounds();
+    virtual void updateCameraTargetToMenu();
+    // The camera's screen size (the stage's) and safe area.
+    void updateScreenInputs();
+
+    // One framing: centre and span in tiles, how to ease there, and how to clamp empty margins.
+    struct CameraTarget {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        double duration = 1;
+        bool delayed = false;
+        bool hugEnd = false;
+        bool whitespaceX = false;
+        bool whitespaceY = false;
+        double rightShiftLimit = std::numeric_limits<double>::infinity();
+        double leftShiftLimit = std::numeric_limits<double>::infinity();
+        double downwardLimit = std::numeric_limits<double>::infinity();
+        bool levelCompleted = false;
+        bool sitting = false;
+        std::string last;
+    };
+    // The framing rules in their order, from the current target (kept where no rule moves it).
+    CameraTarget chooseCameraTarget();
+    // Slides the target so the screen shows no more empty margin beyond the garden than allowed.
+    void clampWhitespace(CameraTarget& target);
+    // The idle input mode is current (always, until input modes exist).
+    bool idleModeCurrent() const;
+    // The connected open ground around the player.
+    Bounds nearbyPark();
     virtual void initCamera();
     virtual void updateCamera();
     virtual void updateBubblePosition();
@@ -184,6 +233,12 @@ class Overworld : public platform::Sprite, public World {
     virtual void createGrid();
     virtual void createGridAt(int32_t x, int32_t y, uint32_t color, double alpha);
     virtual void tint(const std::shared_ptr<SpritesheetView>& view);
+
+    // Plays a sound effect by its alias through the world services (the audio facade by default).
+    static void playSound(const std::string& alias);
+    // Fills the entity hooks that wait for a garden (the player's rest, snowman records, the
+    // player and level of a level, the garden's levels and ground, sounds); hooks already set stay.
+    static void installServices();
 
     // Starts every world static afresh (tests).
     static void resetStatics();
