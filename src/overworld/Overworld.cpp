@@ -87,6 +87,8 @@ Overworld::~Overworld() {
         entities->onRemove = nullptr;
     }
     entities.reset();
+    views.reset();
+    renderer.reset();
 }
 
 std::shared_ptr<Overworld> Overworld::create() {
