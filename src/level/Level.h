@@ -128,4 +128,18 @@ class Level {
     bool contains(int32_t x, int32_t y) const {
         return x >= offsetX && x < offsetX + tilesWide && y >= offsetY && y < offsetY + tilesHigh;
     }
+
+  private:
+    // Snowman records whose snowman is gone (all of them after a reset) are free again.
+    void releaseSnowmen(bool all);
+    // The end of an undone step, once every entity has played back.
+    void undoStepDone();
+    // Undoing a reset: everything jumps back behind the fade.
+    void undoReset(const HistoryState& step);
+    PlayerState blockedStep(Direction direction, const std::function<void()>& onDone, PlayerState state);
+    PlayerState walkIntoObstacle(const std::shared_ptr<Entity>& obstacle, Direction direction,
+                                 const std::function<void()>& onDone);
+    // The end of the push that completes a snowman: the three balls become its parts.
+    void buildSnowman(const std::shared_ptr<Entity>& head, const std::shared_ptr<Entity>& middle,
+                      const std::shared_ptr<Entity>& base, const std::function<void()>& onDone);
 };
