@@ -400,7 +400,8 @@ namespace {
 bool holdsCallback(const std::shared_ptr<Entity>& e) {
     if (!e || !e->view || !e->view->animator) return false;
     const auto& queue = e->view->animator->queue;
-    if (!queue) return false;
+    // A queue whose current action was stopped never reaches what waits behind it.
+    if (!queue || !queue->action) return false;
     if (std::dynamic_pointer_cast<CallbackAnimator>(queue->action)) return true;
     for (const auto& action : queue->queue)
         if (std::dynamic_pointer_cast<CallbackAnimator>(action)) return true;
