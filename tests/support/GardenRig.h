@@ -38,6 +38,7 @@
 #include "storage/Config.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "support/FreshStart.h"
 #include "support/ReadFile.h"
 
 namespace gardenrig {
@@ -47,17 +48,28 @@ inline std::string packRoot() {
     return std::string(TARNWICK_BINARY_DIR) + "/assets";
 }
 
-// The pack's sheets and asset lists, read once: every garden of the program shares them.
-inline void loadPackOnce() {
-    static bool loaded = false;
-    if (loaded) return;
+// The pack's world sheets at scale 1. They are read once per program and put back after each
+// fresh start (which forgets them), since reading them is the slow part of a garden.
+inline void loadPack() {
+    struct Loaded {
+        decltype(Spritesheets::spritesheets) sheets;
+        decltype(Atlases::atlases) atlases;
+        decltype(Atlases::textures) textures;
+    };
+    static std::optional<Loaded> loaded;
     platform::Assets::setRoot(packRoot());
     Spritesheets::set_scale(1);
-    for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
-        Atlases::load(a);
-    for (const auto& s : AssetNames::worldSheets())
-        Spritesheets::load(s.file, s.hotspots, s.elementScale);
-    loaded = true;
+    if (!loaded) {
+        for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
+            Atlases::load(a);
+        for (const auto& s : AssetNames::worldSheets())
+            Spritesheets::load(s.file, s.hotspots, s.elementScale);
+        loaded = Loaded{Spritesheets::spritesheets, Atlases::atlases, Atlases::textures};
+        return;
+    }
+    Spritesheets::spritesheets = loaded->sheets;
+    Atlases::atlases = loaded->atlases;
+    Atlases::textures = loaded->textures;
 }
 
 // A garden whose layout is given as text instead of read from the pack.
@@ -79,37 +91,16 @@ struct Options {
     std::optional<int> onlyLevel;
 };
 
-// Every service a garden touches, back to how the program starts.
-inline void freshServices() {
-    Files::resetForTests();
-    Config::resetForTests();
-    CloudSave::resetForTests();
-    Progress::resetForTests();
-    Achievements::setStoreClient(nullptr);
-    Main::resetStatics();
-    Keys::reset();
-    platform::Tween::reset();
-    Frames::reset();
-    WorldServices::reset();
-    GardenHooks::reset();
-    LevelHooks::reset();
-    Overworld::resetStatics();
-    LevelData::reset();
-    EntityType::reset();
-}
-
 class Garden {
   public:
-    explicit Garden(Options options = {}) : options_(std::move(options)), clock_(0) {
+    explicit Garden(Options options = {}) : options_(std::move(options)) {
         char pattern[] = "/tmp/tarnwick-garden-XXXXXX";
         home_ = mkdtemp(pattern);
         previousHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", home_.c_str(), 1);
-        freshServices();
-        loadPackOnce();
+        loadPack();
         app_ = platform::Application::createHeadless(756, 504);
         Keys::init(app_->stagePtr());
-        Frames::setClock([] { return platform::Clock::now(); });
         Frames::init();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
@@ -130,9 +121,9 @@ class Garden {
 
     ~Garden() {
         world.reset();
+        Main::overworld.reset();
         app_.reset();
         Files::flush();
-        freshServices();
         setenv("HOME", previousHome_.c_str(), 1);
         std::filesystem::remove_all(home_);
     }
@@ -165,7 +156,7 @@ class Garden {
 
     // One frame of 1/60 s.
     void frame() {
-        clock_.advance(1.0 / 60.0);
+        fresh_.clock.advance(1.0 / 60.0);
         app_->frame();
         ++frames_;
     }
@@ -228,14 +219,15 @@ class Garden {
     }
 
     platform::Application& app() { return *app_; }
-    platform::ManualClock& clock() { return clock_; }
+    platform::ManualClock& clock() { return fresh_.clock; }
 
     std::shared_ptr<Overworld> world;
     std::vector<std::string> sounds;
 
   private:
+    // First member: every static service fresh before the garden is made, and after it is gone.
+    testsupport::FreshStart fresh_;
     Options options_;
-    platform::ManualClock clock_;
     std::string home_;
     std::string previousHome_;
     std::unique_ptr<platform::Application> app_;
