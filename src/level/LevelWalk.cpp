@@ -205,7 +205,8 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         if (plan.snowToGrass) plan.floorB->toGrass();
         // The ball keeps its tile until it has rolled.
         auto q = ball->play(plan.animation + d)->call([ball, dx, dy] { ball->move(dx, dy); });
-        if (plan.growTo && !plan.viewAtOnce) q->call([ball] { ball->sync(); });
+        // A grown ball re-files itself where it lands.
+        if (plan.growTo) q->call([ball] { ball->sync(); });
         q->call(onDone)->still(plan.rest);
         player->play(plan.animation + d)->call(idleFor(d));
         sound(plan.sound);
