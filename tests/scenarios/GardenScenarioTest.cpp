@@ -106,15 +106,10 @@ TEST_F(FirstRoom, CompletingOpensTheEntranceToLeaveByAndComeBackThrough) {
     EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "walk_onto_grass"), 2);
 }
 
-void writeProgress(gardenrig::Garden& garden, const std::string& json) {
-    std::filesystem::create_directories(std::filesystem::path(garden.progressFile()).parent_path());
-    std::ofstream(garden.progressFile(), std::ios::binary) << json;
-}
-
 TEST(GardenStart, ASavedActiveLevelThatDoesNotExistIsAClearError) {
     for (const char* saved : {R"({"level": 400})", R"({"level": -3})"}) {
         gardenrig::Garden garden;
-        writeProgress(garden, saved);
+        garden.saveProgress(saved);
         try {
             garden.build();
             ADD_FAILURE() << "built a garden from " << saved;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +213,12 @@ class Garden {
             return "Hugging";
         }
         return "?";
+    }
+
+    // Writes the saved progress file that build() reads.
+    void saveProgress(const std::string& json) {
+        std::filesystem::create_directories(std::filesystem::path(progressFile()).parent_path());
+        std::ofstream(progressFile(), std::ios::binary) << json;
     }
 
     std::string progressFile() const {
