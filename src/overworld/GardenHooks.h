@@ -61,10 +61,10 @@ class GardenHooks {
     static inline std::function<void(Overworld& world)> onAllCompleted;
     static inline std::function<void(Overworld& world, Direction direction)> exitThroughGate;
 
-    // The camera: the route finder's connected ground around the player, the end of a long hug's
-    // zoom, the HUD's undo control on touch screens, a menu's origin on the stage, the screen's
-    // safe area, and what scales or fades with the camera (bubble offset, gradient overlay, the
-    // game view's transform).
+    // The camera: the route finder's connected ground around the player (the search itself when
+    // empty), the end of a long hug's zoom, the HUD's undo control on touch screens, a menu's origin on
+    // the stage, the screen's safe area, and what scales or fades with the camera (bubble offset, gradient
+    // overlay, the game view's transform).
     static inline std::function<Bounds(Overworld& world)> nearbyPark;
     static inline std::function<void(Overworld& world)> longHugEnded;
     static inline std::function<void(bool shown)> showUndo;

@@ -209,7 +209,7 @@ class Overworld : public platform::Sprite, public World {
     // The idle input mode is current (always, until input modes exist).
     bool idleModeCurrent() const;
     // The connected open ground around the player.
-    Bounds nearbyPark();
+    platform::Rectangle nearbyPark();
     virtual void initCamera();
     virtual void updateCamera();
     virtual void updateBubblePosition();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "entities/Entity.h"
+#include "input/PathFinding.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -34,9 +35,12 @@ bool Overworld::idleModeCurrent() const {
     return inputMode && inputMode == GardenHooks::idleMode(const_cast<Overworld&>(*this));
 }
 
-Bounds Overworld::nearbyPark() {
-    if (GardenHooks::nearbyPark) return GardenHooks::nearbyPark(*this);
-    return Bounds(player->x, player->y, 1, 1);
+platform::Rectangle Overworld::nearbyPark() {
+    if (GardenHooks::nearbyPark) {
+        const Bounds b = GardenHooks::nearbyPark(*this);
+        return platform::Rectangle(b.x, b.y, b.width, b.height);
+    }
+    return PathFinding::findNearbyPark(*player, *this);
 }
 
 Overworld::CameraTarget Overworld::chooseCameraTarget() {
@@ -106,7 +110,7 @@ Overworld::CameraTarget Overworld::chooseCameraTarget() {
     } else {
         t.duration = 1;
         if (&getLevelAt(player->x, player->y) == fakeLevel.get()) {
-            const Bounds p = nearbyPark();
+            const platform::Rectangle p = nearbyPark();
             double w = 21, h = 14;
             if (Progress::canDream()) {
                 w = 20;
@@ -114,19 +118,19 @@ Overworld::CameraTarget Overworld::chooseCameraTarget() {
                 t.duration = 2;
             }
             if (sitting) {
-                w = p.get_right() - p.get_left() + 4;
-                h = p.get_bottom() - p.get_top() + 4;
+                w = p.right() - p.left() + 4;
+                h = p.bottom() - p.top() + 4;
             }
             t.width = w;
             t.height = h;
             if (Main::trailer) {
-                t.x = (p.get_left() + p.get_right()) / 2.0 + 0.5;
-                t.y = (p.get_top() + p.get_bottom()) / 2.0;
+                t.x = (p.left() + p.right()) / 2.0 + 0.5;
+                t.y = (p.top() + p.bottom()) / 2.0;
             } else {
                 t.x = std::min(offsetX + tilesWide - w / 2 + 1,
-                               std::max(offsetX + w / 2 - 1, (p.get_left() + p.get_right()) / 2.0));
+                               std::max(offsetX + w / 2 - 1, (p.left() + p.right()) / 2.0));
                 t.y = std::min(offsetY + tilesHigh - h / 2 + 1,
-                               std::max(offsetY + h / 2 - 1, (p.get_top() + p.get_bottom()) / 2.0 - 0.5));
+                               std::max(offsetY + h / 2 - 1, (p.top() + p.bottom()) / 2.0 - 0.5));
             }
         }
     }
