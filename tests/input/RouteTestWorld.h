@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/StubSheets.h"
 #include "entities/Entity.h"
 #include "input/PathFinding.h"
 #include "input/RouteWorld.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "support/StubSheets.h"
 
 class RouteTestWorld {
   public:
