@@ -113,9 +113,12 @@ void LevelData::validateLevel(const std::string& text, int32_t index) {
     for (size_t r = start; r < lines.size(); ++r) {
         const std::string& row = lines[r];
         const std::string rowName = "grid row " + std::to_string(r - start + 1);
-        if (row.size() != first.size())
-            fail(rowName + " has " + std::to_string(row.size()) + " cells, the first row has " +
-                 std::to_string(first.size()));
+        // A shorter row is a row whose trailing outside cells were trimmed away (the block's own trim
+        // takes the spaces that end its last row, and editors strip them): its missing cells are
+        // outside. Only a longer row has no place in the rectangle.
+        if (row.size() > first.size())
+            fail(rowName + " has " + std::to_string(row.size()) + " cells, more than the " +
+                 std::to_string(first.size()) + " of the first row");
         for (char c : row)
             if (!isGridCharacter(c)) fail(rowName + " holds the unknown character " + describe(c));
     }
@@ -147,7 +150,10 @@ int32_t LevelData::getLevelWidth(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= levels.size() ||
         levels[static_cast<size_t>(index)].empty())
         return 0;
-    return static_cast<int32_t>(TextLines::split(levels[static_cast<size_t>(index)], "\n").back().size());
+    // The first grid row sets the width: later rows may have lost their trailing outside cells.
+    std::vector<std::string> lines = TextLines::split(levels[static_cast<size_t>(index)], "\n");
+    const size_t start = gridStart(lines);
+    return start < lines.size() ? static_cast<int32_t>(lines[start].size()) : 0;
 }
 
 int32_t LevelData::getLevelHeight(int32_t index) {

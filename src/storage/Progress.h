@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+class Level;
+
 class Progress {
   public:
     using Record = nlohmann::ordered_json;
@@ -78,6 +80,15 @@ class Progress {
     static void achieved(const std::string& id);
     // The granted ids, in order (a copy: granting again while going through it is safe).
     static std::vector<std::string> getAchievements();
+
+    // One level's state in the record, written to the file (nothing for a world's own ground).
+    static void save(Level& level);
+    // The level's built snowmen into its record, then the whole record to the file.
+    static void saveSnowmen(Level& level);
+    // Puts a freshly built level back as the record left it; nothing when the record has no entry.
+    static void load(Level& level);
+    // The milliseconds since 1970 stamped on each save; the system's wall clock unless replaced.
+    static inline std::function<double()> wallClock;
 
     // Empty record and start values again (tests).
     static void resetForTests();

@@ -86,7 +86,7 @@ TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
         const char* message;
     };
     const Case cases[] = {
-        {"A\nb\n''\n'''", "Malformed level 0: grid row 2 has 3 cells, the first row has 2"},
+        {"A\nb\n''\n'''", "Malformed level 0: grid row 2 has 3 cells, more than the 2 of the first row"},
         {"A\nb\n''\n''\n\nB\nc\n'x'", "Malformed level 1: grid row 1 holds the unknown character 'x'"},
         {"A\nb\n''\r\n''", "Malformed level 0: grid row 1 holds the unknown character 0x0D"},
         {"A\nb", "Malformed level 0: it has no grid rows"},
@@ -105,6 +105,26 @@ TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
     EXPECT_EQ(errorOf([] { Level level(0, 0, nullptr, nullptr, 0, 0); }), "(no error)");
     LevelData::reset();
     EXPECT_EQ(errorOf([] { Level level(0, 0, nullptr, nullptr, 0, 0); }), "No level texts are loaded");
+}
+
+TEST_F(LevelTexts, ShortRowsEndInOutsideCells) {
+    // The block's trim takes the spaces that end the last row; an editor strips them from any row.
+    LevelData::loadLevelsFromText("Room\nb\n'''' \n'.  \n' ''\n\n");
+    ASSERT_EQ(LevelData::levels.size(), 2u);
+    EXPECT_EQ(LevelData::getLevelWidth(0), 5);
+    EXPECT_EQ(LevelData::getLevelHeight(0), 3);
+    Level level(0, 0, &world, nullptr, 0, 0);
+    EXPECT_EQ(level.tilesWide, 5);
+    EXPECT_EQ(level.tilesHigh, 3);
+    struct Tile {
+        int32_t x, y;
+        const char* types;
+    };
+    for (const auto& c : {Tile{3, 0, "grass "}, Tile{1, 1, "snow "}, Tile{2, 1, ""}, Tile{4, 1, ""},
+                          Tile{3, 2, "grass "}, Tile{4, 2, ""}}) {
+        EXPECT_EQ(types(level, c.x, c.y), c.types) << c.x << "," << c.y;
+        EXPECT_EQ(level.entities->allAt(c.x, c.y).inside, *c.types != 0) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(LevelTexts, EmptyLevelBuildsNothing) {

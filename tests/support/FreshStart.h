@@ -13,9 +13,12 @@
 #include "devices/Keys.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
+#include "level/LevelHooks.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "model/Random.h"
+#include "overworld/GardenHooks.h"
+#include "overworld/Overworld.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -59,6 +62,9 @@ inline void resetStaticServices() {
     Strings::reset();
     Audio::reset();
     Keys::reset();
+    GardenHooks::reset();
+    Overworld::resetStatics();
+    LevelHooks::reset();
     WorldServices::reset();
 
     Screenshots::desktopDirectory.clear();

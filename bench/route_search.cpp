@@ -1,0 +1,191 @@
+// Route search cost: the game's heap search against the plain re-sorting search on a 100 by 100
+// garden (a target far away, and one walled off so the whole garden is searched), and the check a
+// level makes when the player steps into it, on the shipped garden.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/input/LiteralRouteSearch.h"
+#include "../tests/input/RouteTestWorld.h"
+#include "entities/Frames.h"
+#include "input/PathFinding.h"
+#include "input/RouteWorld.h"
+#include "level/Level.h"
+#include "model/EntityType.h"
+#include "model/LevelData.h"
+#include "overworld/Overworld.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "render/Atlases.h"
+#include "render/Spritesheets.h"
+#include "shell/AssetNames.h"
+#include "storage/Progress.h"
+
+namespace {
+
+constexpr int32_t SIZE = 100;
+
+// Ground with scattered hedges (a quarter of the cells), the player in one corner, open ground in
+// the far corner, and a ring of hedges round (42, 42) so that cell cannot be reached.
+std::vector<std::string> gardenRows() {
+    std::mt19937 rng(7);
+    std::vector<std::string> rows(SIZE, std::string(SIZE, '.'));
+    for (auto& row : rows)
+        for (auto& c : row)
+            if (rng() % 4 == 0) c = '#';
+    for (int32_t y = 40; y <= 44; ++y)
+        for (int32_t x = 40; x <= 44; ++x)
+            rows[y][x] = (x == 40 || x == 44 || y == 40 || y == 44) ? '#' : '.';
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            rows[y][x] = '.';
+    rows[1][1] = 'P';
+    // A clear row and column so the far corner is reachable.
+    for (int32_t i = 0; i < SIZE; ++i) {
+        rows[2][i] = '.';
+        rows[i][SIZE - 2] = '.';
+    }
+    rows[SIZE - 2][SIZE - 2] = '.';
+    return rows;
+}
+
+RouteTestWorld& garden() {
+    static RouteTestWorld world(gardenRows());
+    return world;
+}
+
+struct Target {
+    int32_t x, y;
+};
+constexpr Target REACHABLE{SIZE - 2, SIZE - 3};
+constexpr Target WALLED_OFF{42, 42};
+
+void heap(benchmark::State& state, Target t) {
+    auto& w = garden();
+    bool result = false;
+    for (auto _ : state) {
+        result = PathFinding::reachable(t.x, t.y, w.view, nullptr);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["closed"] = static_cast<double>(PathFinding::expansions);
+    state.counters["reached"] = result;
+}
+
+void literal(benchmark::State& state, Target t) {
+    auto& w = garden();
+    LiteralRouteSearch search;
+    bool result = false;
+    for (auto _ : state) {
+        result = search.reachable(t.x, t.y, w.view, nullptr);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["closed"] = static_cast<double>(search.closed.size());
+    state.counters["reached"] = result;
+}
+
+BENCHMARK_CAPTURE(heap, reachable, REACHABLE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, reachable, REACHABLE)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(heap, unreachable, WALLED_OFF)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, unreachable, WALLED_OFF)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void heapRoute(benchmark::State& state) {
+    auto& w = garden();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PathFinding::findRoute(REACHABLE.x, REACHABLE.y, w.view, nullptr));
+}
+BENCHMARK(heapRoute)->Unit(benchmark::kMicrosecond);
+
+void park(benchmark::State& state) {
+    auto& w = garden();
+    Entity start(EntityType::none, nullptr, 1, 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PathFinding::findNearbyPark(start, w.view));
+}
+BENCHMARK(park)->Unit(benchmark::kMicrosecond);
+
+// The shipped garden, built once on the headless back end from the built pack.
+struct Shipped {
+    std::unique_ptr<platform::Application> app;
+    std::shared_ptr<Overworld> world;
+    std::string home;
+
+    Shipped() {
+        char pattern[] = "/tmp/tarnwick-bench-XXXXXX";
+        home = mkdtemp(pattern);
+        setenv("HOME", home.c_str(), 1);
+        const char* root = std::getenv("TARNWICK_ASSETS");
+        platform::Assets::setRoot(root ? root : "assets");
+        Spritesheets::set_scale(1);
+        for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
+            Atlases::load(a);
+        for (const auto& s : AssetNames::worldSheets())
+            Spritesheets::load(s.file, s.hotspots, s.elementScale);
+        app = platform::Application::createHeadless(756, 504);
+        Frames::init();
+        EntityType::initFromText(platform::Assets::getText("assetsizes"),
+                                 platform::Assets::getText("assetlist"));
+        LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
+        Progress::init();
+        world = Overworld::create();
+    }
+    ~Shipped() {
+        world.reset();
+        app.reset();
+        std::filesystem::remove_all(home);
+    }
+};
+
+// Stepping into each level: can the player get back to where they entered last time without this
+// level's own entrances? With every other entrance open (a garden well on its way), so the search
+// may cover the whole garden when the answer is no.
+void levelEntryCheck(benchmark::State& state) {
+    static Shipped shipped;
+    Overworld& world = *shipped.world;
+    const auto back = RouteWorld::of(world);
+    struct Check {
+        RouteWorld view;
+        PathFinding::Overrides overrides;
+        int32_t x, y;
+    };
+    std::vector<Check> checks;
+    for (const auto& level : world.levels) {
+        if (!level) continue;
+        Check c{back, {}, back.playerX, back.playerY};
+        bool placed = false;
+        for (const auto& e : world.entities->array) {
+            if (!(e->type & (EntityType::entrance_open | EntityType::entrance_closed))) continue;
+            const bool own = e->x >= level->offsetX && e->x < level->offsetX + level->tilesWide &&
+                             e->y >= level->offsetY && e->y < level->offsetY + level->tilesHigh;
+            c.overrides.push_back(RouteOverride{static_cast<double>(e->x), static_cast<double>(e->y), own});
+            if (own && !placed) {
+                // The player stands on the entrance it came in by.
+                c.view.playerX = e->x;
+                c.view.playerY = e->y;
+                placed = true;
+            }
+        }
+        if (placed) checks.push_back(std::move(c));
+    }
+    size_t i = 0, closed = 0, reached = 0;
+    for (auto _ : state) {
+        const Check& c = checks[i++ % checks.size()];
+        const bool r = PathFinding::reachable(c.x, c.y, c.view, &c.overrides);
+        closed += PathFinding::expansions;
+        reached += r;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["levels"] = static_cast<double>(checks.size());
+    state.counters["cells"] = static_cast<double>(world.tilesWide * world.tilesHigh);
+    state.counters["closed/check"] = static_cast<double>(closed) / static_cast<double>(state.iterations());
+    state.counters["reached"] = static_cast<double>(reached) / static_cast<double>(state.iterations());
+}
+BENCHMARK(levelEntryCheck)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

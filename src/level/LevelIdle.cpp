@@ -1,0 +1,145 @@
+// The player between moves (the resting chain with its gestures), the level's sounds, the hint
+// prompts, the hug and falling asleep on a bench.
+#include <cmath>
+
+#include "audio/Audio.h"
+#include "devices/Keys.h"
+#include "entities/AnimatorQueue.h"
+#include "entities/Entity.h"
+#include "entities/WorldServices.h"
+#include "level/Level.h"
+#include "level/LevelHooks.h"
+#include "model/DirectionTools.h"
+#include "model/EntityType.h"
+#include "model/Random.h"
+#include "overworld/GardenHooks.h"
+#include "overworld/Overworld.h"
+#include "platform/Actuator.h"
+#include "platform/Tween.h"
+#include "render/SpritesheetView.h"
+#include "shell/Main.h"
+#include "storage/Progress.h"
+
+void Level::playerIdle(const std::string& word) {
+    auto player = get_player();
+    if (!player || !player->view || !player->view->visible) return;
+    const int32_t x = player->x, y = player->y;
+    if (entities->at(x, y, EntityType::dizedur)) {
+        player->idle("hugging_" + word);
+        return;
+    }
+    if (auto seat = overworld->entities->at(x, y, EntityType::sittable)) {
+        std::string w = "left";
+        const bool fromLeft = seat->type & EntityType::sittable_from_left;
+        const bool fromRight = seat->type & EntityType::sittable_from_right;
+        if (fromLeft && !fromRight)
+            w = "right";
+        else if (fromLeft && fromRight && Progress::sitDirection == "right")
+            w = "right";
+        if (player->get_animation() == "snoozing_to_sitting_" + w)
+            player->idle("snoozing_" + w);
+        else
+            player->idle("sitting_" + w);
+        return;
+    }
+    const std::string stand = "stand_" + word;
+    auto q = player->idle(stand, -1);
+    // (The first level's swipe hints belong to touch screens.)
+    q->idle(stand);
+    const int n = static_cast<int>(std::ceil(5 * Random::uniform() + 4));
+    for (int i = 0; i < n; ++i)
+        q->idle(stand);
+    // r = 0 exactly would pick index -1: it counts as the first gesture.
+    const int g = std::max(0, static_cast<int>(std::ceil(2 * Random::uniform() - 1)));
+    const std::string gesture = g == 0 ? "scratch_head" : "wave";
+    const std::string gestureSound = g == 0 ? "scratch" : "wave";
+    if (!overworld->dream) q->call([this, gestureSound] { playAudio(gestureSound); });
+    q->call([this] { overworld->disturbButterflies(); })->idle(gesture + "_" + word)->call([this, word] {
+        playerIdle(word);
+    });
+}
+
+void Level::playAudio(const std::string& id) {
+    if (!Main::focused) return;
+    if (WorldServices::playSound)
+        WorldServices::playSound(id);
+    else
+        Audio::play(id);
+}
+
+void Level::promptToReset() {
+    if (Main::oneButton || overworld->titleScreen || overworld->dream) return;
+    if (Progress::hasBeenPromptedToReset() || !isStuck()) return;
+    if (LevelHooks::showResetPrompt) LevelHooks::showResetPrompt(*this);
+    if (LevelHooks::highlightReset) LevelHooks::highlightReset(true);
+}
+
+void Level::promptToUndo() {
+    if (Main::oneButton && !Progress::hasBeenPromptedToReset()) Progress::didReset();
+    if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
+    if (Main::oneButton) {
+        overworld->showThoughtBubble("Hold undo to reset");
+        playAudio("thought_bubble_open");
+        return;
+    }
+    if (LevelHooks::showUndoPrompt) LevelHooks::showUndoPrompt(*this);
+    if (LevelHooks::highlightUndo) LevelHooks::highlightUndo(true);
+}
+
+void Level::promptToSleep() {
+    // The arrow hint comes with the dream world.
+}
+
+void Level::promptToRate() {
+    // Only the phone platforms ask for a rating.
+}
+
+void Level::onSnooze() {
+    // The level's side of falling asleep; the hand-over to the dream world is the dream's.
+    history->clear();
+    saveReset();
+    Progress::didSleep();
+}
+
+void Level::startHugMusic(const std::string& name) {
+    overworld->hugMusic = "background_" + name;
+    Overworld* world = overworld;
+    overworld->huggingMusicTimer = platform::Tween::timer(1.0);
+    overworld->huggingMusicTimer->onComplete([world] { world->huggingMusicTimer = nullptr; });
+}
+
+void Level::hugStart() {
+    platform::Tween::timer(0.25)->onComplete([this] {
+        set_state(PlayerState::Hugging);
+        testUnhug();
+    });
+}
+
+void Level::testUnhug() {
+    const std::string animation = get_player()->get_animation();
+    const auto d = DirectionTools::fromString(animation.substr(animation.rfind('_') + 1));
+    const bool held = d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); });
+    // (Touches holding a hug come with the touch input modes.)
+    if (!held) unhug();
+}
+
+void Level::unhug() {
+    auto player = get_player();
+    const std::string animation = player->get_animation();
+    const std::string word = animation.substr(animation.rfind('_') + 1);
+    const auto d = DirectionTools::fromString(word);
+    if (animation.rfind("hug", 0) == 0 && d) {
+        const int32_t bx = *d == Direction::Up ? 0 : -DirectionTools::toX(*d);
+        const int32_t by = *d == Direction::Up ? 0 : -DirectionTools::toY(*d);
+        player->play("unhug_" + word)
+            ->call([player, bx, by] { player->move(bx, by); })
+            ->call([this] { overworld->checkInput(); })
+            ->call([this, word] { playerIdle(word); });
+        playAudio("unhug");
+        set_state(PlayerState::Moving);
+    } else {
+        // Nothing to let go of: the player is free at once, not left moving with input dead.
+        set_state(PlayerState::Still);
+        overworld->checkInput();
+    }
+}

@@ -1,0 +1,121 @@
+// Where the garden reaches the parts of the game built above or beside it: the thought bubble, the
+// HUD, the input modes, menus, butterflies, the ending and a level's saved state. Whoever builds
+// those fills the hooks at start-up; a hook left empty does nothing (or answers "no"), so a garden
+// runs headless and alone in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/Bounds.h"
+#include "model/Direction.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
+
+class InputMode;
+class Level;
+class Menu;
+class Overworld;
+
+class GardenHooks {
+  public:
+    GardenHooks() = delete;
+
+    // The shared thought bubble.
+    static inline std::function<void(Overworld& world, const std::string& text)> showBubbleText;
+    static inline std::function<void(bool immediately)> closeBubble;
+    static inline std::function<bool()> bubbleVisible;
+    // The bubble shows a picture (a hint) rather than text.
+    static inline std::function<bool()> bubbleShowsImage;
+    // The picture shown is the hint to push several times in one swipe.
+    static inline std::function<bool()> bubbleShowsSwipeMultiple;
+    static inline std::function<bool()> bubbleShowsText;
+    // The bubble and the open menu follow the player on screen.
+    static inline std::function<void(Overworld& world)> placeBubble;
+
+    // The HUD's undo and reset controls.
+    static inline std::function<void(bool enabled)> setUndoEnabled;
+    static inline std::function<void(bool enabled)> setResetEnabled;
+    static inline std::function<void()> clearButtonHighlights;
+    static inline std::function<void(double seconds)> hideHud;
+    static inline std::function<void(double seconds)> showHud;
+
+    // Makes the world's four input modes (awaitingInput and the three previews).
+    static inline std::function<void(Overworld& world)> makeInputModes;
+    // The world's idle input mode (its awaitingInput), as the mode made current when nothing else is.
+    static inline std::function<std::shared_ptr<InputMode>(Overworld& world)> idleMode;
+    static inline std::function<void(InputMode& mode)> activateMode;
+    static inline std::function<void(InputMode& mode)> deactivateMode;
+    // Shows or removes a menu over the world (its container, its offset, the world it serves).
+    static inline std::function<void(Overworld& world, Menu& menu)> showMenu;
+    static inline std::function<void(Menu& menu)> removeMenu;
+    static inline std::function<bool(Menu& menu)> menuCentresCamera;
+
+    // Butterflies of the garden.
+    static inline std::function<void(Overworld& world, Level& level)> spawnButterflyIn;
+    static inline std::function<void(Overworld& world)> disturbButterflies;
+
+    // The whole garden completed, and the walk out through the gate.
+    static inline std::function<void(Overworld& world)> onAllCompleted;
+    static inline std::function<void(Overworld& world, Direction direction)> exitThroughGate;
+
+    // The camera: the route finder's connected ground around the player (the search itself when
+    // empty), the end of a long hug's zoom, the HUD's undo control on touch screens, a menu's origin on
+    // the stage, the screen's safe area, and what scales or fades with the camera (bubble offset, gradient
+    // overlay, the game view's transform).
+    static inline std::function<Bounds(Overworld& world)> nearbyPark;
+    static inline std::function<void(Overworld& world)> longHugEnded;
+    static inline std::function<void(bool shown)> showUndo;
+    static inline std::function<platform::Point(Menu& menu)> menuOrigin;
+    static inline std::function<platform::Rectangle()> safeArea;
+    static inline std::function<void(double offset)> scaleBubble;
+    static inline std::function<void(double alpha)> overlay;
+    static inline std::function<void(const platform::Matrix& matrix)> gameTransform;
+
+    // The dream world's answer to "is everything complete" once the garden can dream.
+    static inline std::function<bool()> dreamAllCompleted;
+
+    // A level's state in the saved progress: restored at start, written when the player rests.
+    static inline std::function<void(Level& level)> loadLevel;
+    static inline std::function<void(Level& level)> saveLevel;
+
+    // Forgets every hook (tests).
+    static void reset() {
+        showBubbleText = nullptr;
+        closeBubble = nullptr;
+        bubbleVisible = nullptr;
+        bubbleShowsImage = nullptr;
+        bubbleShowsSwipeMultiple = nullptr;
+        bubbleShowsText = nullptr;
+        placeBubble = nullptr;
+        setUndoEnabled = nullptr;
+        setResetEnabled = nullptr;
+        clearButtonHighlights = nullptr;
+        hideHud = nullptr;
+        showHud = nullptr;
+        makeInputModes = nullptr;
+        idleMode = nullptr;
+        activateMode = nullptr;
+        deactivateMode = nullptr;
+        showMenu = nullptr;
+        removeMenu = nullptr;
+        menuCentresCamera = nullptr;
+        spawnButterflyIn = nullptr;
+        disturbButterflies = nullptr;
+        onAllCompleted = nullptr;
+        exitThroughGate = nullptr;
+        nearbyPark = nullptr;
+        longHugEnded = nullptr;
+        showUndo = nullptr;
+        menuOrigin = nullptr;
+        safeArea = nullptr;
+        scaleBubble = nullptr;
+        overlay = nullptr;
+        gameTransform = nullptr;
+        dreamAllCompleted = nullptr;
+        loadLevel = nullptr;
+        saveLevel = nullptr;
+    }
+};

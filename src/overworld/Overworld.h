@@ -1,0 +1,245 @@
+// The garden: every level, the ground between them, the player, the drawing machinery and the
+// per-world state of input, camera, music and the ending. Built in two phases (the constructor, then
+// init) so that a dream world's overrides of the layout reader and the touch grid take part.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Bounds.h"
+#include "model/Direction.h"
+#include "model/PlayerState.h"
+#include "overworld/World.h"
+#include "platform/Sprite.h"
+#include "platform/geom/Point.h"
+
+class CentredText;
+class Entities;
+class Entity;
+class InputMode;
+class Level;
+class Menu;
+class Node;
+class Renderer;
+class Screenshots;
+class SignalThing;
+class SpritesheetView;
+class Views;
+
+namespace camera {
+class Camera;
+} // namespace camera
+
+namespace input {
+class AwaitingInput;
+class PreviewingPush;
+class PreviewingWalk;
+class PreviewingSwipeFromPlayer;
+} // namespace input
+
+namespace platform {
+class Actuator;
+class Event;
+} // namespace platform
+
+class Overworld : public platform::Sprite, public World {
+  public:
+    // The colours handed to the frame-rate display; each world built takes the first one left.
+    static inline std::vector<uint32_t> colors = {0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    // The empty margin the camera target may show beside the garden, as fractions of the screen.
+    static inline double maxWhitespaceLeft = 0.125;
+    static inline double maxWhitespaceRight = 0.125;
+    static inline double maxWhitespaceTop = 0.075;
+    static inline double maxWhitespaceBottom = 0.075;
+
+    PlayerState state = PlayerState::Still;
+    // By layout index; null where the layout places no level.
+    std::vector<std::shared_ptr<Level>> levels;
+    // The level the player is in (or blocked in front of); null on the ground.
+    Level* activeLevel = nullptr;
+    // Level id -1: the garden's own entities, and the player while on the ground.
+    std::shared_ptr<Level> fakeLevel;
+    std::shared_ptr<Entity> player;
+    std::shared_ptr<::camera::Camera> camera;
+    // The union of the level rectangles, in tiles.
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t tilesWide = 0;
+    int32_t tilesHigh = 0;
+    // Every entity of the garden: each level's grid passes its entities up to this one.
+    std::shared_ptr<Entities> entities;
+    std::shared_ptr<Views> views;
+    // Dispatched once a frame; every entity of the world is made with it. Outlives every entity
+    // (the destructor drops the grids first).
+    std::unique_ptr<SignalThing> update;
+    std::shared_ptr<Screenshots> screenshots;
+    std::unique_ptr<Renderer> renderer;
+    bool titleScreen = false;
+    // Written through set_menu.
+    std::shared_ptr<Menu> menu;
+    std::optional<Direction> previousDirection;
+    // Written through set_inputMode; null while a menu is open or a scripted sequence runs.
+    std::shared_ptr<InputMode> inputMode;
+    // Pending input codes: 1 marks the start of a new input, 37-40 steps, 90 undo, 82 reset.
+    std::vector<int32_t> inputQueue;
+    // The input modes are made by makeInputModes (absent until the input modes exist).
+    std::shared_ptr<input::AwaitingInput> awaitingInput;
+    std::shared_ptr<input::PreviewingPush> previewingPush;
+    std::shared_ptr<input::PreviewingWalk> previewingWalk;
+    std::shared_ptr<input::PreviewingSwipeFromPlayer> previewingSwipeFromPlayer;
+    // A multi-step input (a route, several pushes) is being walked.
+    bool longWalk = false;
+    // The step now taken is the first of a new input.
+    bool firstMove = false;
+    bool mouseDown = false;
+    std::optional<std::string> hugMusic;
+    std::shared_ptr<platform::Actuator> huggingMusicTimer;
+    // Set before construction by the dream world.
+    bool dream = false;
+    bool doIntroWhenAdded = false;
+    // The route search's cells of this world, kept for the world's lifetime.
+    std::unordered_map<int32_t, std::shared_ptr<Node>> nodeCache;
+    std::shared_ptr<::camera::Camera> cameraForCalculations;
+    // Camera target rectangle, in tiles.
+    double cameraTargetX = 0;
+    double cameraTargetY = 0;
+    double cameraTargetWidth = 0;
+    double cameraTargetHeight = 0;
+    bool tweenCameraFromMenu = false;
+    bool lookingAtExit = false;
+    std::optional<std::string> music;
+    std::shared_ptr<CentredText> endingText;
+    bool ending = false;
+    bool ended = false;
+    std::shared_ptr<platform::Actuator> endingTween;
+    double endingStartTime = 0;
+    // The player's tile after the last finished move (written by the level).
+    int32_t lastPlayerX = 0;
+    int32_t lastPlayerY = 0;
+    int32_t menuCameraWidth = 9;
+    int32_t menuCameraHeight = 8;
+    uint32_t col = 0xFFFF00FF;
+    std::shared_ptr<platform::Actuator> completeAllLevelsTimer;
+    // Clock time at which a Moving step was first seen with nothing left to end it; negative while
+    // the step is alive.
+    double lostMoveSince = -1;
+
+    // First phase: the world's own machinery (grid, views, renderer, signal, cameras, fake level).
+    // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
+    explicit Overworld(bool dream = false);
+    // Second phase: the layout, the background, the player, the saved levels, camera and modes.
+    // Throws the layout reader's failures, and a clear error when the layout or the saved active
+    // level leaves nowhere to put the player.
+    virtual void init();
+    // A complete garden: both phases.
+    static std::shared_ptr<Overworld> create();
+    ~Overworld() override;
+    Overworld(const Overworld&) = delete;
+    Overworld& operator=(const Overworld&) = delete;
+
+    // Layout.
+    virtual void load();
+    virtual void loadLayout(const std::string& text);
+
+    // Input driver and steps.
+    virtual void checkInput();
+    virtual void fixPlayerOffset();
+    virtual void spawnButterflyIn(Level& level);
+    virtual void disturbButterflies();
+    virtual void onAllCompleted();
+    virtual PlayerState walk(Direction direction);
+    virtual void exitThroughGate(Direction direction);
+    // Writes the level's state into the saved progress.
+    virtual void saveLevel(Level& level);
+    // The step's floor sound: snow or grass under the player, in the player's grid.
+    virtual void playFloorSound();
+    // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
+    void movePlayerTo(Level* level);
+    // A step whose move callback was lost (nothing left that could end it) still ends: after a
+    // second with nothing pending, the level's end of move runs, so input never stays dead.
+    void checkLostMove();
+
+    virtual void clearButtonHighlights();
+    virtual void updateBackgroundMusic();
+    virtual void updateOverlayMusic();
+    virtual void showThoughtBubble(const std::string& text);
+    // Closes the shared thought bubble (at once, or with its closing animation).
+    virtual void closeBubble(bool immediately);
+
+    // Grid queries.
+    virtual Level& getLevelAt(int32_t x, int32_t y);
+    virtual Level& getLevelByBounds(int32_t x, int32_t y);
+    virtual bool areLevelsOverlappingHere(int32_t x, int32_t y);
+    virtual platform::Point getTileAt(double x, double y);
+
+    // Camera.
+    virtual void updateCameraTarget(bool force = false);
+    virtual Bounds getUnlockedBounds();
+    virtual void updateCameraTargetToMenu();
+    // The camera's screen size (the stage's) and safe area.
+    void updateScreenInputs();
+
+    // One framing: centre and span in tiles, how to ease there, and how to clamp empty margins.
+    struct CameraTarget {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        double duration = 1;
+        bool delayed = false;
+        bool hugEnd = false;
+        bool whitespaceX = false;
+        bool whitespaceY = false;
+        double rightShiftLimit = std::numeric_limits<double>::infinity();
+        double leftShiftLimit = std::numeric_limits<double>::infinity();
+        double downwardLimit = std::numeric_limits<double>::infinity();
+        bool levelCompleted = false;
+        bool sitting = false;
+        std::string last;
+    };
+    // The framing rules in their order, from the current target (kept where no rule moves it).
+    CameraTarget chooseCameraTarget();
+    // Slides the target so the screen shows no more empty margin beyond the garden than allowed.
+    void clampWhitespace(CameraTarget& target);
+    // The idle input mode is current (always, until input modes exist).
+    bool idleModeCurrent() const;
+    // The connected open ground around the player.
+    platform::Rectangle nearbyPark();
+    virtual void initCamera();
+    virtual void updateCamera();
+    virtual void updateBubblePosition();
+
+    virtual void onAddedToStage(platform::Event& event);
+    virtual void setActiveLevelIfBlockedFromMovingIn(Direction direction);
+    virtual void undo();
+    virtual void reset();
+    virtual void updateHUD();
+    virtual void takeInput(int32_t code);
+    void tick() override;
+    virtual void updateAnimators();
+    virtual void updateRenderer();
+    virtual void selectViewsToRender();
+    virtual void animateSnowmen();
+    virtual void onResize(platform::Event& event);
+    virtual std::shared_ptr<InputMode> set_inputMode(std::shared_ptr<InputMode> mode);
+    virtual std::shared_ptr<Menu> set_menu(std::shared_ptr<Menu> value);
+    virtual bool get_allCompleted();
+    bool allCompleted() { return get_allCompleted(); }
+    virtual void createGrid();
+    virtual void createGridAt(int32_t x, int32_t y, uint32_t color, double alpha);
+    virtual void tint(const std::shared_ptr<SpritesheetView>& view);
+
+    // Plays a sound effect by its alias through the world services (the audio facade by default).
+    static void playSound(const std::string& alias);
+    // Fills the entity hooks that wait for a garden (the player's rest, snowman records, the
+    // player and level of a level, the garden's levels and ground, sounds); hooks already set stay.
+    static void installServices();
+
+    // Starts every world static afresh (tests).
+    static void resetStatics();
+};

@@ -1,0 +1,146 @@
+// The rule for one step inside a room, case by case: what the step returns, which sounds start and
+// which animations and callbacks the player, the moved ball and the rolled-over floor queue, and how
+// the room looks once the move has ended.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "level/LevelRig.h"
+#include "level/MovePlan.h"
+
+namespace {
+
+using levelrig::chain;
+using levelrig::joined;
+using levelrig::Room;
+
+struct MoveCase {
+    const char* what;
+    // The room (level-text legend; Q the player on grass, P on snow), stepped right.
+    const char* grid;
+    PlayerState result;
+    const char* sounds;
+    const char* player;
+    // The ball that moved (at its tile once the move has ended) and the floor beyond (the step's
+    // target plus one), right after the step.
+    const char* ball;
+    const char* floor;
+    const char* after;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+const char* const WALK = "stand_right_to_walk_right, walk_right, call, walk_right_to_stand_right, call";
+const char* const CANCEL = "walk_cancel_right, call, call";
+
+// Every outcome of the ball rules, on grass and on snow, and the refusals.
+const MoveCase cases[] = {
+    {"plain step", "Q''", PlayerState::Moving, "", WALK, "", "", "'P'"},
+    {"hedge", "Q#'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P#'"},
+    {"hedge, from snow", "P#'", PlayerState::Moving, "walk_onto_snow", CANCEL, "", "", "P#'"},
+    {"small onto grass", "Q1''", PlayerState::Moving, "push_small_ball_onto_grass",
+     "small_to_small_right, call, call", "small_to_small_right, still small",
+     "small_to_medium_right, still small_to_medium_done_right", "'P1'"},
+    {"small onto snow grows", "Q1.'", PlayerState::Moving, "push_small_ball_onto_snow",
+     "small_to_medium_right, call, call", "small_to_medium_right, still medium",
+     "small_to_medium_right, still small_to_medium_done_right", "'P2'"},
+    {"small against a hedge", "Q1#", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P1#"},
+    {"small against a small", "Q11'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P11'"},
+    {"small with nothing beyond", "Q1", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P1"},
+    {"small onto medium", "Q12'", PlayerState::Moving, "small_ball_onto_medium_ball",
+     "small_to_small_on_medium_right, call, call", "small_to_small_on_medium_right, still small_on_medium",
+     "", "'P3'"},
+    {"small onto large", "Q14'", PlayerState::Moving, "small_ball_onto_large_ball",
+     "small_to_small_on_large_right, call, call", "small_to_small_on_large_right, still small_on_large", "",
+     "'P5'"},
+    {"small onto small on medium", "Q13'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P13'"},
+    {"snowman", "Q16'", PlayerState::Moving, "small_ball_onto_medium_ball_on_large_ball",
+     "small_to_small_dizedur_right, call", "small_to_small_dizedur_right, call", "", "'PD'"},
+    {"small rolls off medium onto grass", "Q3''", PlayerState::Moving, "small_ball_on_medium_ball_to_grass",
+     "small_on_medium_to_small_right, call", "small_on_medium_to_small_right, call, call, still small",
+     "small_on_medium_to_medium_right, still small_on_medium_to_medium_done_right", "P21'"},
+    {"small rolls off medium onto snow", "Q3.'", PlayerState::Moving, "small_ball_on_medium_ball_to_snow",
+     "small_on_medium_to_medium_right, call",
+     "small_on_medium_to_medium_right, call, call, call, still medium",
+     "small_on_medium_to_medium_right, still small_on_medium_to_medium_done_right", "P22'"},
+    {"small rolls off large onto grass", "Q5''", PlayerState::Moving, "small_ball_on_large_ball_to_grass",
+     "small_on_large_to_small_right, call", "small_on_large_to_small_right, call, call, still small",
+     "small_on_large_to_medium_right, still small_on_large_to_medium_done_right", "P41'"},
+    {"small rolls off large onto snow", "Q5.'", PlayerState::Moving, "small_ball_on_large_ball_to_snow",
+     "small_on_large_to_medium_right, call", "small_on_large_to_medium_right, call, call, call, still medium",
+     "small_on_large_to_medium_right, still small_on_large_to_medium_done_right", "P42'"},
+    {"stack rolls against a ball", "Q31'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P31'"},
+    {"medium onto grass", "Q2''", PlayerState::Moving, "push_medium_ball_onto_grass",
+     "medium_to_medium_right, call, call", "medium_to_medium_right, still medium",
+     "medium_to_large_right, still medium_to_large_done_right", "'P2'"},
+    {"medium onto snow grows", "Q2.'", PlayerState::Moving, "push_medium_ball_onto_snow",
+     "medium_to_large_right, call, call", "medium_to_large_right, still large",
+     "medium_to_large_right, still medium_to_large_done_right", "'P4'"},
+    {"medium onto large", "Q24'", PlayerState::Moving, "medium_ball_onto_large_ball",
+     "medium_to_medium_on_large_right, call, call", "medium_to_medium_on_large_right, still medium_on_large",
+     "", "'P6'"},
+    {"medium against a medium", "Q22'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P22'"},
+    {"medium against small on large", "Q25'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P25'"},
+    {"medium against a small", "Q21'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P21'"},
+    {"medium rolls off large onto grass", "Q6''", PlayerState::Moving, "medium_ball_on_large_ball_to_grass",
+     "medium_on_large_to_medium_right, call", "medium_on_large_to_medium_right, call, call, still medium",
+     "medium_on_large_to_large_right, still medium_on_large_to_large_done_right", "P42'"},
+    {"medium rolls off large onto snow", "Q6.'", PlayerState::Moving, "medium_ball_on_large_ball_to_snow",
+     "medium_on_large_to_large_right, call", "medium_on_large_to_large_right, call, call, call, still large",
+     "medium_on_large_to_large_right, still medium_on_large_to_large_done_right", "P44'"},
+    {"large onto grass", "Q4''", PlayerState::Moving, "push_large_ball_onto_grass",
+     "large_to_large_right, call, call", "large_to_large_right, still large",
+     "large_to_large_right, still large_to_large_done_right", "'P4'"},
+    {"large onto snow", "Q4.'", PlayerState::Moving, "push_large_ball_onto_snow",
+     "large_to_large_right, call, call", "large_to_large_right, still large",
+     "large_to_large_right, still large_to_large_done_right", "'P4'"},
+    {"large never stacks", "Q44'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P44'"},
+    {"large against a small", "Q41'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P41'"},
+};
+
+class MoveRule : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveRule, OneStepRight) {
+    const MoveCase& c = GetParam();
+    Room room(c.grid);
+    const int32_t px = room.player().x;
+    ASSERT_EQ(room.map().find('P'), 0u) << "the player starts at the left";
+    // The ball at the target, the one on top when two share the tile.
+    auto ball = room.level().entities->at(px + 1, 0, EntityType::small);
+    if (!ball) ball = room.level().entities->at(px + 1, 0, EntityType::medium);
+    if (!ball) ball = room.level().entities->at(px + 1, 0, EntityType::large);
+    auto floor = room.floorAt(px + 2, 0);
+
+    EXPECT_EQ(room.walk(Direction::Right), c.result);
+    EXPECT_EQ(joined(room.garden.sounds), c.sounds);
+    EXPECT_EQ(chain(room.player()), c.player);
+    if (*c.ball) {
+        EXPECT_EQ(chain(*ball), c.ball);
+    }
+    if (*c.floor) {
+        EXPECT_EQ(chain(*floor), c.floor);
+    }
+    ASSERT_TRUE(room.settle());
+    EXPECT_EQ(room.map(), c.after);
+    // Snow a ball rolled over is grass for good; every ball is drawn on the layer of its size.
+    if (floor && c.grid[px + 2] == '.' && *c.floor) {
+        EXPECT_EQ(floor->type, EntityType::grass);
+    }
+    for (const auto& e : room.level().entities->array) {
+        if (e->type & EntityType::snowball) {
+            EXPECT_EQ(e->view->type, e->type)
+                << EntityType::toString(e->type) << " at " << e->x << "," << e->y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveRule, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+} // namespace

@@ -1,0 +1,334 @@
+// The garden world on small fixture gardens: reading the layout, the background, which level a tile
+// belongs to, the colour jitter, the input queue, the HUD's controls and the camera's framings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Error.h"
+#include "render/Spritesheet.h"
+#include "render/SpritesheetView.h"
+#include "render/camera/Camera.h"
+#include "support/GardenRig.h"
+
+namespace {
+
+// Three rooms: A (5 by 4, player spawn), B (5 by 4, snow inside, a ball), C (4 by 4), groups 1, 2, 1.
+const char* kLevels = "Ash\nbald buttons\n1\n#####\n#'''#\n#'Q'#\n#####\n\n"
+                      "Birch\nbald buttons\n2\n#####\n#...#\n#.1'#\n#####\n\n"
+                      "Cedar\nbald buttons\n1\n####\n#''#\n#''#\n####\n";
+
+gardenrig::Options fixture(const std::string& layout) {
+    gardenrig::Options o;
+    o.layout = layout;
+    o.levels = kLevels;
+    return o;
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* layout;
+    const char* error;
+};
+
+class LayoutErrors : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutErrors, RefuseWithTheirMessage) {
+    gardenrig::Garden garden(fixture(GetParam().layout));
+    try {
+        garden.build();
+        ADD_FAILURE() << "read without complaint";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), GetParam().error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Garden, LayoutErrors,
+                         ::testing::Values(LayoutCase{"WrongHeader", "LAYOUT VERSION 2\n\n0,0\n\n",
+                                                      "Incorrect layout file format"},
+                                           LayoutCase{"NoSections", "", "Incorrect layout file format"},
+                                           LayoutCase{"FourSections",
+                                                      "LAYOUT VERSION 1\n\n0,0\n\ngrass,1,1\n\ngrass,2,2",
+                                                      "Incorrect layout file format: not enough sections"},
+                                           LayoutCase{"TwoSections", "LAYOUT VERSION 1\n\n0,0",
+                                                      "Incorrect layout file format: not enough sections"},
+                                           LayoutCase{"LevelZeroUnplaced", "LAYOUT VERSION 1\n\nx\n10,0\n\n",
+                                                      "Incorrect layout file format: no level 0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GardenLayout, PlacesLevelsByIndexAndSpansTheirUnion) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\nx\n-3,6\n\ngrass,40,40\n"));
+    Overworld& world = garden.build();
+    ASSERT_EQ(world.levels.size(), 3u);
+    ASSERT_TRUE(world.levels[0]);
+    EXPECT_FALSE(world.levels[1]);
+    ASSERT_TRUE(world.levels[2]);
+    EXPECT_EQ(world.levels[2]->offsetX, -3);
+    EXPECT_EQ(world.levels[2]->offsetY, 6);
+    // A (0,0)-(5,4) and C (-3,6)-(1,10); the lone grass at (40, 40) does not widen it.
+    EXPECT_EQ(world.offsetX, -3);
+    EXPECT_EQ(world.offsetY, 0);
+    EXPECT_EQ(world.tilesWide, 8);
+    EXPECT_EQ(world.tilesHigh, 10);
+    EXPECT_EQ(world.activeLevel, world.levels[0].get());
+    EXPECT_EQ(world.player->x, 2);
+    EXPECT_EQ(world.player->y, 2);
+}
+
+TEST(GardenLayout, GardenEntitiesOneEachAndBeforeTheLevels) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"
+                                     "grass,8,1\ngrass,8,1\nsnow,8,1\ngrass,3\nunknown-thing,9,9\n"
+                                     "entrance_vertical_closed,4,2\n"));
+    Overworld& world = garden.build();
+    auto count = [&](int x, int y, int32_t type) {
+        int n = 0;
+        for (const auto& e : world.fakeLevel->entities->array)
+            if (e->x == x && e->y == y && e->type == type) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(8, 1, EntityType::grass), 1) << "identical lines place one entity";
+    EXPECT_EQ(count(8, 1, EntityType::snow), 1) << "another type on the same cell is placed too";
+    EXPECT_EQ(count(3, 0, EntityType::grass), 1) << "a missing y reads as 0";
+    // The layout's entrance wins over the level's hedge on its cell.
+    EXPECT_FALSE(world.levels[0]->entities->at(4, 2, EntityType::hedge));
+    EXPECT_TRUE(world.entities->at(4, 2, EntityType::entrance_closed));
+}
+
+TEST(GardenLayout, TheTrailerTurnsOneObstacleIntoThreeBalls) {
+    for (bool trailer : {false, true}) {
+        gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\nobstacle-27,8,4\n"));
+        Main::trailer = trailer;
+        Overworld& world = garden.build();
+        Entities& ground = *world.fakeLevel->entities;
+        EXPECT_EQ(ground.at(8, 4, EntityType::obstacle) != nullptr, !trailer) << "trailer " << trailer;
+        EXPECT_EQ(ground.at(8, 4, EntityType::large) != nullptr, trailer);
+        EXPECT_EQ(ground.at(8, 4, EntityType::medium) != nullptr, trailer);
+        EXPECT_EQ(ground.at(7, 4, EntityType::small) != nullptr, trailer);
+    }
+}
+
+TEST(GardenLayout, BackgroundUnderEveryFloorButSnowAndDirtOncePerCell) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\ngrass,8,1\nsnow,8,1\nsnow,9,1\n"));
+    Overworld& world = garden.build();
+    auto backgrounds = [&](int x, int y) {
+        int n = 0;
+        for (const auto& e : world.entities->allAt(x, y).physical)
+            if (e->type == EntityType::background) ++n;
+        return n;
+    };
+    EXPECT_EQ(backgrounds(8, 1), 1) << "grass and snow share the cell: one background";
+    EXPECT_EQ(backgrounds(9, 1), 0) << "snow alone";
+    EXPECT_EQ(backgrounds(2, 1), 1) << "the level's grass";
+    EXPECT_EQ(backgrounds(0, 0), 0) << "the level's hedge stands on dirt";
+}
+
+TEST(GardenLayout, DreamingKeepsOnlyTheFirstGroupAndTheNearGround) {
+    gardenrig::Garden garden(
+        fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n0,20\n\ngrass,30,3\ngrass,30,12\ngrass,1,22\n"));
+    garden.saveProgress(R"({"canDream": true})");
+    Overworld& world = garden.build();
+    EXPECT_TRUE(world.levels[0]);
+    EXPECT_FALSE(world.levels[1]) << "group 2 is left out of the dream";
+    EXPECT_TRUE(world.levels[2]);
+    EXPECT_TRUE(world.fakeLevel->entities->at(30, 3, EntityType::grass));
+    EXPECT_FALSE(world.fakeLevel->entities->at(30, 12, EntityType::grass)) << "below row 8, outside rooms";
+    EXPECT_TRUE(world.fakeLevel->entities->at(1, 22, EntityType::grass)) << "inside a room's rectangle";
+}
+
+TEST(GardenLayout, SavedStandingOnAnOpenEntranceStartsOnTheGround) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\nentrance_vertical_open,4,2\n"));
+    // The saved room puts the player on its open entrance.
+    GardenHooks::loadLevel = [](Level& level) { level.overworld->player->set_x(4); };
+    Overworld& world = garden.build();
+    EXPECT_EQ(world.activeLevel, nullptr);
+    EXPECT_EQ(world.player->parent, world.fakeLevel->entities.get());
+}
+
+TEST(GardenGrid, WhichLevelATileBelongsTo) {
+    // A at (0,0) 5x4; B at (3,0) overlapping A's two right columns; C at (0,10).
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n3,0\n0,10\n\n"));
+    Overworld& world = garden.build();
+    Level* a = world.levels[0].get();
+    Level* b = world.levels[1].get();
+    Level* fake = world.fakeLevel.get();
+    struct Case {
+        int x, y;
+        Level* byFloor;
+        Level* byBounds;
+        bool overlapping;
+    };
+    for (const Case& c : {Case{1, 1, a, a, false}, Case{4, 1, a, a, true}, Case{6, 1, b, b, false},
+                          Case{7, 1, b, b, false}, Case{8, 1, fake, fake, false}, Case{5, 3, b, b, false},
+                          Case{-1, 0, fake, fake, false}, Case{20, 20, fake, fake, false}}) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+        EXPECT_EQ(&world.getLevelAt(c.x, c.y), c.byFloor);
+        EXPECT_EQ(&world.getLevelByBounds(c.x, c.y), c.byBounds);
+        EXPECT_EQ(world.areLevelsOverlappingHere(c.x, c.y), c.overlapping);
+    }
+}
+
+TEST(GardenGrid, TintIsAFixedJitterPerTileOfTintedViewsOnly) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"));
+    Overworld& world = garden.build();
+    auto sheet = std::make_shared<Spritesheet>("Test");
+    struct Case {
+        int x, y;
+        int32_t type;
+        double r, g, b;
+    };
+    for (const Case& c :
+         {Case{0, 0, EntityType::tinted, 0.91, 0.91, 0.91}, Case{1, 0, EntityType::tinted, 0.98, 0.94, 0.98},
+          Case{1, 0, EntityType::hedge, 1, 1, 1}}) {
+        auto view = std::make_shared<SpritesheetView>(sheet, c.type);
+        view->x = c.x;
+        view->y = c.y;
+        world.tint(view);
+        EXPECT_NEAR(view->red, c.r, 1e-12) << c.x << "," << c.y;
+        EXPECT_NEAR(view->green, c.g, 1e-12) << c.x << "," << c.y;
+        EXPECT_NEAR(view->blue, c.b, 1e-12) << c.x << "," << c.y;
+    }
+}
+
+TEST(GardenWorld, TheFirstFourWorldsTakeTheFourColoursThenMagenta) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"));
+    std::vector<uint32_t> got;
+    for (int i = 0; i < 6; ++i)
+        got.push_back(Overworld(false).col);
+    EXPECT_EQ(
+        got, (std::vector<uint32_t>{0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF00FF, 0xFFFF00FF}));
+}
+
+class GardenInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world = &garden.build();
+        GardenHooks::setUndoEnabled = [this](bool on) { undoEnabled = on; };
+        GardenHooks::setResetEnabled = [this](bool on) { resetEnabled = on; };
+    }
+    gardenrig::Garden garden{fixture("LAYOUT VERSION 1\n\n0,0\n\ngrass,5,2\ngrass,6,2\n")};
+    Overworld* world = nullptr;
+    std::optional<bool> undoEnabled, resetEnabled;
+};
+
+TEST_F(GardenInput, ANewInputWhileMovingReplacesWhatWaits) {
+    world->takeInput(39);
+    ASSERT_EQ(world->state, PlayerState::Moving);
+    world->takeInput(90);
+    world->takeInput(90);
+    EXPECT_EQ(world->inputQueue, (std::vector<int32_t>{1, 90}));
+    world->takeInput(40);
+    EXPECT_EQ(world->inputQueue, (std::vector<int32_t>{1, 40}));
+    world->longWalk = true;
+    world->takeInput(0);
+    EXPECT_EQ(world->inputQueue, (std::vector<int32_t>{1, 40})) << "0 queues nothing";
+    EXPECT_FALSE(world->longWalk);
+}
+
+TEST_F(GardenInput, HudControlsFollowTheActiveLevelsHistory) {
+    world->updateHUD();
+    EXPECT_EQ(undoEnabled, false) << "one step of history";
+    EXPECT_EQ(resetEnabled, false) << "the level is as it was reset";
+    world->takeInput(37);
+    ASSERT_TRUE(garden.settle());
+    world->updateHUD();
+    EXPECT_EQ(undoEnabled, true);
+    EXPECT_EQ(resetEnabled, true);
+    world->activeLevel = nullptr;
+    world->updateHUD();
+    EXPECT_EQ(undoEnabled, false);
+    EXPECT_EQ(resetEnabled, false);
+}
+
+TEST_F(GardenInput, UndoOnTheGroundOnlyStopsThePlayer) {
+    world->levels[0]->entities->remove(world->player);
+    world->fakeLevel->entities->add(world->player);
+    world->player->set_x(6);
+    world->activeLevel = nullptr;
+    const size_t states = world->levels[0]->history->states.size();
+    world->takeInput(90);
+    EXPECT_EQ(world->state, PlayerState::Still);
+    EXPECT_EQ(world->levels[0]->history->states.size(), states);
+    EXPECT_EQ(world->player->x, 6);
+}
+
+// Camera framings on a 756 by 504 stage.
+class GardenCamera : public ::testing::Test {
+  protected:
+    camera::Camera& cam() { return *garden.world->camera; }
+    gardenrig::Garden garden{fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n\ndirt,20,1\ngrass,30,1\n")};
+};
+
+TEST_F(GardenCamera, TheFirstLevelIsFramedWithAnExtraColumnOnItsLeft) {
+    Overworld& world = garden.build();
+    // Level 0 at (0,0), 5 by 4: x - 1 and w + 1, then one tile of border.
+    EXPECT_DOUBLE_EQ(world.cameraTargetX, -1 + 6 / 2.0);
+    EXPECT_DOUBLE_EQ(world.cameraTargetY, 4 / 2.0 - 0.25);
+    EXPECT_DOUBLE_EQ(world.cameraTargetWidth, 7);
+    EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 5);
+    EXPECT_DOUBLE_EQ(cam().x, world.cameraTargetX) << "the first framing is set at once";
+    EXPECT_DOUBLE_EQ(cam().width, 7);
+}
+
+TEST_F(GardenCamera, AnotherLevelIsFramedWithItsBorderAndEasedTo) {
+    Overworld& world = garden.build();
+    world.movePlayerTo(world.levels[1].get());
+    world.player->set_x(12);
+    world.player->set_y(2);
+    world.updateCameraTarget();
+    EXPECT_DOUBLE_EQ(world.cameraTargetX, 10 + 5 / 2.0);
+    EXPECT_DOUBLE_EQ(world.cameraTargetWidth, 6);
+    EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 5);
+    EXPECT_DOUBLE_EQ(cam().width, 7) << "eased, not jumped";
+    garden.frames(90);
+    EXPECT_NEAR(cam().x, 12.5, 1e-9);
+    EXPECT_NEAR(cam().width, 6, 1e-9);
+}
+
+TEST_F(GardenCamera, OnDirtASmallWindowAroundThePlayersCorner) {
+    Overworld& world = garden.build();
+    world.movePlayerTo(nullptr);
+    world.player->set_x(20);
+    world.player->set_y(1);
+    world.updateCameraTarget(true);
+    EXPECT_DOUBLE_EQ(world.cameraTargetWidth, 15);
+    EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 10);
+    // Nothing is drawn right of x = 21: the window slides left until 12.5 % of it shows empty
+    // ground there (15.375 = 20 - 0.3083 * 6.5 / 0.4333); above and below both gaps are too wide
+    // for any slide to help, so y stays.
+    EXPECT_NEAR(world.cameraTargetX, 15.375, 1e-9);
+    EXPECT_DOUBLE_EQ(world.cameraTargetY, 1);
+}
+
+TEST_F(GardenCamera, OnOpenGroundTheWindowStaysWithinTheGardenGrownByOne) {
+    Overworld& world = garden.build();
+    world.movePlayerTo(nullptr);
+    world.player->set_x(30);
+    world.player->set_y(1);
+    world.updateCameraTarget(true);
+    EXPECT_DOUBLE_EQ(world.cameraTargetWidth, 21);
+    EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 14);
+    // World (0,0) 15 by 4: x = min(0 + 15 - 10.5 + 1, max(0 + 10.5 - 1, 30.5)) = 5.5.
+    EXPECT_DOUBLE_EQ(world.cameraTargetX, 5.5);
+    EXPECT_DOUBLE_EQ(world.cameraTargetY, std::min(0 + 4 - 7 + 1.0, std::max(0 + 7 - 1.0, 1.5 - 0.5)));
+}
+
+TEST_F(GardenCamera, PosesWidenOrZoomAfterADelay) {
+    Overworld& world = garden.build();
+    struct Case {
+        const char* animation;
+        double width, height;
+    };
+    for (const Case& c : {Case{"lean_left", 7 + 5, 5 + 3}, Case{"hug_left", 5, 5}}) {
+        SCOPED_TRACE(c.animation);
+        world.cameraTargetWidth = 0;
+        world.player->play(c.animation);
+        world.updateCameraTarget();
+        EXPECT_DOUBLE_EQ(world.cameraTargetWidth, c.width);
+        EXPECT_DOUBLE_EQ(world.cameraTargetHeight, c.height);
+        const double before = cam().width;
+        garden.frames(60);
+        EXPECT_DOUBLE_EQ(cam().width, before) << "moved before the 3 s delay";
+        platform::Tween::stop(world.camera, {}, false, false);
+    }
+}
+
+} // namespace

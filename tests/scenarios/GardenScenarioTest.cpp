@@ -1,0 +1,137 @@
+// Playing the shipped garden headless: keys held and pressed, a room completed and left through its
+// opened entrance and entered again, undo, a step whose end was lost, and the start-up errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Error.h"
+#include "support/GardenRig.h"
+
+namespace {
+
+constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, UNDO = 90;
+
+// The first room, as shipped: the player starts at (3, 3); a large ball at (3, 2) and a medium
+// at (2, 2), a small one at (3, 0); its right entrance is (6, 2).
+class FirstRoom : public ::testing::Test {
+  protected:
+    void SetUp() override { garden.build(); }
+
+    void play(const std::string& moves) {
+        for (char c : moves) {
+            garden.press(c == 'L' ? LEFT : c == 'U' ? UP : c == 'R' ? RIGHT : DOWN);
+            ASSERT_TRUE(garden.settle()) << "after " << c;
+        }
+    }
+
+    Overworld& world() { return *garden.world; }
+    std::pair<int, int> at() const { return {garden.world->player->x, garden.world->player->y}; }
+
+    gardenrig::Garden garden;
+};
+
+TEST_F(FirstRoom, StartsStillInTheFirstRoomAtItsSpawn) {
+    EXPECT_EQ(world().activeLevel, world().levels[0].get());
+    EXPECT_EQ(at(), std::make_pair(3, 3));
+    EXPECT_EQ(world().state, PlayerState::Still);
+    EXPECT_EQ(world().player->parent, world().levels[0]->entities.get());
+}
+
+TEST_F(FirstRoom, AHeldKeyKeepsThePlayerWalkingUntilReleased) {
+    garden.keyDown(LEFT);
+    world().takeInput(LEFT);
+    ASSERT_TRUE(garden.stepUntil(
+        "two steps left while held", [&] { return at().first == 1; }, 120));
+    garden.keyUp(LEFT);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(at(), std::make_pair(1, 3));
+    garden.frames(60);
+    EXPECT_EQ(at(), std::make_pair(1, 3)) << "walked on after the key was released";
+}
+
+TEST_F(FirstRoom, AKeyPressedWhileMovingIsTakenWhenTheMoveEnds) {
+    garden.press(RIGHT);
+    ASSERT_EQ(world().state, PlayerState::Moving);
+    garden.press(UP);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(at(), std::make_pair(4, 2));
+}
+
+TEST_F(FirstRoom, UndoTakesBackAPushAndInputCarriesOn) {
+    play("U");
+    ASSERT_TRUE(world().levels[0]->entities->at(3, 1, EntityType::large)) << "the push did not move the ball";
+    garden.press(UNDO);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_TRUE(world().levels[0]->entities->at(3, 2, EntityType::large));
+    EXPECT_EQ(at(), std::make_pair(3, 3));
+    play("R");
+    EXPECT_EQ(at(), std::make_pair(4, 3));
+}
+
+TEST_F(FirstRoom, UndoWithNothingToTakeBackLeavesInputAlive) {
+    garden.press(UNDO);
+    ASSERT_TRUE(garden.settle());
+    play("R");
+    EXPECT_EQ(at(), std::make_pair(4, 3));
+}
+
+TEST_F(FirstRoom, AStepWhoseEndWasLostStillGivesInputBack) {
+    garden.press(RIGHT);
+    ASSERT_EQ(world().state, PlayerState::Moving);
+    // Whatever replaced the chain, the call that ends the step is gone.
+    world().player->stop();
+    ASSERT_TRUE(garden.settle(120));
+    play("U");
+    EXPECT_EQ(at().second, 2);
+}
+
+TEST_F(FirstRoom, CompletingOpensTheEntranceToLeaveByAndComeBackThrough) {
+    play("LLURUUURDD");
+    ASSERT_TRUE(world().levels[0]->get_completed());
+    ASSERT_TRUE(world().entities->at(6, 2, EntityType::entrance_open));
+    play("RRDR");
+    EXPECT_EQ(at(), std::make_pair(6, 2));
+    EXPECT_EQ(world().activeLevel, nullptr);
+    EXPECT_EQ(world().player->parent, world().fakeLevel->entities.get());
+    EXPECT_EQ(world().levels[0]->resetX, std::optional<int32_t>(5)) << "reset point is the tile inside";
+    play("R");
+    EXPECT_EQ(at(), std::make_pair(7, 2));
+    garden.sounds.clear();
+    play("LL");
+    EXPECT_EQ(world().activeLevel, world().levels[0].get());
+    EXPECT_EQ(world().player->parent, world().levels[0]->entities.get());
+    EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "thought_bubble_open"), 1);
+    EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "walk_onto_grass"), 2);
+}
+
+TEST(GardenStart, ASavedActiveLevelThatDoesNotExistIsAClearError) {
+    for (const char* saved : {R"({"level": 400})", R"({"level": -3})"}) {
+        gardenrig::Garden garden;
+        garden.saveProgress(saved);
+        try {
+            garden.build();
+            ADD_FAILURE() << "built a garden from " << saved;
+        } catch (const platform::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Saved active level does not exist"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(GardenStart, ALayoutWithoutLevelZeroIsAClearError) {
+    for (const char* layout : {"LAYOUT VERSION 1\n\nx\n0,0\n\n", "LAYOUT VERSION 1\n\nx\n\ngrass,1,1"}) {
+        gardenrig::Options options;
+        options.layout = layout;
+        gardenrig::Garden garden(options);
+        try {
+            garden.build();
+            ADD_FAILURE() << "built a garden from " << layout;
+        } catch (const platform::Error& e) {
+            EXPECT_STREQ(e.what(), "Incorrect layout file format: no level 0");
+        }
+    }
+}
+
+} // namespace
