@@ -13,6 +13,9 @@
 #include "devices/Keys.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
+#include "hud/HUD.h"
+#include "hud/HUDServices.h"
+#include "menus/BubbleServices.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "model/Random.h"
@@ -60,6 +63,9 @@ inline void resetStaticServices() {
     Audio::reset();
     Keys::reset();
     WorldServices::reset();
+    BubbleServices::reset();
+    HUDServices::reset();
+    HUD::resetStatics();
 
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
