@@ -146,7 +146,8 @@ struct TurnCase {
 };
 
 TEST_F(BubbleTest, RotateToTurnsTheShortOrTheHintedWay) {
-    for (const TurnCase& c : {TurnCase{1, 0.5, 3 * pi / 2}, TurnCase{0, 0.5, -pi / 2}, TurnCase{-1, 0.5, -pi / 2}}) {
+    for (const TurnCase& c :
+         {TurnCase{1, 0.5, 3 * pi / 2}, TurnCase{0, 0.5, -pi / 2}, TurnCase{-1, 0.5, -pi / 2}}) {
         auto b = onStage();
         b->set_angle(0);
         platform::Point down{0, -3};
@@ -262,15 +263,15 @@ TEST_P(BubbleFit, PicksWidthLinesAndScale) {
 }
 
 // Breaks measured with the pack's bubble font at 48 pixels.
-INSTANTIATE_TEST_SUITE_P(Texts, BubbleFit,
-                         ::testing::Values(FitCase{"Hello", "Hello", "<=110", 1, 1, 1},
-                                           FitCase{"one two", "one\ntwo", "<=110", 2, 1, 1},
-                                           FitCase{"one two three", "one two\nthree", "<=180", 2, 1, 1},
-                                           FitCase{"walk to the big tree", "walk to\nthe big\ntree", "<=180", 3, 1, 1},
-                                           FitCase{"push it to the gate now", "push it to\nthe gate\nnow", "<=180", 3,
-                                                   1.1, 0.8},
-                                           FitCase{"Vraiment ?", "Vraiment ?", "<=180", 1, 1.1, 0.8},
-                                           FitCase{"un deux Vraiment ?", "un deux\nVraiment ?", "<=180", 2, 1.1, 0.8}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BubbleFit,
+    ::testing::Values(FitCase{"Hello", "Hello", "<=110", 1, 1, 1},
+                      FitCase{"one two", "one\ntwo", "<=110", 2, 1, 1},
+                      FitCase{"one two three", "one two\nthree", "<=180", 2, 1, 1},
+                      FitCase{"walk to the big tree", "walk to\nthe big\ntree", "<=180", 3, 1, 1},
+                      FitCase{"push it to the gate now", "push it to\nthe gate\nnow", "<=180", 3, 1.1, 0.8},
+                      FitCase{"Vraiment ?", "Vraiment ?", "<=180", 1, 1.1, 0.8},
+                      FitCase{"un deux Vraiment ?", "un deux\nVraiment ?", "<=180", 2, 1.1, 0.8}));
 
 TEST_F(BubbleTest, CapitalMAndWAreWrittenSmallAndTheSameTextChangesNothing) {
     auto b = onStage();
