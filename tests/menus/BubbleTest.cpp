@@ -141,6 +141,32 @@ TEST_F(BubbleTest, ClosingAtOnceRightAfterOpeningStillEnds) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(BubbleTest, DrawsTheTrailAndTheLargeBubbleAlongItsAngle) {
+    auto b = onStage(300, 200);
+    b->offset = 16;
+    b->set_angle(0);
+    b->show();
+    b->draw();
+    // Trail start: 16 / 0.8 along the angle, times 1.1 across; no bob at time 0.
+    EXPECT_NEAR(b->large->x(), 22 + 1.5 * 84, 1e-9);
+    EXPECT_NEAR(b->large->y(), 0, 1e-9);
+    EXPECT_NEAR(b->medium->x(), 22 + 0.5 * 84, 1e-9);
+    EXPECT_NEAR(b->small->x(), 22 + 0.3 * 84, 1e-9);
+    EXPECT_DOUBLE_EQ(b->large->scaleX(), 1);
+    EXPECT_EQ(b->container->matrix(), b->large->matrix());
+
+    // Bigger content reaches further; half open, everything is half the size.
+    b->scale = 1.5;
+    b->radius = 0.5;
+    b->set_angle(std::numbers::pi / 2);
+    b->draw();
+    EXPECT_NEAR(b->large->x(), 0, 1e-9);
+    EXPECT_DOUBLE_EQ(b->large->scaleY(), 0.75);
+    EXPECT_DOUBLE_EQ(b->medium->scaleY(), 0.5);
+    const double bob = std::sin(std::numbers::pi / 2);
+    EXPECT_NEAR(b->large->y(), std::floor((30 + 42 * 1.25 + 36 + 6 * bob) * 0.8 + 0.5) / 0.8, 1e-9);
+}
+
 struct TurnCase {
     double hint, duration, expected;
 };
