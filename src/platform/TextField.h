@@ -48,10 +48,16 @@ class TextField : public DisplayObject {
     void setWidth(double v) override;
     void setHeight(double v) override;
 
+    // The three measures line fitting relies on, defined here once and taken from the font file's
+    // design units (never from hinted glyphs), so a text breaks into the same lines on every machine:
+    // textWidth: the widest line's width in pixels (glyph advances plus kerning at the format's
+    //   size, plus letter spacing);
+    // textHeight: lines x (ascender - descender at the size, rounded up) + (lines - 1) x leading;
+    // maxScrollH: how far the widest line overflows a non-wrapping box, max(0, textWidth - (box
+    //   width - 4)) in the box's own pixels; 0 for a wrapping field.
     double textWidth() const;
     double textHeight() const;
     int numLines() const;
-    // How far a non-wrapping line overflows the box, in pixels.
     double maxScrollH() const;
 
     Rectangle contentBounds() const override;

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -17,22 +19,42 @@ namespace platform {
 
 namespace {
 
-// Open fonts by (file, pixel size, bold). Closed when the program ends, or by closeFonts().
+// Open fonts by (file, pixel size, bold) for drawing, and one unscaled face per file for measuring.
+// Closed when the program ends, or by closeFonts().
 struct FontCache {
     std::mutex mutex;
     std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts;
+    FT_Library library = nullptr;
+    std::map<std::string, FT_Face> faces;
 
     void closeAll() {
         for (auto& [key, font] : fonts)
             TTF_CloseFont(font);
         fonts.clear();
+        for (auto& [file, face] : faces)
+            FT_Done_Face(face);
+        faces.clear();
     }
     ~FontCache() {
         closeAll();
+        if (library) FT_Done_FreeType(library);
         if (TTF_WasInit()) TTF_Quit();
     }
 };
 FontCache cache;
+
+FT_Face openFace(const std::string& file) {
+    if (!cache.library && FT_Init_FreeType(&cache.library) != 0) throw Error("Cannot start the font library");
+    auto it = cache.faces.find(file);
+    if (it != cache.faces.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(cache.library, file.c_str(), 0, &face) != 0 || face->units_per_EM == 0) {
+        if (face) FT_Done_Face(face);
+        throw Error("Cannot open font: " + file);
+    }
+    cache.faces.emplace(file, face);
+    return face;
+}
 
 TTF_Font* openFont(const TextFormat& format) {
     if (!TTF_WasInit() && TTF_Init() != 0)
@@ -63,25 +85,52 @@ std::vector<std::string> codePoints(const std::string& s) {
     return out;
 }
 
+// The code point of one UTF-8 sequence as codePoints() cuts them (a stray byte stands for itself).
+FT_ULong decode(const std::string& cp) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(cp[i]); };
+    switch (cp.size()) {
+    case 2:
+        return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    case 3:
+        return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    case 4:
+        return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+    default:
+        return b(0);
+    }
+}
+
+// Text measures from the font file's own design units, never from hinted or rasterised glyphs: the
+// width of a text is the sum of its glyphs' advances and kerning pairs scaled to the pixel size
+// (plus the letter spacing, and a fixed widening per glyph for synthesised bold). The same font
+// file gives the same widths, and so the same line breaks, on every machine, whatever the font
+// library's version or hinting.
 struct Measurer {
-    TTF_Font* font;
+    FT_Face face;
+    double size;
+    bool bold;
     double letterSpacing;
+
+    double units(FT_Pos v) const { return static_cast<double>(v) * size / face->units_per_EM; }
+    double lineHeight() const { return std::ceil(units(face->ascender - face->descender)); }
+    double ascent() const { return std::ceil(units(face->ascender)); }
 
     double width(const std::string& s) const {
         if (s.empty()) return 0;
-        if (letterSpacing == 0) {
-            int w = 0, h = 0;
-            TTF_SizeUTF8(font, s.c_str(), &w, &h);
-            return w;
-        }
-        auto cps = codePoints(s);
-        double w = letterSpacing * static_cast<double>(cps.size() - 1);
+        const auto cps = codePoints(s);
+        FT_Pos total = 0;
+        FT_UInt previous = 0;
         for (const auto& cp : cps) {
-            int cw = 0, ch = 0;
-            TTF_SizeUTF8(font, cp.c_str(), &cw, &ch);
-            w += cw;
+            const FT_UInt glyph = FT_Get_Char_Index(face, decode(cp));
+            if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
+                FT_Vector kern{0, 0};
+                if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &kern) == 0) total += kern.x;
+            }
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) == 0) total += face->glyph->advance.x;
+            previous = glyph;
         }
-        return w;
+        const double n = static_cast<double>(cps.size());
+        return units(total) + (bold ? n * size / 24 : 0) + letterSpacing * (n - 1);
     }
 };
 
@@ -137,11 +186,12 @@ TextLayout doLayout(const std::string& text, const TextFormat& format, double bo
                     bool withBitmap) {
     std::lock_guard<std::mutex> lock(cache.mutex);
     TTF_Font* font = openFont(format);
-    Measurer m{font, format.letterSpacing};
+    Measurer m{openFace(format.font), std::max(1.0, std::round(format.size)), format.bold,
+               format.letterSpacing};
     TextLayout out;
-    double fontHeight = TTF_FontHeight(font);
+    double fontHeight = m.lineHeight();
     out.lineHeight = fontHeight + format.leading;
-    out.ascent = TTF_FontAscent(font);
+    out.ascent = m.ascent();
     if (text.empty()) return out;
 
     // Paragraphs at every newline: "\r\n", "\n" or a lone "\r".
@@ -177,8 +227,12 @@ TextLayout doLayout(const std::string& text, const TextFormat& format, double bo
     }
     if (!withBitmap) return out;
 
-    int bw = static_cast<int>(std::ceil(std::max(area, out.textWidth)));
-    int bh = static_cast<int>(std::ceil(std::max(out.textHeight, fontHeight)));
+    // Drawn glyphs are hinted and may reach a pixel or two past the measured width and height;
+    // room for that keeps their edges.
+    const double drawnSlack = boxWidth > 0 ? 0 : 2;
+    int bw = static_cast<int>(std::ceil(std::max(area, out.textWidth) + drawnSlack));
+    int bh = static_cast<int>(
+        std::ceil(std::max(out.textHeight, fontHeight) + std::max(0.0, TTF_FontHeight(font) - fontHeight)));
     out.bitmap = BitmapData(std::min(bw, BitmapData::maxSide), std::min(bh, BitmapData::maxSide), true, 0);
     std::uint8_t colour[4];
     BitmapData::premultiply(0xFF000000u | format.color, colour);

@@ -14,6 +14,9 @@
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "level/LevelHooks.h"
+#include "hud/HUD.h"
+#include "hud/HUDServices.h"
+#include "menus/BubbleServices.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "model/Random.h"
@@ -66,6 +69,9 @@ inline void resetStaticServices() {
     Overworld::resetStatics();
     LevelHooks::reset();
     WorldServices::reset();
+    BubbleServices::reset();
+    HUDServices::reset();
+    HUD::resetStatics();
 
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
