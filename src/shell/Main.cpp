@@ -312,6 +312,9 @@ bool Main::isWindowKey(int keyCode, bool altKey) {
 void Main::onKeyDown(platform::KeyboardEvent& event) {
     if (!isWindowKey(event.keyCode, event.altKey)) return;
     Config::set_fullscreen(!Config::fullscreen);
+    // The resize that follows stores the settings too, but a window already the size of the screen
+    // sends none, and the switch must not be forgotten.
+    Config::save();
     event.stopImmediatePropagation();
 }
 
