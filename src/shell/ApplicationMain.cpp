@@ -43,7 +43,7 @@ int run(const ApplicationMain::Options& options) {
     Main::onGameStarted = [&] {
         startedAt = platform::Clock::now();
         // Quitting now still lets this frame be drawn and shown: the loop ends after it.
-        if (options.exitWhenStarted) app->quit();
+        if (options.exitWhenStarted && options.startedShot.empty()) app->quit();
     };
     app->stage().addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
         ++frames;
@@ -53,6 +53,7 @@ int run(const ApplicationMain::Options& options) {
             platform::Clock::now() - startedAt >= STARTED_SHOT_SECONDS) {
             startedShotTaken = true;
             app->screenshot(options.startedShot);
+            if (options.exitWhenStarted) app->quit();
         }
     });
     main = Main::create(*app, platformValue);
