@@ -81,7 +81,8 @@ void AudioInstance::finish() {
     for (const auto& layer : std::vector(layers))
         layer->stop();
     if (delayTimer_) {
-        platform::Tween::stop(delayTimer_);
+        // Silently: its completion would start the instance that is ending.
+        platform::Tween::stop(delayTimer_, false, false);
         delayTimer_.reset();
     }
     // A running fade-out's completion stops this instance again from in here; that second run

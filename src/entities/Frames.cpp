@@ -1,32 +1,18 @@
 // Frame clock steps; the last-step times move by whole step lengths so remainders carry over.
 #include "entities/Frames.h"
 
-#include <chrono>
-
-namespace {
-
-double monotonicSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::function<double()>& frameClock() {
-    static std::function<double()> c = monotonicSeconds;
-    return c;
-}
-
-} // namespace
+#include "platform/Clock.h"
 
 void Frames::init() {
     set_count(0);
-    double now = frameClock()();
+    double now = platform::Clock::now();
     lastFrameAt30 = now;
     lastFrameAt60 = now;
 }
 
 void Frames::tick() {
     set_count(count + 1);
-    double now = frameClock()();
+    double now = platform::Clock::now();
     framesAt30 = 0;
     while (now - lastFrameAt30 >= frameLengthAt30) {
         lastFrameAt30 += frameLengthAt30;
@@ -44,10 +30,6 @@ int Frames::set_count(int value) {
     odd = (value & 1) != 0;
     even = !odd;
     return value;
-}
-
-void Frames::setClock(std::function<double()> c) {
-    frameClock() = c ? std::move(c) : monotonicSeconds;
 }
 
 void Frames::reset() {

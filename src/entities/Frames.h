@@ -1,8 +1,7 @@
-// The frame clock: counts display frames and turns the real time between them into whole 1/30 s
-// and 1/60 s steps, so animations keep their speed whatever the display's frame rate.
+// The frame clock: counts display frames and turns the time between them (platform::Clock, the
+// game's one clock) into whole 1/30 s and 1/60 s steps, so animations keep their speed whatever the
+// display's frame rate.
 #pragma once
-
-#include <functional>
 
 class Frames {
   public:
@@ -20,9 +19,6 @@ class Frames {
     static void tick();
     static int set_count(int value);
 
-    // Seconds from a clock that only grows; the monotonic clock unless a test sets its own.
-    // An empty function restores the monotonic clock.
-    static void setClock(std::function<double()> clock);
     // Back to the state before init, for tests.
     static void reset();
 };

@@ -122,20 +122,29 @@ static std::vector<std::shared_ptr<Actuator>> tweensOf(const TweenTarget& target
     return found;
 }
 
-// Takes the named properties away from the target's running tweens; a tween left without
-// properties ends silently.
+// Stops, as a whole and without its handlers, every running tween of the target that moves any of
+// the new properties; its other properties stay where they are. Timers move nothing and stay.
 void Tween::overwrite(const TweenTarget& target, const std::vector<TweenProperty>& properties) {
     for (const auto& a : tweensOf(target)) {
-        auto& tracks = a->tracks_;
-        tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
-                                    [&](const Actuator::Track& t) {
-                                        return std::any_of(properties.begin(), properties.end(),
-                                                           [&](const TweenProperty& p) {
-                                                               return p.name == t.property.name;
-                                                           });
-                                    }),
-                     tracks.end());
-        if (tracks.empty() && !a->isTimer_) a->done_ = true;
+        if (std::any_of(properties.begin(), properties.end(),
+                        [&](const TweenProperty& p) { return a->hasProperty(p.name); }))
+            a->done_ = true;
+    }
+}
+
+// The end of a stopped tween: the end values when asked, then its update (a tween of a live target)
+// and its completion, once each, unless the events are switched off.
+void Tween::finishStopped(Actuator& a, bool complete, bool sendEvent) {
+    const bool alive = a.target().alive();
+    if (complete && alive) a.applyEnd();
+    if (!sendEvent) return;
+    if (a.onUpdate_ && !a.isTimer_ && alive) {
+        auto fn = a.onUpdate_;
+        fn();
+    }
+    if (a.onComplete_) {
+        auto fn = a.onComplete_;
+        fn();
     }
 }
 
@@ -183,23 +192,14 @@ void Tween::stop(const TweenTarget& target, const std::vector<std::string>& prop
         a->done_ = true;
         stopped.push_back(a);
     }
-    for (const auto& a : stopped) {
-        if (complete && a->target().alive()) a->applyEnd();
-        if (sendEvent && a->onComplete_) {
-            auto fn = a->onComplete_;
-            fn();
-        }
-    }
+    for (const auto& a : stopped)
+        finishStopped(*a, complete, sendEvent);
 }
 
 void Tween::stop(const std::shared_ptr<Actuator>& actuator, bool complete, bool sendEvent) {
     if (!actuator || actuator->done_) return;
     actuator->done_ = true;
-    if (complete && actuator->target().alive()) actuator->applyEnd();
-    if (sendEvent && actuator->onComplete_) {
-        auto fn = actuator->onComplete_;
-        fn();
-    }
+    finishStopped(*actuator, complete, sendEvent);
 }
 
 void Tween::setPaused(Actuator& a, bool paused, double now) {

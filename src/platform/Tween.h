@@ -3,18 +3,20 @@
 // the stage's enter-frame listener at priority 0 calls with Clock::now().
 //
 // Semantics the game relies on:
-// - tween(target, seconds, properties) replaces the target's running tweens of the same properties
-//   (those properties leave the old tween; a tween left with none ends without its completion),
-//   unless overwrite is false.
+// - tween(target, seconds, properties) with overwrite on (the default) stops, as a whole, every
+//   running tween of the target that moves any of the new properties: the stopped tween's other
+//   properties stay where they are, and neither its update nor its completion runs. Overwrite off
+//   leaves older tweens alone.
 // - A duration of 0 or less writes the end values at once; that tween never completes (its
 //   onComplete never runs).
-// - stop(target, names) with the default arguments ends the target's tweens that move any of the
-//   named properties (all of its tweens when no names are given), leaves the values where they are,
-//   and runs their completions at once, inside the call. complete = true first jumps to the end
-//   values; sendEvent = false skips the completions.
+// - stop with the default arguments (complete false, sendEvent true), whether given the target (and
+//   optionally property names: then only its tweens that move any of them; all of them otherwise) or
+//   one tween's handle, ends the tweens where they are and runs their update and completion once,
+//   at once, inside the call. complete = true first jumps to the end values; sendEvent = false
+//   skips the handlers.
 // - apply(target, properties) stops those properties that way, then writes the values.
 // - timer(seconds) is a tween without properties; its completion runs on an update at or after the
-//   time, never inside the call that started it. Stopping a timer by its handle skips the completion.
+//   time, never inside the call that started it. It stops like a tween (by its handle).
 // - pause/resume per target, pauseAll/resumeAll (timers included); paused time does not count.
 // - An alpha property (one with setVisible) sets visible = alpha > 0 on every write, and visible at
 //   the start of a tween towards a value above 0, unless autoVisible(false).
@@ -30,6 +32,7 @@
 //       .onComplete([] { platform::log("faded"); });
 //   platform::Tween::timer(1.0)->onComplete([] { ... });
 //   platform::Tween::stop(view);          // completions run now, values stay
+//   platform::Tween::stop(handle, false, false); // ends one tween, no handlers
 #pragma once
 
 #include <cstddef>
@@ -50,9 +53,8 @@ class Tween {
 
     static void stop(const TweenTarget& target, const std::vector<std::string>& properties = {},
                      bool complete = false, bool sendEvent = true);
-    // Ends one tween or timer; by default without its completion.
-    static void stop(const std::shared_ptr<Actuator>& actuator, bool complete = false,
-                     bool sendEvent = false);
+    // Ends one tween or timer, with the same defaults as stopping by target.
+    static void stop(const std::shared_ptr<Actuator>& actuator, bool complete = false, bool sendEvent = true);
 
     static void pause(const TweenTarget& target);
     static void resume(const TweenTarget& target);
@@ -71,6 +73,7 @@ class Tween {
 
   private:
     static void overwrite(const TweenTarget& target, const std::vector<TweenProperty>& properties);
+    static void finishStopped(Actuator& actuator, bool complete, bool sendEvent);
     static void setPaused(Actuator& actuator, bool paused, double now);
 };
 

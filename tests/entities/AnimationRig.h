@@ -1,5 +1,5 @@
-// A plain animator with a few frame ranges and an update signal, stepped one display frame at a
-// time with the clock's step counts set directly.
+// A plain animator with a few frame ranges and an update signal on a fresh start, stepped one display
+// frame at a time with the frame clock's step counts set directly.
 #pragma once
 
 #include <memory>
@@ -8,13 +8,14 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/Frames.h"
 #include "model/SignalThing.h"
+#include "support/FreshStart.h"
 
 struct AnimationRig {
+    testsupport::FreshStart fresh;
     std::unique_ptr<SignalThing> signal = std::make_unique<SignalThing>();
     std::shared_ptr<Animator> animator = Animator::create();
 
     AnimationRig() {
-        Frames::reset();
         auto map = std::make_shared<AnimationMap>();
         for (auto [name, first, last] :
              {std::tuple{"four", 0, 3}, {"one", 0, 0}, {"five", 0, 4}, {"late", 10, 13}, {"empty", 0, -1}}) {

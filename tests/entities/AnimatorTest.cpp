@@ -9,6 +9,7 @@
 #include "entities/AnimatorAction.h"
 #include "entities/Frames.h"
 #include "platform/Error.h"
+#include "support/FreshStart.h"
 
 TEST(Animator, PlayThenCallShowsEachFrameForOneStepAndCallsBackOnce) {
     AnimationRig rig;
@@ -295,9 +296,8 @@ TEST(Animator, CallbacksMayReplaceStopOrDropTheQueueTheyRunIn) {
 }
 
 TEST(Animator, RealClockStepsAtUnevenFrameTimes) {
-    double now = 5.0;
-    Frames::reset();
-    Frames::setClock([&] { return now; });
+    testsupport::FreshStart fresh;
+    fresh.clock.set(5.0);
     Frames::init();
     SignalThing signal;
     auto animator = Animator::create();
@@ -308,11 +308,10 @@ TEST(Animator, RealClockStepsAtUnevenFrameTimes) {
     animator->play("long", 0, true);
     std::vector<int> shown;
     for (double dt : {0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.1}) {
-        now += dt;
+        fresh.clock.advance(dt);
         Frames::tick();
         signal.dispatch();
         shown.push_back(animator->frameIndex);
     }
-    Frames::setClock({});
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 2, 3, 4, 5, 5, 11}));
 }

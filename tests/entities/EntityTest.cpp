@@ -17,24 +17,15 @@
 #include "platform/Log.h"
 #include "render/SpritesheetView.h"
 #include "support/ErrorOf.h"
+#include "support/FreshStart.h"
 #include "support/StubSheets.h"
 
 namespace {
 
 struct EntityRig {
+    testsupport::FreshStart fresh;
     SignalThing update;
-    EntityRig() {
-        Frames::reset();
-        EntityType::reset();
-        Spritesheets::reset();
-        WorldServices::reset();
-        stubsheets::install();
-    }
-    ~EntityRig() {
-        Spritesheets::reset();
-        EntityType::reset();
-        WorldServices::reset();
-    }
+    EntityRig() { stubsheets::install(); }
     std::shared_ptr<Entity> make(int32_t type, int32_t x = 0, int32_t y = 0) {
         return std::make_shared<Entity>(type, &update, x, y);
     }

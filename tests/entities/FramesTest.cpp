@@ -1,20 +1,31 @@
-// The frame clock: whole 1/30 s and 1/60 s steps from uneven display frames, remainders carried.
+// The frame clock: whole 1/30 s and 1/60 s steps from uneven display frames, remainders carried, all
+// read from the game's one clock, which also moves the tweens and timers in the same frames.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "entities/Animation.h"
+#include "entities/Animator.h"
 #include "entities/Frames.h"
+#include "model/SignalThing.h"
+#include "platform/Event.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+#include "platform/Tween.h"
+#include "support/FreshStart.h"
 
 namespace {
 
+// The game's clock at a start time, and the frame clock initialised there.
 struct ClockRig {
-    double now;
-    explicit ClockRig(double start = 100.0) : now(start) {
-        Frames::reset();
-        Frames::setClock([this] { return now; });
+    testsupport::FreshStart fresh;
+    explicit ClockRig(double start = 100.0) {
+        fresh.clock.set(start);
         Frames::init();
     }
-    ~ClockRig() { Frames::setClock({}); }
+    void advance(double seconds) { fresh.clock.advance(seconds); }
+    void set(double seconds) { fresh.clock.set(seconds); }
 };
 
 } // namespace
@@ -35,7 +46,7 @@ TEST(Frames, TwelveMillisecondFramesCarryTheirRemainders) {
     ClockRig rig;
     std::vector<int> at60, at30;
     for (int i = 0; i < 8; ++i) {
-        rig.now += 0.012;
+        rig.advance(0.012);
         Frames::tick();
         at60.push_back(Frames::framesAt60);
         at30.push_back(Frames::framesAt30);
@@ -46,21 +57,75 @@ TEST(Frames, TwelveMillisecondFramesCarryTheirRemainders) {
 }
 
 TEST(Frames, StepBoundariesAndStalls) {
-    ClockRig rig(0.0); // from 0 the sum below is exactly one step length
-    // Exactly one step length after the last counted step counts the step.
-    rig.now = Frames::lastFrameAt60 + Frames::frameLengthAt60;
-    Frames::tick();
-    EXPECT_EQ(Frames::framesAt60, 1);
-    // Less than a step after the last counted one: no steps, but the frame still counts.
-    rig.now += 0.001;
-    Frames::tick();
-    EXPECT_EQ(Frames::framesAt60, 0);
-    EXPECT_EQ(Frames::framesAt30, 0);
-    EXPECT_EQ(Frames::count, 2);
-
+    {
+        ClockRig rig(0.0); // from 0 the sum below is exactly one step length
+        // Exactly one step length after the last counted step counts the step.
+        rig.set(Frames::lastFrameAt60 + Frames::frameLengthAt60);
+        Frames::tick();
+        EXPECT_EQ(Frames::framesAt60, 1);
+        // Less than a step after the last counted one: no steps, but the frame still counts.
+        rig.advance(0.001);
+        Frames::tick();
+        EXPECT_EQ(Frames::framesAt60, 0);
+        EXPECT_EQ(Frames::framesAt30, 0);
+        EXPECT_EQ(Frames::count, 2);
+    }
     ClockRig stalled;
-    stalled.now += 2.0;
+    stalled.advance(2.0);
     Frames::tick();
     EXPECT_EQ(Frames::framesAt30, 60);
     EXPECT_EQ(Frames::framesAt60, 120);
+}
+
+// Only the game's clock moves. A display frame runs as the game's does: the main object's
+// enter-frame listener ticks the frame clock and steps the animators, then the stage's own listener
+// steps the tweens. The animation, a 0.3 s tween and a 0.3 s timer all follow the same time.
+TEST(Frames, OneClockMovesAnimationsTweensAndTimersTogether) {
+    ClockRig rig(0.0);
+    auto stage = std::make_shared<platform::Stage>(64, 64);
+    auto main = std::make_shared<platform::Sprite>();
+    stage->addChild(main);
+    SignalThing update;
+    main->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+        Frames::tick();
+        update.dispatch();
+    });
+
+    auto animator = Animator::create();
+    auto map = std::make_shared<AnimationMap>();
+    (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
+    animator->animations = map;
+    animator->set_update(&update);
+    animator->play("long", 0, true);
+
+    struct Box {
+        double x = 0;
+        double get_x() const { return x; }
+        void set_x(double v) { x = v; }
+    };
+    auto box = std::make_shared<Box>();
+    bool tweenDone = false;
+    platform::Tween::tween(box, 0.3,
+                           {platform::TweenProperty::of("x", box.get(), &Box::get_x, &Box::set_x, 10)})
+        ->ease(platform::ease::linear)
+        .onComplete([&] { tweenDone = true; });
+    bool timerFired = false;
+    platform::Tween::timer(0.3)->onComplete([&] { timerFired = true; });
+
+    // Frames 71.3 ms apart: 4.278 steps of 1/60 s each, so no frame lands on a step boundary.
+    std::vector<int> shown;
+    std::vector<int> tenthsOfX;
+    std::vector<bool> done, fired;
+    for (int k = 1; k <= 6; ++k) {
+        rig.set(0.0713 * k);
+        stage->enterFrame();
+        shown.push_back(animator->frameIndex);
+        tenthsOfX.push_back(static_cast<int>(box->x * 10));
+        done.push_back(tweenDone);
+        fired.push_back(timerFired);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{4, 8, 12, 17, 21, 25}));
+    EXPECT_EQ(tenthsOfX, (std::vector<int>{23, 47, 71, 95, 100, 100}));
+    EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(fired, done);
 }

@@ -1,6 +1,7 @@
 // The sound back end: decoding, channel timing on a controlled clock, handles that stay safe after
 // their sound ended, and a real OpenAL device (the null driver under test).
 #include "platform/sound/Sound.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
@@ -52,7 +53,6 @@ class ControlledSound : public ::testing::Test {
   protected:
     void SetUp() override {
         SoundEngine::reset();
-        SoundEngine::setClock([this] { return now; });
         auto out = std::make_unique<SilentSoundOutput>();
         output = out.get();
         SoundEngine::useOutput(std::move(out));
@@ -62,14 +62,15 @@ class ControlledSound : public ::testing::Test {
         MainThread::reset();
     }
     void advance(double ms) {
-        now += ms;
+        clock.advance(ms / 1000);
         SoundEngine::update();
     }
     static std::shared_ptr<Sound> tone(double ms) {
         return Sound::fromSamples(sineTone(440, ms, 1000), 1, 1000);
     }
 
-    double now = 0;
+    // The game's one clock, which voices are timed by.
+    platform::ManualClock clock;
     SilentSoundOutput* output = nullptr;
 };
 
@@ -215,7 +216,7 @@ TEST_F(ControlledSound, FrameTasksDeliverCompletionsWithoutAnExplicitUpdate) {
     int completions = 0;
     channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { ++completions; });
     for (int frame = 0; frame < 10; ++frame) {
-        now += 16;
+        clock.advance(0.016);
         MainThread::runPending();
     }
     EXPECT_EQ(completions, 1);

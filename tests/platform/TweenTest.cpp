@@ -1,5 +1,5 @@
-// The tween engine on a clock the test moves: replacement, instant tweens, stop/apply completions,
-// timers, pausing, the alpha/visible tie, delays, re-entrant completions and dead targets.
+// The tween engine on a clock the test moves: takeover, instant tweens, stop/apply handlers by target
+// and by handle, timers, pausing, the alpha/visible tie, delays, re-entrant completions, dead targets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,18 +98,52 @@ const std::vector<Case> cases = {
          c.expectX(20);
      },
      {"A", "B"}},
-    {"replacing one property leaves the old tween running with the others",
+    {"a tween of one property stops a two-property tween whole, without its handlers",
+     [](Ctx& c) {
+         Tween::tween(c.box, 1, {c.x(10), c.alpha(0.5)})
+             ->ease(platform::ease::linear)
+             .onUpdate(c.note("A update"))
+             .onComplete(c.note("A"));
+         c.at(0.5);
+         c.log.clear();
+         auto b = Tween::tween(c.box, 1, {c.alpha(0)});
+         b->ease(platform::ease::linear).onComplete(c.note("B"));
+         c.at(1.0);
+         c.expectX(5); // the property the new tween left alone stays where the old one put it
+         EXPECT_DOUBLE_EQ(c.box->alpha, 0.375);
+         c.at(2.0);
+         c.expectX(5);
+         EXPECT_DOUBLE_EQ(c.box->alpha, 0);
+     },
+     {"B"}},
+    {"overwrite off leaves a two-property tween running beside a tween of one of them",
      [](Ctx& c) {
          Tween::tween(c.box, 1, {c.x(10), c.alpha(0.5)})
              ->ease(platform::ease::linear)
              .onComplete(c.note("A"));
-         Tween::tween(c.box, 2, {c.x(-10)})->onComplete(c.note("B"));
+         Tween::tween(c.box, 2, {c.alpha(0)}, false)->onComplete(c.note("B"));
          c.at(1.0);
-         EXPECT_DOUBLE_EQ(c.box->alpha, 0.5);
+         c.expectX(10);
          c.at(2.0);
-         c.expectX(-10);
+         EXPECT_DOUBLE_EQ(c.box->alpha, 0);
      },
      {"A", "B"}},
+    {"a new tween of other properties leaves the running one alone",
+     [](Ctx& c) {
+         Tween::tween(c.box, 1, {c.x(10)})->onComplete(c.note("A"));
+         Tween::tween(c.box, 1, {c.alpha(0)})->onComplete(c.note("B"));
+         c.at(1.0);
+         c.expectX(10);
+     },
+     {"A", "B"}},
+    {"a tween never stops a timer",
+     [](Ctx& c) {
+         auto t = Tween::timer(1);
+         t->onComplete(c.note("timer"));
+         Tween::tween(c.box, 1, {c.x(10)});
+         c.at(1.0);
+     },
+     {"timer"}},
     {"a zero duration sets the values at once and never completes",
      [](Ctx& c) {
          auto a = Tween::tween(c.box, 0, {c.x(7)});
@@ -159,18 +193,23 @@ const std::vector<Case> cases = {
          c.at(1);
      },
      {"alpha", "x"}},
-    {"apply stops the properties with their completions, then sets them",
+    {"apply stops a running tween with one update and one completion, then sets the values",
      [](Ctx& c) {
-         Tween::tween(c.box, 1, {c.x(10)})->onComplete([&c] {
-             c.log.push_back("done at x=" + std::to_string(int(c.box->x)));
-         });
+         Tween::tween(c.box, 1, {c.x(10), c.alpha(0)})
+             ->ease(platform::ease::linear)
+             .onUpdate([&c] { c.log.push_back("update at x=" + std::to_string(int(c.box->x))); })
+             .onComplete([&c] { c.log.push_back("done at x=" + std::to_string(int(c.box->x))); });
          c.at(0.5);
+         c.log.clear();
          Tween::apply(c.box, {c.x(-3)});
+         c.log.push_back("applied");
          c.expectX(-3);
+         EXPECT_DOUBLE_EQ(c.box->alpha, 0.5); // stopped whole, where it was
          c.at(1);
          c.expectX(-3);
+         EXPECT_DOUBLE_EQ(c.box->alpha, 0.5);
      },
-     {"done at x=9"}},
+     {"update at x=5", "done at x=5", "applied"}},
     {"a timer completes on an update at or after its time, never inside the call",
      [](Ctx& c) {
          Tween::timer(1)->onComplete(c.note("1s"));
@@ -181,12 +220,22 @@ const std::vector<Case> cases = {
          c.at(1.0);
      },
      {"started", "0s", "1s"}},
-    {"a timer stopped by its handle never completes",
+    {"a timer stopped by its handle completes inside the call, once",
      [](Ctx& c) {
          auto t = Tween::timer(1);
          t->onComplete(c.note("timer"));
          Tween::stop(t);
+         c.log.push_back("after stop");
          EXPECT_FALSE(t->active());
+         Tween::stop(t);
+         c.at(2);
+     },
+     {"timer", "after stop"}},
+    {"a timer stopped by its handle without events never completes",
+     [](Ctx& c) {
+         auto t = Tween::timer(1);
+         t->onComplete(c.note("timer"));
+         Tween::stop(t, false, false);
          c.at(2);
      },
      {}},
@@ -320,6 +369,62 @@ TEST(Tween, Semantics) {
         EXPECT_EQ(ctx.log, c.log);
         Tween::reset();
     }
+}
+
+// Stopping a half-way linear tween of x towards 10, named by its target or by its handle, with each
+// combination of complete and sendEvent: where x is left and which handlers run inside the call.
+TEST(Tween, StopByTargetAndByHandleShareTheirArguments) {
+    struct StopCase {
+        bool byHandle;
+        bool complete;
+        bool sendEvent;
+        double x;
+        std::vector<std::string> log;
+    };
+    const std::vector<StopCase> stops = {
+        {false, false, true, 5, {"update 5", "done 5", "returned"}},
+        {false, true, true, 10, {"update 10", "done 10", "returned"}},
+        {false, false, false, 5, {"returned"}},
+        {false, true, false, 10, {"returned"}},
+        {true, false, true, 5, {"update 5", "done 5", "returned"}},
+        {true, true, true, 10, {"update 10", "done 10", "returned"}},
+        {true, false, false, 5, {"returned"}},
+        {true, true, false, 10, {"returned"}},
+    };
+    for (const auto& s : stops) {
+        SCOPED_TRACE(testing::Message() << "by handle " << s.byHandle << ", complete " << s.complete
+                                        << ", sendEvent " << s.sendEvent);
+        Tween::reset();
+        Ctx c;
+        auto handle = Tween::tween(c.box, 1, {c.x(10)});
+        handle->ease(platform::ease::linear)
+            .onUpdate([&c] { c.log.push_back("update " + std::to_string(int(c.box->x))); })
+            .onComplete([&c] { c.log.push_back("done " + std::to_string(int(c.box->x))); });
+        c.at(0.5);
+        c.log.clear();
+        if (s.byHandle)
+            Tween::stop(handle, s.complete, s.sendEvent);
+        else
+            Tween::stop(c.box, {}, s.complete, s.sendEvent);
+        c.log.push_back("returned");
+        c.expectX(s.x);
+        EXPECT_FALSE(handle->active());
+        c.at(2);
+        c.expectX(s.x);
+        EXPECT_EQ(c.log, s.log);
+        Tween::reset();
+    }
+    // The defaults of both forms are complete false, sendEvent true.
+    Ctx c;
+    auto byHandle = Tween::tween(c.box, 1, {c.x(10)});
+    byHandle->onComplete(c.note("handle"));
+    Tween::stop(byHandle);
+    auto other = std::make_shared<Box>();
+    Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &Box::get_x, &Box::set_x, 1)})
+        ->onComplete(c.note("target"));
+    Tween::stop(other);
+    EXPECT_EQ(c.log, (std::vector<std::string>{"handle", "target"}));
+    Tween::reset();
 }
 
 TEST(Tween, EasesStartAtZeroAndEndAtOne) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "storage/Config.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "support/FreshStart.h"
 #include "support/ReadFile.h"
 
 class StorageTest : public ::testing::Test {
@@ -27,7 +29,7 @@ class StorageTest : public ::testing::Test {
         home = mkdtemp(pattern);
         previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", home.c_str(), 1);
-        resetServices();
+        fresh.emplace();
         platform::setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             logLines.push_back(line);
@@ -35,19 +37,9 @@ class StorageTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        resetServices();
-        platform::setLogSink(nullptr);
+        fresh.reset();
         setenv("HOME", previousHome.c_str(), 1);
         std::filesystem::remove_all(home);
-    }
-
-    static void resetServices() {
-        Files::resetForTests();
-        Config::resetForTests();
-        CloudSave::resetForTests();
-        Progress::resetForTests();
-        Achievements::setStoreClient(nullptr);
-        Main::resetStatics();
     }
 
     std::vector<std::string> lines() {
@@ -70,6 +62,8 @@ class StorageTest : public ::testing::Test {
         return testsupport::readFile(std::string(TARNWICK_FIXTURES) + "/storage/" + name);
     }
 
+    // Started once HOME points at the test's folder; ended before the folder goes.
+    std::optional<testsupport::FreshStart> fresh;
     std::string home;
     std::string previousHome;
     std::mutex logMutex;

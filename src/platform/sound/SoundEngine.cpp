@@ -16,7 +16,6 @@ namespace {
 
 struct EngineState {
     std::unique_ptr<SoundOutput> output;
-    SoundEngine::TimeSource clock;
     bool pumpPosted = false;
     std::vector<std::weak_ptr<SoundChannel>> channels;
 };
@@ -81,20 +80,13 @@ void SoundEngine::update() {
 }
 
 double SoundEngine::now() {
-    EngineState& s = state();
-    if (s.clock) return s.clock();
     return platform::Clock::now() * 1000.0;
-}
-
-void SoundEngine::setClock(TimeSource clock) {
-    state().clock = std::move(clock);
 }
 
 void SoundEngine::reset() {
     EngineState& s = state();
     dropChannels(s);
     s.output.reset();
-    s.clock = nullptr;
     s.pumpPosted = false;
 }
 

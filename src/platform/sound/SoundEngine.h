@@ -14,8 +14,6 @@ class SoundOutput;
 
 class SoundEngine {
   public:
-    using TimeSource = std::function<double()>; // milliseconds, monotonic
-
     // The current output; opens the default device on first use.
     static SoundOutput& output();
     // Replaces the output (tests put a recorder here). Channels of the old output are stopped.
@@ -26,11 +24,10 @@ class SoundEngine {
     // Main thread, once per frame: finds channels that played out and sends their completion events.
     static void update();
 
-    // The clock voices are timed by, in milliseconds (platform::Clock by default).
+    // The clock voices are timed by: platform::Clock, in milliseconds.
     static double now();
-    static void setClock(TimeSource clock);
 
-    // Stops every channel, closes the device and forgets the clock: a fresh start for tests.
+    // Stops every channel and closes the device: a fresh start for tests.
     static void reset();
 
   private:
