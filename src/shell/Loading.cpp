@@ -34,10 +34,13 @@ void Loading::start(const std::shared_ptr<platform::Stage>& stage) {
     resizeToken_ =
         stage->addEventListener(platform::Event::RESIZE, [this](platform::Event& e) { onResize(&e); });
     onResize(nullptr);
-    auto r = renderer;
+    // Weak both ways: the preloader's views must not outlive it inside the GL view.
+    std::weak_ptr<Renderer> weakRenderer = renderer;
     std::weak_ptr<platform::OpenGLView> glView = Scene::game;
-    Scene::game->setRender([r, glView](const platform::Rectangle& rect) {
-        if (auto g = glView.lock()) r->render(*g, rect);
+    Scene::game->setRender([weakRenderer, glView](const platform::Rectangle& rect) {
+        auto r = weakRenderer.lock();
+        auto g = glView.lock();
+        if (r && g) r->render(*g, rect);
     });
 }
 

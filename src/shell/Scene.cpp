@@ -45,7 +45,6 @@ void Scene::addChildrenToContainer() {
 }
 
 void Scene::reset() {
-    if (container && container->parent()) container->parent()->removeChild(container);
     container.reset();
     game.reset();
     overlay.reset();
