@@ -1,5 +1,5 @@
-// What the frame loop ticks once per frame: the preloader, the garden, the dream world or the
-// layout editor, whichever is active.
+// What the frame loop drives: the garden, the dream, the preloader and the layout editor are all
+// worlds, and the main object ticks the active one once a frame.
 #pragma once
 
 class World {
