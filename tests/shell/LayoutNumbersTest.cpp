@@ -7,6 +7,7 @@
 
 #include "ShellRig.h"
 #include "platform/Stage.h"
+#include "shell/FPSCounter.h"
 #include "shell/Loading.h"
 #include "shell/VersionDisplay.h"
 #include "support/ErrorOf.h"
@@ -109,4 +110,30 @@ TEST(Fonts, RegisteredDefinitionsAndTheMissingNameMessage) {
     EXPECT_EQ(testsupport::errorOf([] { Fonts::get("font_bubble"); }),
               "Font does not exist: \"font_bubble\"");
     Fonts::reset();
+}
+
+TEST(FrameRateDisplay, AveragesTheLast32FramesAndMarksTheOldestBar) {
+    struct Case {
+        int milliseconds;
+        int fps;
+    };
+    for (const Case c : {Case{17, 59}, Case{16, 63}}) {
+        SCOPED_TRACE(c.milliseconds);
+        testsupport::FreshStart fresh;
+        FPSCounter counter;
+        counter.update(0xFF112233);
+        for (int i = 0; i < FPSCounter::FRAMES; ++i) {
+            fresh.clock.advance(c.milliseconds / 1000.0);
+            counter.update(0xFF112233);
+        }
+        EXPECT_EQ(counter.fps, c.fps);
+        EXPECT_EQ(counter.frameTimeSum, 32 * c.milliseconds);
+        const auto& bitmap = *counter.bitmapData();
+        // Bar i spans x 2i..2i+1 from y 24 down, one pixel per millisecond.
+        const int oldest = counter.frameIndex;
+        const int other = (oldest + 1) % FPSCounter::FRAMES;
+        EXPECT_EQ(bitmap.getPixel32(2 * oldest, 24), FPSCounter::OLDEST_BAR);
+        EXPECT_EQ(bitmap.getPixel32(2 * other + 1, 24 + c.milliseconds - 1), 0xFF112233u);
+        EXPECT_EQ(bitmap.getPixel32(2 * other, 24 + c.milliseconds) >> 24, 0u) << "bar too tall";
+    }
 }
