@@ -247,3 +247,32 @@ TEST_F(StartUp, StoredAchievementsAreReportedAgainInOrder) {
     start();
     EXPECT_EQ(store->ids, (std::vector<std::string>{"completed", "hugs"}));
 }
+
+TEST(StartUpSettings, StoredWindowSizeAndVolumesReachTheWindowAndTheSoundLibraries) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        double music, sounds;
+    };
+    const Case cases[] = {
+        {R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 600, "musicVolume": 0.25})", 900, 600,
+         0.25, 0.7},
+        // A size no screen could show is left alone; the libraries clamp what the settings keep.
+        {R"({"fullscreen": false, "windowWidth": -5, "windowHeight": 600, "musicVolume": 3})", 756, 504, 1,
+         0.7},
+        {R"({"fullscreen": false, "windowWidth": 5000, "windowHeight": 600, "soundVolume": 0})", 756, 504,
+         0.7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        shelltest::ShellRig each;
+        std::filesystem::create_directories(each.storage());
+        std::ofstream(each.storage() / "config.json") << c.settings;
+        each.main = Main::create(*each.app, TargetPlatform::PC);
+        each.frame();
+        EXPECT_EQ(each.app->stage().stageWidth(), c.width);
+        EXPECT_EQ(each.app->stage().stageHeight(), c.height);
+        EXPECT_DOUBLE_EQ(Audio::music.get_volume(), c.music);
+        EXPECT_DOUBLE_EQ(Audio::sounds.get_volume(), c.sounds);
+    }
+}
