@@ -4,7 +4,9 @@
 
 #include <functional>
 
-enum class StageDisplayState { NORMAL, FULL_SCREEN_INTERACTIVE };
+#include "platform/StageDisplayState.h"
+
+using platform::StageDisplayState;
 
 class ConfigDisplay {
   public:

@@ -24,6 +24,7 @@
 #include "overworld/Overworld.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
+#include "platform/CrashWriter.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/Messages.h"
@@ -35,8 +36,11 @@
 #include "render/Renderer.h"
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
+#include "shell/Fonts.h"
 #include "shell/Main.h"
+#include "shell/Scene.h"
 #include "shell/Strings.h"
+#include "shell/extension/safearea/SafeArea.h"
 #include "storage/Achievements.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
@@ -53,6 +57,7 @@ constexpr std::uint64_t FRESH_RANDOM_SEED = 20261216;
 // services from the top of the game down to the platform. The clock is left on the steady source.
 inline void resetStaticServices() {
     Main::resetStatics();
+    Scene::reset();
     platform::Tween::reset();
 
     // Storage: the saving thread ends before the records it writes are forgotten.
@@ -63,6 +68,8 @@ inline void resetStaticServices() {
     Achievements::setStoreClient(nullptr);
 
     Strings::reset();
+    Fonts::reset();
+    extension::safearea::SafeArea::reset();
     Audio::reset();
     Keys::reset();
     GardenHooks::reset();
@@ -93,6 +100,7 @@ inline void resetStaticServices() {
     platform::MainThread::reset();
     platform::Assets::setRoot("");
     platform::setLogSink(nullptr);
+    platform::CrashWriter::uninstall();
     platform::Clock::reset();
 }
 

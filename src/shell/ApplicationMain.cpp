@@ -1,0 +1,112 @@
+// The entry routine and its test hooks.
+#include "shell/ApplicationMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "audio/Audio.h"
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/CrashWriter.h"
+#include "platform/Error.h"
+#include "platform/Event.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+#include "shell/Loading.h"
+#include "shell/Main.h"
+#include "shell/Version.h"
+#include "storage/Files.h"
+
+namespace {
+
+// Frames of the preloader before its screenshot: long enough for the first bakes and a drawn frame.
+constexpr int LOADING_SHOT_FRAME = 5;
+constexpr double STARTED_SHOT_SECONDS = 1.0;
+
+int run(const ApplicationMain::Options& options) {
+    const TargetPlatform platformValue = TargetPlatforms::fromString(options.platform);
+    platform::WindowOptions window;
+    window.width = 756;
+    window.height = 504;
+    window.title = Version::title;
+    window.color = 0xF0F0E7;
+    window.resizable = true;
+    window.vsync = true;
+    window.frameRate = 60;
+    auto app = platform::Application::createWindow(window);
+
+    std::shared_ptr<Main> main;
+    int frames = 0;
+    double startedAt = -1;
+    bool startedShotTaken = false;
+    Main::onGameStarted = [&] {
+        startedAt = platform::Clock::now();
+        // Quitting now still lets this frame be drawn and shown: the loop ends after it.
+        if (options.exitWhenStarted && options.startedShot.empty()) app->quit();
+    };
+    app->stage().addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+        ++frames;
+        if (!options.loadingShot.empty() && frames == LOADING_SHOT_FRAME && main && main->loading)
+            app->screenshot(options.loadingShot);
+        if (!options.startedShot.empty() && !startedShotTaken && startedAt >= 0 &&
+            platform::Clock::now() - startedAt >= STARTED_SHOT_SECONDS) {
+            startedShotTaken = true;
+            app->screenshot(options.startedShot);
+            if (options.exitWhenStarted) app->quit();
+        }
+    });
+    main = Main::create(*app, platformValue);
+    const int status = app->run();
+    Main::onGameStarted = nullptr;
+    return status;
+}
+
+} // namespace
+
+ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size()) throw platform::Error("Missing value after " + arg);
+            return args[++i];
+        };
+        if (arg == "--platform") {
+            options.platform = value();
+            if (TargetPlatforms::indexOf(options.platform) < 0)
+                throw platform::Error("No such target platform: " + options.platform);
+        } else if (arg == "--loading-shot") {
+            options.loadingShot = value();
+        } else if (arg == "--started-shot") {
+            options.startedShot = value();
+        } else if (arg == "--exit-when-started") {
+            options.exitWhenStarted = true;
+        } else {
+            throw platform::Error("Unknown option: " + arg);
+        }
+    }
+    return options;
+}
+
+int ApplicationMain::main(const std::vector<std::string>& args) {
+    try {
+        std::printf("%s %s\n", Version::title, Version::packageVersion);
+        std::fflush(stdout);
+        return run(parse(args));
+    } catch (const std::exception& e) {
+        std::printf("Error : %s\n", e.what());
+        std::fflush(stdout);
+        platform::CrashWriter::write(e.what());
+        return -1;
+    }
+}
+
+void ApplicationMain::exit(int status) {
+    // Whatever way the window closed, every queued save reaches the disk first.
+    Files::shutdown();
+    Audio::shutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}

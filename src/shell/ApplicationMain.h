@@ -1,0 +1,31 @@
+// The program's entry: opens the window, runs start-up and the frame loop, and turns any failure,
+// on the main thread or a start-up thread, into the line "Error : <message>" and status -1.
+//
+// Options: --platform NAME   run as another target platform ("Dev" for development)
+//          --loading-shot PATH  a screenshot while the preloader shows
+//          --started-shot PATH  a screenshot a second after the game's world took over
+//          --exit-when-started  quit once the first frame of the game's world is shown
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ApplicationMain {
+  public:
+    ApplicationMain() = delete;
+
+    struct Options {
+        std::string platform = "PC";
+        std::string loadingShot;
+        std::string startedShot;
+        bool exitWhenStarted = false;
+    };
+
+    // Throws platform::Error for an unknown option or platform name.
+    static Options parse(const std::vector<std::string>& args);
+    // Runs the game; returns the exit status (-1 after a failure, reported on standard output).
+    static int main(const std::vector<std::string>& args);
+    // Writes what is queued, ends the sound threads and leaves the process at once, so no detached
+    // start-up thread outlives the objects it uses.
+    [[noreturn]] static void exit(int status);
+};

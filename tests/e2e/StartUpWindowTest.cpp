@@ -1,0 +1,142 @@
+// The real game in a real window: the preloader while loading, the hand-over to the game's world,
+// the full-screen key stored in the settings, and a pack lacking a sound ending the program with its
+// error instead of a preloader that never goes. Needs a display (run under xvfb-run).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "GameProcess.h"
+#include "platform/BitmapData.h"
+#include "support/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t BACKGROUND = 0xF0F0E7;
+
+class GameWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        home = fs::temp_directory_path() / ("e2e-home-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home);
+        fs::create_directories(storage());
+        shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+        fs::create_directories(shots);
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
+    void startWindowed() { std::ofstream(storage() / "config.json") << R"({"fullscreen": false})"; }
+
+    fs::path home;
+    fs::path shots;
+};
+
+// The box around every pixel that is not the background.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+
+Box drawn(const platform::BitmapData& shot) {
+    Box box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.getPixel(x, y) != BACKGROUND) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
+    startWindowed();
+    const fs::path loading = shots / "loading.png", started = shots / "started.png";
+    fs::remove(loading);
+    fs::remove(started);
+    e2e::GameProcess game(home, {"--loading-shot", loading.string(), "--started-shot", started.string(),
+                                 "--exit-when-started"});
+    ASSERT_TRUE(game.started());
+    auto status = game.wait(60);
+    ASSERT_TRUE(status) << "still running";
+    ASSERT_TRUE(WIFEXITED(*status)) << game.output();
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << game.output();
+
+    const auto preloader = platform::BitmapData::loadPNG(loading.string());
+    ASSERT_EQ(preloader.width(), 756);
+    ASSERT_EQ(preloader.height(), 504);
+    const Box box = drawn(preloader);
+    ASSERT_FALSE(box.empty()) << "nothing drawn while loading";
+    // The animation sits at the stage's centre and stays small beside it.
+    EXPECT_NEAR((box.left + box.right) / 2.0, 378, 16);
+    EXPECT_NEAR((box.top + box.bottom) / 2.0, 252, 16);
+    EXPECT_LT(box.right - box.left, 200);
+    EXPECT_LT(box.bottom - box.top, 200);
+
+    // The empty world, the fade gone, the version label hidden: only the background.
+    const auto game1 = platform::BitmapData::loadPNG(started.string());
+    EXPECT_TRUE(drawn(game1).empty());
+}
+
+TEST_F(GameWindow, FullScreenKeyIsStoredInTheSettings) {
+    startWindowed();
+    e2e::GameProcess game(home, {});
+    ASSERT_TRUE(game.started());
+    const std::string window =
+        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    ASSERT_FALSE(window.empty()) << "no window";
+    const std::string id = window.substr(0, window.find('\n'));
+    const fs::path config = storage() / "config.json";
+    auto settingIs = [&](const std::string& text) {
+        for (int i = 0; i < 250; ++i) {
+            if (testsupport::readFile(config).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    };
+    for (const char* expected : {"\"fullscreen\": true", "\"fullscreen\": false"}) {
+        SCOPED_TRACE(expected);
+        e2e::run("xdotool windowfocus --sync " + id + " key f");
+        EXPECT_TRUE(settingIs(expected)) << testsupport::readFile(config);
+    }
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+}
+
+TEST_F(GameWindow, APackLackingASoundEndsTheProgramWithItsError) {
+    const fs::path pack = home / "pack";
+    const fs::path real = fs::path(TARNWICK_BINARY_DIR) / "assets";
+    fs::create_directories(pack / "data");
+    for (const auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "data")
+            fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(real / "data"))
+        if (entry.path().filename() != "audio.json")
+            fs::create_symlink(entry.path(), pack / "data" / entry.path().filename());
+    // The definition without the "shrug" alias, which start-up loads at once.
+    std::string audio = testsupport::readFile(real / "data/audio.json");
+    const auto at = audio.find("\"id\": \"shrug\"");
+    ASSERT_NE(at, std::string::npos);
+    audio.replace(at, 13, "\"id\": \"shrugged\"");
+    std::ofstream(pack / "data/audio.json") << audio;
+
+    e2e::GameProcess game(home, {}, pack.string());
+    ASSERT_TRUE(game.started());
+    auto status = game.wait(60);
+    ASSERT_TRUE(status) << "the preloader never went away";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 255);
+    EXPECT_NE(game.output().find("Error : Alias does not exist: shrug\n"), std::string::npos)
+        << game.output();
+}

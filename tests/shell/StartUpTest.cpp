@@ -1,0 +1,278 @@
+// Start-up's order and hand-offs: the load processes may finish in either order, the game is built
+// once and on the main thread, a failure on a start-up thread ends the program instead of leaving
+// the preloader up, and the real start-up hands over from the preloader to the game's world.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "ShellRig.h"
+#include "platform/Error.h"
+#include "platform/MainThread.h"
+#include "platform/Stage.h"
+#include "render/Transition.h"
+#include "shell/EmptyWorld.h"
+#include "shell/LoadProcesses.h"
+#include "shell/Loading.h"
+#include "shell/VersionDisplay.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs main-thread tasks until the condition holds (bounded).
+template <class Condition> bool pumpUntil(Condition done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        platform::MainThread::runPending();
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(LoadProcesses, GameIsBuiltOnceOnTheMainThreadWhicheverStepFinishesFirst) {
+    for (const bool spritesFirst : {true, false}) {
+        SCOPED_TRACE(spritesFirst ? "sprites first" : "audio first");
+        platform::MainThread::reset();
+        platform::MainThread::setCurrentAsMain();
+        std::promise<void> releaseFirst, releaseSecond;
+        auto first = releaseFirst.get_future().share();
+        auto second = releaseSecond.get_future().share();
+        std::atomic<int> built{0};
+        std::atomic<bool> onMain{false};
+        std::atomic<int> finished{0};
+        const std::string wait = LoadProcesses::startWaitProcess(2, [&] {
+            onMain = platform::MainThread::isMain();
+            ++built;
+        });
+        auto step = [&](std::shared_future<void> gate) {
+            return [&finished, gate](LoadProcesses::Done done) {
+                gate.wait();
+                ++finished;
+                done();
+            };
+        };
+        LoadProcesses::startLoadProcess(step(spritesFirst ? first : second), "sprites", wait);
+        LoadProcesses::startLoadProcess(step(spritesFirst ? second : first), "audio", wait);
+
+        releaseFirst.set_value();
+        ASSERT_TRUE(pumpUntil([&] { return finished == 1; }));
+        std::this_thread::sleep_for(20ms);
+        platform::MainThread::runPending();
+        EXPECT_EQ(built, 0) << "built before both steps reported";
+
+        releaseSecond.set_value();
+        ASSERT_TRUE(pumpUntil([&] { return built > 0; }));
+        std::this_thread::sleep_for(20ms);
+        platform::MainThread::runPending();
+        EXPECT_EQ(built, 1);
+        EXPECT_TRUE(onMain);
+    }
+}
+
+TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
+    platform::MainThread::reset();
+    platform::MainThread::setCurrentAsMain();
+    std::atomic<int> built{0};
+    const std::string wait = LoadProcesses::startWaitProcess(2, [&] { ++built; });
+    LoadProcesses::startLoadProcess([](LoadProcesses::Done done) { done(); }, "sprites", wait);
+    LoadProcesses::startLoadProcess(
+        [](LoadProcesses::Done) { throw platform::Error("Alias does not exist: shrug"); }, "audio", wait);
+    std::string message;
+    for (int i = 0; i < 2000 && message.empty(); ++i) {
+        try {
+            platform::MainThread::runPending();
+        } catch (const platform::Error& e) {
+            message = e.what();
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(message, "Alias does not exist: shrug");
+    std::this_thread::sleep_for(20ms);
+    platform::MainThread::runPending();
+    EXPECT_EQ(built, 0);
+}
+
+class StartUp : public ::testing::Test {
+  protected:
+    void start(TargetPlatform platformValue = TargetPlatform::PC) {
+        rig.main = Main::create(*rig.app, platformValue);
+    }
+    // Through the preloader and the fade, until the game's world ticks.
+    void runToGame() {
+        ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load(); })) << "never loaded";
+        ASSERT_TRUE(rig.frameUntil([&] { return !rig.main->loading; })) << "preloader never removed";
+    }
+    shelltest::ShellRig rig;
+};
+
+TEST_F(StartUp, ShowsThePreloaderThenHandsOverToTheGamesWorld) {
+    int initGames = 0;
+    Main::worldsFactory = [&] {
+        ++initGames;
+        return std::make_unique<EmptyWorld::Worlds>();
+    };
+    start();
+    auto& stage = rig.app->stage();
+    // The preloader is the active world, drawn through the GL view at the stage's centre.
+    ASSERT_TRUE(rig.main->loading);
+    EXPECT_EQ(Main::activeWorld, rig.main->loading);
+    EXPECT_EQ(rig.main->getChildAt(0), Scene::container);
+    ASSERT_EQ(Scene::container->numChildren(), 1);
+    EXPECT_EQ(Scene::container->getChildAt(0), Scene::game);
+    EXPECT_EQ(Scene::game->matrix(), Loading::placement(756, 504));
+    EXPECT_TRUE(Scene::game->render());
+    EXPECT_TRUE(Main::focused);
+    EXPECT_EQ(Main::platform, TargetPlatform::PC);
+
+    runToGame();
+    EXPECT_EQ(initGames, 1);
+    EXPECT_FALSE(Scene::game->render()) << "the preloader's drawing stays after it went";
+    const char* names[] = {"game", "overlay", "version", "hud", "bubble", "menuContainer", "light", "dark"};
+    ASSERT_EQ(Scene::container->numChildren(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Scene::container->getChildAt(i)->name(), names[i]);
+    EXPECT_FALSE(Scene::version->visible());
+    EXPECT_FALSE(Scene::container->mouseEnabled());
+    auto world = std::dynamic_pointer_cast<EmptyWorld>(Main::activeWorld);
+    ASSERT_TRUE(world);
+    EXPECT_EQ(rig.main->getChildAt(1), world);
+    const long before = world->ticks;
+    rig.frame();
+    EXPECT_EQ(world->ticks, before + 1);
+    // The fade falls again over the game.
+    ASSERT_TRUE(rig.frameUntil([&] { return Scene::light->alpha() == 0; }, 120));
+    // A resize after the hand-over no longer moves the GL view through the preloader.
+    const platform::Matrix kept = Scene::game->matrix();
+    stage.resize(1512, 1008);
+    EXPECT_EQ(Scene::game->matrix(), kept);
+}
+
+TEST_F(StartUp, WindowKeysSwitchFullScreenAndNeverReachTheGame) {
+    start();
+    runToGame();
+    auto& stage = rig.app->stage();
+    struct Case {
+        const char* name;
+        int keyCode;
+        bool alt, shift;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"F", 70, false, false, true},      {"Shift+F", 70, false, true, true},
+        {"F11", 122, false, false, true},   {"Alt+Enter", 13, true, false, true},
+        {"Enter", 13, false, false, false}, {"Z", 90, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool before = Config::fullscreen;
+        stage.keyDown(c.keyCode, 0, c.alt, false, c.shift);
+        EXPECT_EQ(Config::fullscreen, c.toggles ? !before : before);
+        EXPECT_EQ(stage.displayState() != platform::StageDisplayState::NORMAL, Config::fullscreen);
+        EXPECT_EQ(Keys::get(c.keyCode), !c.toggles) << "the game saw a window key, or missed a game key";
+        stage.keyUp(c.keyCode, 0, c.alt, false, c.shift);
+        rig.frame();
+    }
+}
+
+TEST_F(StartUp, WindowKeysAreLeftAloneOffTheDesktop) {
+    start(TargetPlatform::iOS);
+    const bool before = Config::fullscreen;
+    rig.app->stage().keyDown(70);
+    EXPECT_EQ(Config::fullscreen, before);
+    EXPECT_TRUE(Keys::get(70));
+}
+
+TEST_F(StartUp, FullScreenAndWindowSizeAreStoredInTheSettings) {
+    start();
+    runToGame();
+    auto& stage = rig.app->stage();
+    if (Config::fullscreen) stage.keyDown(70); // the desktop starts in full screen
+    ASSERT_FALSE(Config::fullscreen);
+    stage.resize(900, 600);
+    stage.keyDown(70);
+    ASSERT_TRUE(Config::fullscreen);
+    Files::flush();
+    auto stored = Files::loadConfig();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["windowWidth"], 900);
+    EXPECT_EQ((*stored)["windowHeight"], 600);
+    EXPECT_EQ((*stored)["fullscreen"], true);
+}
+
+TEST_F(StartUp, LosingFocusStopsSoundPausesTweensAndReleasesKeys) {
+    start();
+    // While the preloader shows, deactivation pauses nothing: the hand-over still happens.
+    rig.app->stage().windowFocus(false);
+    EXPECT_FALSE(Main::focused);
+    runToGame();
+    rig.app->stage().windowFocus(true);
+    EXPECT_TRUE(Main::focused);
+
+    auto sound = Audio::play("walk_onto_grass");
+    ASSERT_TRUE(sound);
+    ASSERT_FALSE(Audio::sounds.get().empty());
+    auto marker = std::make_shared<platform::Sprite>();
+    auto tween = platform::Tween::tween(marker, 10, marker->tweenProperties({{"x", 100}}));
+    rig.app->stage().keyDown(37);
+    rig.frame();
+    ASSERT_TRUE(Keys::get(37)) << "held";
+
+    rig.app->stage().windowFocus(false);
+    EXPECT_TRUE(Audio::sounds.get().empty());
+    EXPECT_TRUE(tween->paused());
+    EXPECT_FALSE(Keys::get(37));
+    rig.app->stage().windowFocus(true);
+    EXPECT_FALSE(tween->paused());
+}
+
+TEST_F(StartUp, StoredAchievementsAreReportedAgainInOrder) {
+    std::filesystem::create_directories(rig.storage());
+    std::ofstream(rig.storage() / "progress.json") << R"({"version": 6, "achieved": ["completed", "hugs"]})";
+    struct Recorder : StoreClient {
+        void init(int) override {}
+        bool setAchievement(const std::string& id) override {
+            ids.push_back(id);
+            return false;
+        }
+        void onEnterFrame() override {}
+        std::vector<std::string> ids;
+    };
+    auto store = std::make_shared<Recorder>();
+    Achievements::setStoreClient(store);
+    start();
+    EXPECT_EQ(store->ids, (std::vector<std::string>{"completed", "hugs"}));
+}
+
+TEST(StartUpSettings, StoredWindowSizeAndVolumesReachTheWindowAndTheSoundLibraries) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        double music, sounds;
+    };
+    const Case cases[] = {
+        {R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 600, "musicVolume": 0.25})", 900, 600,
+         0.25, 0.7},
+        // A size no screen could show is left alone; the libraries clamp what the settings keep.
+        {R"({"fullscreen": false, "windowWidth": -5, "windowHeight": 600, "musicVolume": 3})", 756, 504, 1,
+         0.7},
+        {R"({"fullscreen": false, "windowWidth": 5000, "windowHeight": 600, "soundVolume": 0})", 756, 504,
+         0.7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        shelltest::ShellRig each;
+        std::filesystem::create_directories(each.storage());
+        std::ofstream(each.storage() / "config.json") << c.settings;
+        each.main = Main::create(*each.app, TargetPlatform::PC);
+        each.frame();
+        EXPECT_EQ(each.app->stage().stageWidth(), c.width);
+        EXPECT_EQ(each.app->stage().stageHeight(), c.height);
+        EXPECT_DOUBLE_EQ(Audio::music.get_volume(), c.music);
+        EXPECT_DOUBLE_EQ(Audio::sounds.get_volume(), c.sounds);
+    }
+}
