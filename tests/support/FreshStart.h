@@ -13,6 +13,7 @@
 #include "devices/Keys.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
+#include "input/PathFinding.h"
 #include "level/LevelHooks.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
@@ -63,6 +64,7 @@ inline void resetStaticServices() {
     Audio::reset();
     Keys::reset();
     GardenHooks::reset();
+    PathFinding::resetForTests();
     Overworld::resetStatics();
     LevelHooks::reset();
     WorldServices::reset();
