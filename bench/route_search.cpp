@@ -143,9 +143,13 @@ struct Shipped {
 // Stepping into each level: can the player get back to where they entered last time without this
 // level's own entrances? With every other entrance open (a garden well on its way), so the search
 // may cover the whole garden when the answer is no.
+Shipped& shipped() {
+    static Shipped garden;
+    return garden;
+}
+
 void levelEntryCheck(benchmark::State& state) {
-    static Shipped shipped;
-    Overworld& world = *shipped.world;
+    Overworld& world = *shipped().world;
     const auto back = RouteWorld::of(world);
     struct Check {
         RouteWorld view;
@@ -185,6 +189,33 @@ void levelEntryCheck(benchmark::State& state) {
     state.counters["reached"] = static_cast<double>(reached) / static_cast<double>(state.iterations());
 }
 BENCHMARK(levelEntryCheck)->Unit(benchmark::kMicrosecond);
+
+// The camera's patch of ground while the player walks between the levels (every frame), on the
+// largest patch of the garden's own ground.
+void shippedPark(benchmark::State& state) {
+    Overworld& world = *shipped().world;
+    const auto view = RouteWorld::of(world);
+    // The ground tile whose patch is the largest.
+    Entity start(EntityType::none, nullptr, view.playerX, view.playerY);
+    double largest = -1;
+    for (const auto& e : world.fakeLevel->entities->array) {
+        if (!(e->type & EntityType::floor)) continue;
+        Entity at(EntityType::none, nullptr, e->x, e->y);
+        const auto r = PathFinding::findNearbyPark(at, view);
+        if (r.width * r.height > largest) {
+            largest = r.width * r.height;
+            start.x = e->x;
+            start.y = e->y;
+        }
+    }
+    platform::Rectangle rect;
+    for (auto _ : state) {
+        rect = PathFinding::findNearbyPark(start, view);
+        benchmark::DoNotOptimize(rect);
+    }
+    state.counters["patch"] = rect.width * rect.height;
+}
+BENCHMARK(shippedPark)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,6 +20,9 @@ class Node : public std::enable_shared_from_this<Node> {
     int32_t firstDir = -1;
     // Level owning the cell; -1 when not looked up yet or when no level owns it.
     int32_t levelID = -1;
+    // The owning level has been looked up. Levels keep their floor for the world's lifetime, so a
+    // cell outside every level is not looked up again on every search.
+    bool levelKnown = false;
     bool checkedEmpty = false;
     bool bench = false;
     bool sittableFromLeft = false;

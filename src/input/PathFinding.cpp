@@ -50,7 +50,9 @@ const std::vector<std::array<int32_t, 4>> PathFinding::directionsList = allOrder
 
 void PathFinding::init() {
     inited = true;
-    SOLID = std::make_shared<Node>(0, 0);
+    // One object for the whole process, so a cache never holds a blocked node that is not SOLID.
+    if (!SOLID) SOLID = std::make_shared<Node>(0, 0);
+    SOLID->x = SOLID->y = 0;
     SOLID->visited = true;
     SOLID->checkedEmpty = true;
     directions = directionsList[0];
@@ -62,7 +64,8 @@ void PathFinding::resetForTests() {
     overworld = RouteWorld();
     target.reset();
     found = false;
-    SOLID.reset();
+    if (SOLID) init();
+    inited = false;
     directions = directionsList[0];
     targetX = targetY = 0;
     expansions = 0;
@@ -73,6 +76,9 @@ void PathFinding::resetForTests() {
     currentOverrides = nullptr;
     farNodes.clear();
     reachedFrom = nullptr;
+    dense.clear();
+    denseOf = nullptr;
+    denseCount = 0;
 }
 
 void PathFinding::openingSteps(const RouteWorld& world) {
@@ -81,6 +87,20 @@ void PathFinding::openingSteps(const RouteWorld& world) {
     nodeCache = world.nodeCache;
     farNodes.clear();
     reachedFrom = nullptr;
+    const size_t cells = world.tilesWide > 0 && world.tilesHigh > 0
+                             ? static_cast<size_t>(world.tilesWide) * static_cast<size_t>(world.tilesHigh)
+                             : 0;
+    if (!nodeCache) {
+        dense.clear();
+        denseOf = nullptr;
+        denseCount = 0;
+    } else if (denseOf != nodeCache || dense.size() != cells || denseCount != nodeCache->size()) {
+        dense.assign(cells, nullptr);
+        for (const auto& [key, node] : *nodeCache)
+            if (key >= 0 && static_cast<size_t>(key) < cells) dense[static_cast<size_t>(key)] = node.get();
+        denseOf = nodeCache;
+        denseCount = nodeCache->size();
+    }
     // A new epoch resets every cached node on first touch; when the counter wraps round, reset
     // them all now so no node can carry an old epoch that looks current.
     if (++epoch == 0) {
@@ -117,33 +137,38 @@ std::shared_ptr<Node> PathFinding::classify(int32_t x, int32_t y) {
     return std::make_shared<Node>(x, y);
 }
 
-std::shared_ptr<Node> PathFinding::getNode(int32_t x, int32_t y) {
+Node* PathFinding::nodeAt(int32_t x, int32_t y) {
     const RouteWorld& w = overworld;
     if (!SOLID) init();
-    if (w.tilesWide <= 0 || w.tilesHigh <= 0) return SOLID;
+    if (w.tilesWide <= 0 || w.tilesHigh <= 0) return SOLID.get();
     const int64_t xw = wrap(x, w.offsetX, w.tilesWide);
     const int64_t yw = wrap(y, w.offsetY, w.tilesHigh);
     const int64_t cx = xw - w.offsetX;
     const int64_t cy = yw - w.offsetY;
-    std::shared_ptr<Node> node;
+    Node* node = nullptr;
     if (cx >= 0 && cx < w.tilesWide && cy >= 0 && cy < w.tilesHigh && nodeCache) {
         const auto key = static_cast<int32_t>(cx * w.tilesHigh + cy);
-        auto it = nodeCache->find(key);
-        if (it != nodeCache->end()) {
-            node = it->second;
-        } else {
-            node = classify(static_cast<int32_t>(xw), static_cast<int32_t>(yw));
-            nodeCache->emplace(key, node);
+        node = dense[static_cast<size_t>(key)];
+        if (!node) {
+            auto made = classify(static_cast<int32_t>(xw), static_cast<int32_t>(yw));
+            node = made.get();
+            if (nodeCache->emplace(key, std::move(made)).second) ++denseCount;
+            dense[static_cast<size_t>(key)] = node;
         }
     } else {
         // More than a world's width or height away the wrap leaves the rectangle; such a cell must
         // not share a key (and so a node) with a cell of the rectangle.
         auto& slot = farNodes[{xw, yw}];
         if (!slot) slot = classify(static_cast<int32_t>(xw), static_cast<int32_t>(yw));
-        node = slot;
+        node = slot.get();
     }
     touch(*node);
     return node;
+}
+
+std::shared_ptr<Node> PathFinding::getNode(int32_t x, int32_t y) {
+    Node* node = nodeAt(x, y);
+    return node == SOLID.get() ? SOLID : node->shared_from_this();
 }
 
 bool PathFinding::setToOverride(Node& node, const Overrides* overrides) {
@@ -163,9 +188,10 @@ void PathFinding::checkEmptiness(Node& node, const Overrides* overrides) {
     if (node.visited || node.checkedEmpty || node.bench) return;
     if (setToOverride(node, overrides)) return;
     const RouteWorld& w = overworld;
-    if (node.levelID < 0) {
+    if (node.levelID < 0 && !node.levelKnown) {
         Level* level = w.getLevelAt(node.x, node.y);
         node.levelID = level ? level->levelID : -1;
+        node.levelKnown = true;
     }
     if (w.entities && w.entities->at(node.x, node.y, EntityType::entrance_closed)) {
         node.visited = true;
@@ -248,15 +274,14 @@ void PathFinding::addAdjacent(Node& n, int32_t direction, int32_t weight) {
     const int32_t dy = DY[direction];
     const int32_t ax = n.x + dx;
     const int32_t ay = n.y + dy;
-    auto aPtr = getNode(ax, ay);
-    Node& a = *aPtr;
+    Node& a = *nodeAt(ax, ay);
     checkEmptiness(a, currentOverrides);
 
     if (!found && ax == targetX && ay == targetY) {
         bool reached;
         if (target->bench) {
-            auto left = getNode(targetX - 1, targetY);
-            auto right = getNode(targetX + 1, targetY);
+            Node* left = nodeAt(targetX - 1, targetY);
+            Node* right = nodeAt(targetX + 1, targetY);
             checkEmptiness(*left, currentOverrides);
             checkEmptiness(*right, currentOverrides);
             const bool leftShut = !target->sittableFromLeft || left->visited;
@@ -382,19 +407,21 @@ void PathFinding::fill(const Entity& entity, const RouteWorld& world,
     openingSteps(world);
     const RouteWorld& w = overworld;
     std::unordered_set<const Entity*> listed;
-    std::vector<std::shared_ptr<Node>> stack;
-    auto start = getNode(entity.x, entity.y);
-    if (start == SOLID) {
+    std::vector<Node*> stack;
+    std::shared_ptr<Node> own;
+    Node* start = nodeAt(entity.x, entity.y);
+    if (start == SOLID.get()) {
         // The fill still starts from the entity's own cell, not from wherever SOLID stands.
         if (w.tilesWide <= 0 || w.tilesHigh <= 0) return;
-        start = std::make_shared<Node>(static_cast<int32_t>(wrap(entity.x, w.offsetX, w.tilesWide)),
-                                       static_cast<int32_t>(wrap(entity.y, w.offsetY, w.tilesHigh)));
-        start->stamp = epoch;
+        own = std::make_shared<Node>(static_cast<int32_t>(wrap(entity.x, w.offsetX, w.tilesWide)),
+                                     static_cast<int32_t>(wrap(entity.y, w.offsetY, w.tilesHigh)));
+        own->stamp = epoch;
+        start = own.get();
     }
     stack.push_back(start);
     Entities* ground = w.fakeLevel ? w.fakeLevel->entities.get() : nullptr;
     while (!stack.empty()) {
-        auto n = std::move(stack.back());
+        Node* n = stack.back();
         stack.pop_back();
         if constexpr (Doors) {
             // A cell can come off the stack more than once; its door is listed the first time only.
@@ -420,8 +447,8 @@ void PathFinding::fill(const Entity& entity, const RouteWorld& world,
         }
         n->visited = true;
         for (int32_t d = 0; d < 4; ++d) {
-            auto next = getNode(n->x + DX[d], n->y + DY[d]);
-            if (!next->visited) stack.push_back(std::move(next));
+            Node* next = nodeAt(n->x + DX[d], n->y + DY[d]);
+            if (!next->visited) stack.push_back(next);
         }
     }
 }

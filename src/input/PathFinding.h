@@ -112,9 +112,15 @@ class PathFinding {
     static inline std::map<std::pair<int64_t, int64_t>, std::shared_ptr<Node>> farNodes;
     // The neighbour of a permanently blocked target from which the search reached it.
     static inline Node* reachedFrom = nullptr;
+    // The current cache as an array by key, so the search looks a cell up without hashing. Rebuilt
+    // when the cache is another world's or holds entries the array does not know.
+    static inline std::vector<Node*> dense;
+    static inline const RouteWorld::NodeCache* denseOf = nullptr;
+    static inline size_t denseCount = 0;
 
     static void openingSteps(const RouteWorld& world);
     static void touch(Node& node);
+    static Node* nodeAt(int32_t x, int32_t y);
     static std::shared_ptr<Node> classify(int32_t x, int32_t y);
     static void expand(Node& node, bool preferDirections);
     static void addAdjacent(Node& node, int32_t direction, int32_t weight);

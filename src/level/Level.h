@@ -132,6 +132,7 @@ class Level {
   private:
     // Snowman records whose snowman is gone (all of them after a reset) are free again.
     void releaseSnowmen(bool all);
+    void releaseFromDream(const Entity& snowman);
     // The end of an undone step, once every entity has played back.
     void undoStepDone();
     // Undoing a reset: everything jumps back behind the fade.

@@ -88,6 +88,20 @@ void Level::releaseSnowmen(bool all) {
     }
 }
 
+void Level::releaseFromDream(const Entity& snowman) {
+    // A snowman built again in the dream stands for one in the garden; taking it apart there hands
+    // the garden's record back.
+    const auto ox = snowman.data.find("origX"), oy = snowman.data.find("origY");
+    if (!Main::overworld || ox == snowman.data.end() || oy == snowman.data.end()) return;
+    Level& garden = Main::overworld->getLevelAt(ox->second, oy->second);
+    auto record = garden.getDizedurAt(ox->second, oy->second, false);
+    if (!record) return;
+    record->inDream = false;
+    record->sharedHeads.reset();
+    record->sharedBodies.reset();
+    if (WorldServices::saveSnowmen) WorldServices::saveSnowmen(garden);
+}
+
 void Level::undo() {
     if (get_state() != PlayerState::Still || history->length() < 2) return;
     sound("undo");
@@ -106,6 +120,8 @@ void Level::undo() {
         const std::shared_ptr<Entity> E = S->entity;
         const std::shared_ptr<EntityState> P = S->previous;
         const std::string animation = S->animation.value_or("");
+        if (overworld->dream && (E->type & EntityType::snowball) && (E->type & EntityType::obstacle))
+            releaseFromDream(*E);
         // A ball that rolled off a stack goes back onto it before rolling backwards.
         const auto on = animation.find("_on_"), to = animation.find("_to_");
         if (P && on != std::string::npos && (to == std::string::npos || on < to))

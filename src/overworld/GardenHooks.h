@@ -32,8 +32,8 @@ class GardenHooks {
     // The picture shown is the hint to push several times in one swipe.
     static inline std::function<bool()> bubbleShowsSwipeMultiple;
     static inline std::function<bool()> bubbleShowsText;
-    // The bubble and the open menu follow the player on screen.
-    static inline std::function<void(Overworld& world)> placeBubble;
+    // The bubble (when visible) and the open menu move to the player's bubble point on the stage.
+    static inline std::function<void(Overworld& world, const platform::Point& stagePoint)> placeBubble;
 
     // The HUD's undo and reset controls.
     static inline std::function<void(bool enabled)> setUndoEnabled;
@@ -41,6 +41,7 @@ class GardenHooks {
     static inline std::function<void()> clearButtonHighlights;
     static inline std::function<void(double seconds)> hideHud;
     static inline std::function<void(double seconds)> showHud;
+    static inline std::function<void()> resizeHud;
 
     // Makes the world's four input modes (awaitingInput and the three previews).
     static inline std::function<void(Overworld& world)> makeInputModes;
@@ -95,6 +96,7 @@ class GardenHooks {
         clearButtonHighlights = nullptr;
         hideHud = nullptr;
         showHud = nullptr;
+        resizeHud = nullptr;
         makeInputModes = nullptr;
         idleMode = nullptr;
         activateMode = nullptr;

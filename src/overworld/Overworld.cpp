@@ -302,10 +302,6 @@ void Overworld::closeBubble(bool immediately) {
     if (GardenHooks::closeBubble) GardenHooks::closeBubble(immediately);
 }
 
-void Overworld::updateBubblePosition() {
-    if (GardenHooks::placeBubble) GardenHooks::placeBubble(*this);
-}
-
 void Overworld::onAddedToStage(platform::Event&) {
     if (GardenHooks::idleMode) set_inputMode(GardenHooks::idleMode(*this));
 }
@@ -402,6 +398,7 @@ void Overworld::updateHUD() {
 
 void Overworld::onResize(platform::Event&) {
     updateCamera();
+    if (GardenHooks::resizeHud) GardenHooks::resizeHud();
 }
 
 std::shared_ptr<InputMode> Overworld::set_inputMode(std::shared_ptr<InputMode> mode) {

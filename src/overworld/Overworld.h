@@ -213,6 +213,9 @@ class Overworld : public platform::Sprite, public World {
     virtual void initCamera();
     virtual void updateCamera();
     virtual void updateBubblePosition();
+    // Where the thought bubble points on the stage: the player's "Bubble Position" hotspot, drawn
+    // where the player is drawn. Throws "bubble frame is null" when the player's view shows no frame.
+    platform::Point bubblePoint();
 
     virtual void onAddedToStage(platform::Event& event);
     virtual void setActiveLevelIfBlockedFromMovingIn(Direction direction);

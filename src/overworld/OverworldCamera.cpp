@@ -13,8 +13,11 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/Ease.h"
+#include "platform/Error.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
+#include "render/SpritesheetFrame.h"
+#include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
@@ -284,4 +287,17 @@ void Overworld::updateCamera() {
     if (GardenHooks::overlay) GardenHooks::overlay(overlayAlpha);
     updateScreenInputs();
     if (GardenHooks::gameTransform) GardenHooks::gameTransform(camera->get_matrix());
+}
+
+platform::Point Overworld::bubblePoint() {
+    const auto& view = player->view;
+    if (!view || !view->frame) throw platform::Error("bubble frame is null");
+    platform::Matrix m = view->frame->get("Bubble Position");
+    m.translate(view->x + view->offsetX + 0.5, view->y + view->offsetY);
+    m.concat(camera->get_matrix());
+    return platform::Point{m.tx, m.ty};
+}
+
+void Overworld::updateBubblePosition() {
+    if (GardenHooks::placeBubble) GardenHooks::placeBubble(*this, bubblePoint());
 }

@@ -16,6 +16,7 @@
 #include "model/History.h"
 #include "model/HistoryState.h"
 #include "model/LevelData.h"
+#include "overworld/Overworld.h"
 #include "platform/Log.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
@@ -562,4 +563,108 @@ void Progress::load(Level& level) {
         level.entities->add(player);
         player->doIdle();
     }
+}
+
+void Progress::clear() {
+    if (CloudSave::enabled) CloudSave::toggle();
+    const bool night = canDream();
+
+    for (const char* key :
+         {"hasBeenPromptedToSwipeStack", "hasBeenPromptedToSwipeMultiple", "hasBeenPromptedToReset",
+          "hasBeenPromptedToUndo", "hopefullyCompetent", "hasPlayed"})
+        data[key] = false;
+    data["levels"] = Json::object();
+    data["level"] = 0;
+    data["neverShowRatingPromptAgain"] = false;
+    data["reachedTelescope"] = false;
+    data["hugged"] = Json::array();
+    data["achieved"] = Json::array();
+    for (const char* key : {"hasDreamt", "hasSlept", "canDream", "moreDream"})
+        data.erase(key);
+    write();
+
+    auto world = Main::overworld;
+    if (night) {
+        // A new garden, built from the cleared record, takes the old one's place at the back.
+        auto fresh = Overworld::create();
+        fresh->doIntroWhenAdded = true;
+        Main::overworld = fresh;
+        if (world && Main::activeWorld.get() == static_cast<World*>(world.get())) {
+            if (auto* parent = world->parent()) {
+                parent->removeChild(world.get());
+                parent->addChildAt(fresh, 0);
+            }
+        }
+        Main::activeWorld = fresh;
+        return;
+    }
+    if (!world) return;
+
+    // The day garden is put back as its layout built it, in place.
+    auto player = world->player;
+    if (player && player->parent) player->parent->remove(player);
+    for (const auto& e : std::vector(world->entities->array)) {
+        if (e->type & EntityType::exit) e->still("closed");
+        if (e->type == EntityType::void_ || e->type == EntityType::butterfly) {
+            e->stop();
+            if (e->parent) e->parent->remove(e);
+        }
+    }
+    if (world->fakeLevel)
+        for (const auto& e : std::vector(world->fakeLevel->entities->array))
+            if (e->type == EntityType::void_) {
+                e->stop();
+                if (e->parent) e->parent->remove(e);
+            }
+
+    for (const auto& level : world->levels) {
+        if (!level) continue;
+        level->set_completed(false);
+        level->hasEntered = false;
+        level->hasReentered = false;
+        level->hasCompletedWithoutReentering = false;
+        auto& history = *level->history;
+        const auto start = history.resetState;
+        if (start) {
+            history.states = {start};
+            for (const auto& [id, snapshot] : start->entities)
+                if (id != 1) history.entityStates[id] = snapshot;
+            for (const auto& [id, snapshot] : start->entities) {
+                const auto& e = snapshot->entity;
+                if (id == 1 || !e) continue;
+                if (e->parent) e->parent->remove(e);
+                e->set_x(snapshot->x);
+                e->set_y(snapshot->y);
+                e->set_type(snapshot->type);
+                if (snapshot->view) e->set_view(snapshot->view);
+                if (e->view) e->view->set_type(e->type);
+                e->views = snapshot->views;
+                level->entities->add(e);
+            }
+        }
+        for (const auto& s : level->snowmen) {
+            if (!s) continue;
+            s->assigned = false;
+            s->inDream = false;
+            s->hugged = false;
+        }
+        for (const auto& e : std::vector(level->entities->array)) {
+            e->doIdle();
+            e->changed = false;
+        }
+    }
+
+    world->activeLevel = world->levels.empty() ? nullptr : world->levels[0].get();
+    if (!world->activeLevel || !player) return;
+    world->activeLevel->hasEntered = true;
+    player->set_x(world->activeLevel->spawnX);
+    player->set_y(world->activeLevel->spawnY);
+    player->visible = true;
+    if (player->view) player->view->visible = true;
+    world->ended = false;
+    world->ending = false;
+    world->activeLevel->entities->add(player);
+    world->activeLevel->saveReset();
+    world->initCamera();
+    world->updateHUD();
 }

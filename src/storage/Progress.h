@@ -87,6 +87,10 @@ class Progress {
     static void saveSnowmen(Level& level);
     // Puts a freshly built level back as the record left it; nothing when the record has no entry.
     static void load(Level& level);
+    // Erases the progress, writes the record, and puts the game back in its first state: a new
+    // garden when the night garden was in force, otherwise the day garden reset in place.
+    static void clear();
+
     // The milliseconds since 1970 stamped on each save; the system's wall clock unless replaced.
     static inline std::function<double()> wallClock;
 

@@ -6,16 +6,14 @@
 
 #include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
+#include "support/FreshStart.h"
 
 namespace {
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-class FillTest : public ::testing::Test {
+class FillTest : public testsupport::FreshStartTest {
   protected:
-    void SetUp() override { PathFinding::resetForTests(); }
-    void TearDown() override { PathFinding::resetForTests(); }
-
     static Cells doors(RouteTestWorld& w, int32_t x, int32_t y) {
         Entity start(EntityType::none, nullptr, x, y);
         Cells out;

@@ -7,16 +7,14 @@
 
 #include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
+#include "support/FreshStart.h"
 
 namespace {
 
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
-class PathFindingTest : public ::testing::Test {
+class PathFindingTest : public testsupport::FreshStartTest {
   protected:
-    void SetUp() override { PathFinding::resetForTests(); }
-    void TearDown() override { PathFinding::resetForTests(); }
-
     static std::optional<Cells> route(RouteTestWorld& w, int32_t x, int32_t y,
                                       const PathFinding::Overrides* ov = nullptr) {
         auto r = PathFinding::findRoute(x, y, w.view, ov);

@@ -12,6 +12,7 @@
 #include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
 #include "model/Random.h"
+#include "support/FreshStart.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<std::string> randomRows(std::mt19937& rng, int32_t w, int32_t h) {
 }
 
 TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
-    PathFinding::resetForTests();
+    testsupport::FreshStart fresh;
     std::mt19937 rng(20261216);
     int routesCompared = 0;
     for (int grid = 0; grid < 300; ++grid) {
@@ -93,7 +94,6 @@ TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
             if (heapRoute && heapRoute->size() > 2) ++routesCompared;
         }
     }
-    PathFinding::resetForTests();
     // The gardens must give real routes to compare, not only trivial answers.
     EXPECT_GT(routesCompared, 100);
 }

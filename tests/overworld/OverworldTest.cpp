@@ -331,4 +331,23 @@ TEST_F(GardenCamera, PosesWidenOrZoomAfterADelay) {
     }
 }
 
+TEST_F(GardenCamera, TheBubblePointFollowsThePlayersDrawnPosition) {
+    Overworld& world = garden.build();
+    std::vector<platform::Point> placed;
+    GardenHooks::placeBubble = [&](Overworld&, const platform::Point& p) { placed.push_back(p); };
+    world.updateBubblePosition();
+    world.player->view->offsetX = 0.5;
+    world.updateBubblePosition();
+    world.player->view->offsetX = 0;
+    world.player->view->y += 1;
+    world.updateBubblePosition();
+    ASSERT_EQ(placed.size(), 3u);
+    const double scale = cam().get_scale();
+    EXPECT_NEAR(placed[1].x - placed[0].x, 0.5 * scale, 1e-9);
+    EXPECT_NEAR(placed[1].y, placed[0].y, 1e-9);
+    EXPECT_NEAR(placed[2].y - placed[0].y, scale, 1e-9);
+    world.player->view->frame = nullptr;
+    EXPECT_THROW(world.updateBubblePosition(), platform::Error);
+}
+
 } // namespace

@@ -96,8 +96,14 @@ TEST_F(FirstRoom, CompletingOpensTheEntranceToLeaveByAndComeBackThrough) {
     EXPECT_EQ(world().activeLevel, nullptr);
     EXPECT_EQ(world().player->parent, world().fakeLevel->entities.get());
     EXPECT_EQ(world().levels[0]->resetX, std::optional<int32_t>(5)) << "reset point is the tile inside";
+    EXPECT_FALSE(Progress::hasDisplayedCompetence());
     play("R");
     EXPECT_EQ(at(), std::make_pair(7, 2));
+    // The first step on the garden's own ground is written down at once.
+    EXPECT_TRUE(Progress::hasDisplayedCompetence());
+    Files::flush();
+    const std::string saved = testsupport::readFile(garden.progressFile());
+    EXPECT_NE(saved.find("\"reachedTelescope\": true"), std::string::npos) << saved;
     garden.sounds.clear();
     play("LL");
     EXPECT_EQ(world().activeLevel, world().levels[0].get());

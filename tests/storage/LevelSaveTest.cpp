@@ -227,3 +227,62 @@ TEST(LevelLoad, NoRecordChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelSave, ClearPutsTheDayGardenBackInPlace) {
+    Level& l = level();
+    auto ball = firstBall(l);
+    ASSERT_TRUE(ball);
+    const int32_t bx = ball->x, by = ball->y, btype = ball->type;
+    garden.world->state = l.walk(Direction::Right);
+    ASSERT_TRUE(garden.settle());
+    ASSERT_NE(ball->x, bx);
+    l.hasReentered = true;
+    l.snowmen.at(0)->assigned = true;
+    Progress::save(l);
+    Progress::achieved("completed");
+    CloudSave::enabled = true;
+    Overworld* before = garden.world.get();
+
+    Progress::clear();
+
+    EXPECT_EQ(Main::overworld.get(), before) << "the day garden is reset in place";
+    EXPECT_FALSE(CloudSave::enabled);
+    EXPECT_EQ(Progress::data["levels"], Json::object());
+    EXPECT_EQ(Progress::data["achieved"], Json::array());
+    EXPECT_TRUE(Progress::isNewGame());
+    EXPECT_EQ(fileRecord(garden), Progress::data);
+    EXPECT_EQ(ball->x, bx);
+    EXPECT_EQ(ball->y, by);
+    EXPECT_EQ(ball->type, btype);
+    EXPECT_EQ(l.entities->at(bx, by, EntityType::snowball), ball);
+    EXPECT_EQ(l.entities->at(8, 4, EntityType::floor)->type, EntityType::snow) << "the track is gone";
+    EXPECT_FALSE(l.hasReentered);
+    EXPECT_TRUE(l.hasEntered) << "the player stands in it again";
+    EXPECT_FALSE(l.snowmen[0]->assigned);
+    EXPECT_EQ(l.history->states.size(), 1u);
+    EXPECT_EQ(garden.world->activeLevel, &l);
+    EXPECT_EQ(garden.world->player->x, l.spawnX);
+    EXPECT_EQ(garden.world->player->y, l.spawnY);
+    EXPECT_EQ(garden.world->player->parent, l.entities.get());
+}
+
+TEST(LevelClear, NightGardenIsReplacedByANewDayGarden) {
+    gardenrig::Garden garden;
+    garden.build();
+    Main::activeWorld = garden.world;
+    Progress::data["canDream"] = true;
+    Progress::data["moreDream"] = true;
+    Progress::clear();
+    ASSERT_TRUE(Main::overworld);
+    EXPECT_NE(Main::overworld, garden.world);
+    EXPECT_EQ(Main::activeWorld, std::static_pointer_cast<World>(Main::overworld));
+    EXPECT_TRUE(Main::overworld->doIntroWhenAdded);
+    EXPECT_FALSE(Progress::data.contains("canDream"));
+    EXPECT_FALSE(Progress::data.contains("moreDream"));
+    Main::activeWorld.reset();
+    Main::overworld.reset();
+}
+
+} // namespace

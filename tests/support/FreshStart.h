@@ -15,6 +15,7 @@
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "input/PathFinding.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
 #include "model/EntityType.h"
@@ -73,6 +74,7 @@ inline void resetStaticServices() {
     Audio::reset();
     Keys::reset();
     GardenHooks::reset();
+    PathFinding::resetForTests();
     Overworld::resetStatics();
     LevelHooks::reset();
     WorldServices::reset();
