@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
+#include "render/DisplayObjectTools.h"
 #include "shell/Main.h"
 
 namespace {
@@ -89,16 +90,16 @@ void HUD::setProperties(std::optional<double> duration, double alpha, bool visib
     if (!duration || *duration <= 0) {
         platform::Tween::apply(controls, {controls->tweenProperty("alpha", alpha)});
         controls->setVisible(visible);
-        HUDServices::refreshCaches(*controls);
+        DisplayObjectTools::forceBitmapCacheRefresh(controls.get());
         state = target;
         return;
     }
     if (state == transit) return;
     state = transit;
-    platform::DisplayObject* group = controls.get();
+    platform::DisplayObjectContainer* group = controls.get();
     std::weak_ptr<platform::DisplayObject> weak = self();
     platform::Tween::tween(controls, *duration, {controls->tweenProperty("alpha", alpha)})
-        ->onUpdate([group] { HUDServices::refreshCaches(*group); })
+        ->onUpdate([group] { DisplayObjectTools::forceBitmapCacheRefresh(group); })
         .onComplete([this, weak, target] {
             if (weak.lock()) state = target;
         });

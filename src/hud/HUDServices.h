@@ -32,9 +32,6 @@ class HUDServices {
             throw platform::Error(what + " must be built on the main thread");
     }
 
-    // After each step of a fade: children drawn from a cached bitmap follow the new alpha.
-    static void refreshCaches(platform::DisplayObject& object) { (void)object; }
-
     static platform::Rectangle safeAreaOf(const platform::Stage& stage) {
         if (safeArea) return safeArea(stage);
         return {0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())};
