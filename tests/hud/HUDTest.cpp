@@ -310,6 +310,25 @@ TEST_F(HUDTest, ShowDuringFadeOutRunsFromTheReachedAlpha) {
     EXPECT_DOUBLE_EQ(hud->controls->alpha(), 1);
 }
 
+TEST_F(HUDTest, FadesRedrawCachedBitmapsOfTheControlsAtEveryStep) {
+    auto hud = onStage();
+    auto undo = std::dynamic_pointer_cast<ControlPrompt>(hud->undo);
+    undo->label->setCacheAsBitmap(true);
+    auto versions = [&] { return undo->label->cacheVersion(); };
+
+    hud->hide(0.5);
+    for (int i = 0; i < 3; ++i) {
+        const auto before = versions();
+        step(0.1);
+        EXPECT_GT(versions(), before) << "group fade step " << i;
+    }
+    hud->show(std::nullopt);
+    undo->set_enabled(false);
+    const auto before = versions();
+    step(0.1);
+    EXPECT_GT(versions(), before) << "prompt fade";
+}
+
 // --- Prompts --------------------------------------------------------------------------------
 
 TEST_F(HUDTest, PromptsShowFixedCaptionsAndKeys) {
