@@ -73,11 +73,13 @@ void HUD::resetStatics() {
 }
 
 void HUD::hide(std::optional<double> duration) {
+    if (deferred([this, duration] { hide(duration); })) return;
     controls->setMouseEnabled(false);
     setProperties(duration, 0, false, ControlsVisibilityState::Hiding, ControlsVisibilityState::Hidden);
 }
 
 void HUD::show(std::optional<double> duration) {
+    if (deferred([this, duration] { show(duration); })) return;
     controls->setMouseEnabled(true);
     setProperties(duration, 1, true, ControlsVisibilityState::Showing, ControlsVisibilityState::Shown);
 }
@@ -106,6 +108,7 @@ void HUD::setProperties(std::optional<double> duration, double alpha, bool visib
 }
 
 void HUD::onResize() {
+    if (deferred([this] { onResize(); })) return;
     draw();
 }
 
@@ -162,6 +165,7 @@ void HUD::draw() {
 }
 
 bool HUD::set_gamepad(bool value) {
+    if (deferred([this, value] { set_gamepad(value); })) return value;
     if (gamepad == value) return gamepad;
     gamepad = value;
     if (!Main::touchscreen) {

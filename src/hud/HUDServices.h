@@ -32,6 +32,14 @@ class HUDServices {
             throw platform::Error(what + " must be built on the main thread");
     }
 
+    // Off the main thread, hands the change to the main thread (it runs at the start of the next
+    // frame) and answers true, so the caller stops; on the main thread answers false.
+    static bool deferredToMainThread(std::function<void()> change) {
+        if (platform::MainThread::isMain()) return false;
+        platform::MainThread::post(std::move(change));
+        return true;
+    }
+
     static platform::Rectangle safeAreaOf(const platform::Stage& stage) {
         if (safeArea) return safeArea(stage);
         return {0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())};

@@ -202,6 +202,21 @@ TEST_F(HUDTest, BuildingOffTheMainThreadFails) {
     EXPECT_EQ(platform::Tween::count(), 0u);
 }
 
+TEST_F(HUDTest, ChangesAskedForFromAnotherThreadHappenOnTheMainThread) {
+    auto hud = onStage();
+    std::thread worker([&] {
+        hud->set_gamepad(true);
+        hud->hide(std::nullopt);
+    });
+    worker.join();
+    EXPECT_FALSE(hud->gamepad);
+    EXPECT_EQ(hud->state, State::Shown);
+    app->frame();
+    EXPECT_TRUE(hud->gamepad);
+    EXPECT_DOUBLE_EQ(hud->reset->y(), 102);
+    EXPECT_EQ(hud->state, State::Hidden);
+}
+
 // --- Group fades ----------------------------------------------------------------------------
 
 enum class Op { HideFade, HideNow, ShowFade, ShowNow, HideZero };
