@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
+#include "render/DisplayObjectTools.h"
 #include "shell/Main.h"
 
 namespace {
@@ -72,11 +73,13 @@ void HUD::resetStatics() {
 }
 
 void HUD::hide(std::optional<double> duration) {
+    if (deferred([this, duration] { hide(duration); })) return;
     controls->setMouseEnabled(false);
     setProperties(duration, 0, false, ControlsVisibilityState::Hiding, ControlsVisibilityState::Hidden);
 }
 
 void HUD::show(std::optional<double> duration) {
+    if (deferred([this, duration] { show(duration); })) return;
     controls->setMouseEnabled(true);
     setProperties(duration, 1, true, ControlsVisibilityState::Showing, ControlsVisibilityState::Shown);
 }
@@ -89,22 +92,23 @@ void HUD::setProperties(std::optional<double> duration, double alpha, bool visib
     if (!duration || *duration <= 0) {
         platform::Tween::apply(controls, {controls->tweenProperty("alpha", alpha)});
         controls->setVisible(visible);
-        HUDServices::refreshCaches(*controls);
+        DisplayObjectTools::forceBitmapCacheRefresh(controls.get());
         state = target;
         return;
     }
     if (state == transit) return;
     state = transit;
-    platform::DisplayObject* group = controls.get();
+    platform::DisplayObjectContainer* group = controls.get();
     std::weak_ptr<platform::DisplayObject> weak = self();
     platform::Tween::tween(controls, *duration, {controls->tweenProperty("alpha", alpha)})
-        ->onUpdate([group] { HUDServices::refreshCaches(*group); })
+        ->onUpdate([group] { DisplayObjectTools::forceBitmapCacheRefresh(group); })
         .onComplete([this, weak, target] {
             if (weak.lock()) state = target;
         });
 }
 
 void HUD::onResize() {
+    if (deferred([this] { onResize(); })) return;
     draw();
 }
 
@@ -161,6 +165,7 @@ void HUD::draw() {
 }
 
 bool HUD::set_gamepad(bool value) {
+    if (deferred([this, value] { set_gamepad(value); })) return value;
     if (gamepad == value) return gamepad;
     gamepad = value;
     if (!Main::touchscreen) {

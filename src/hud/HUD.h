@@ -8,6 +8,7 @@
 
 #include "hud/ControlsVisibilityState.h"
 #include "hud/HUDElement.h"
+#include "hud/HUDServices.h"
 #include "platform/Event.h"
 #include "platform/Sprite.h"
 
@@ -34,6 +35,8 @@ class HUD : public platform::Sprite {
     std::shared_ptr<HUDElement> skip;
     ControlsVisibilityState state = ControlsVisibilityState::Shown;
 
+    // Called from another thread, hide, show, onResize and set_gamepad make their change on the
+    // main thread at the start of the next frame.
     // Fade the control group out or in over a duration in seconds; none (or 0) is at once.
     virtual void hide(std::optional<double> duration = std::nullopt);
     virtual void show(std::optional<double> duration = std::nullopt);
@@ -55,6 +58,15 @@ class HUD : public platform::Sprite {
     bool layoutPending() const { return layoutPending_; }
 
   private:
+    // Off the main thread: hands `change` to the main thread (run while this HUD lives) and answers
+    // true, so the caller stops.
+    template <class Change> bool deferred(Change change) {
+        std::weak_ptr<platform::DisplayObject> weak = self();
+        return HUDServices::deferredToMainThread([weak, change] {
+            if (weak.lock()) change();
+        });
+    }
+
     bool layoutPending_ = false;
     platform::ListenerToken addedToken_;
 };

@@ -32,8 +32,13 @@ class HUDServices {
             throw platform::Error(what + " must be built on the main thread");
     }
 
-    // After each step of a fade: children drawn from a cached bitmap follow the new alpha.
-    static void refreshCaches(platform::DisplayObject& object) { (void)object; }
+    // Off the main thread, hands the change to the main thread (it runs at the start of the next
+    // frame) and answers true, so the caller stops; on the main thread answers false.
+    static bool deferredToMainThread(std::function<void()> change) {
+        if (platform::MainThread::isMain()) return false;
+        platform::MainThread::post(std::move(change));
+        return true;
+    }
 
     static platform::Rectangle safeAreaOf(const platform::Stage& stage) {
         if (safeArea) return safeArea(stage);

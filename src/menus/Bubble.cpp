@@ -163,6 +163,7 @@ void Bubble::call(Callback callback) {
 }
 
 void Bubble::open(Callback callback) {
+    if (deferred([this, callback] { open(callback); })) return;
     auto me = sharedSelf(*this);
     std::weak_ptr<platform::DisplayObject> weak = me;
     openedAt = platform::Clock::now();
@@ -185,6 +186,7 @@ void Bubble::__open(Callback callback) {
 }
 
 void Bubble::close(bool immediately, Callback callback) {
+    if (deferred([this, immediately, callback] { close(immediately, callback); })) return;
     if (!visible()) return;
     if (immediately) {
         __close(callback);
@@ -221,6 +223,7 @@ void Bubble::__close(Callback callback) {
 }
 
 void Bubble::show(Callback callback) {
+    if (deferred([this, callback] { show(callback); })) return;
     set_closingTimer(nullptr);
     set_radiusTween(nullptr);
     openedAt = platform::Clock::now();
@@ -231,6 +234,7 @@ void Bubble::show(Callback callback) {
 }
 
 void Bubble::hide(Callback callback) {
+    if (deferred([this, callback] { hide(callback); })) return;
     if (!visible()) return;
     set_closingTimer(nullptr);
     set_radiusTween(nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/HUDServices.h"
 #include "menus/BubbleFont.h"
 #include "menus/BubbleState.h"
 #include "platform/Actuator.h"
@@ -104,6 +105,8 @@ class Bubble : public platform::Sprite {
     // Places the label in the large bubble.
     virtual void layout();
 
+    // Called from another thread, open, close, show, hide, set_text and set_image make their change
+    // on the main thread at the start of the next frame.
     virtual void call(Callback callback = nullptr);
     virtual void open(Callback callback = nullptr);
     virtual void __open(Callback callback = nullptr);
@@ -129,6 +132,14 @@ class Bubble : public platform::Sprite {
     const std::string& largeFrame() const { return largeFrame_; }
 
   private:
+    // Off the main thread: hands `change` to the main thread (run while this bubble lives) and
+    // answers true, so the caller stops.
+    template <class Change> bool deferred(Change change) {
+        std::weak_ptr<platform::DisplayObject> weak = self();
+        return HUDServices::deferredToMainThread([weak, change] {
+            if (weak.lock()) change();
+        });
+    }
     void showLargeFrame(double width);
     platform::TweenProperty radiusProperty(double end);
     void tintView(const std::shared_ptr<DisplayListSpritesheetView>& view, double r, double g, double b,

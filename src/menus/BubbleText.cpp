@@ -52,6 +52,7 @@ void Bubble::showLargeFrame(double width) {
 }
 
 std::optional<std::string> Bubble::set_text(std::optional<std::string> value) {
+    if (deferred([this, value] { set_text(value); })) return value;
     if (value) {
         // The bubble font's capital M and W are too wide for the art; the small letters fit.
         std::replace(value->begin(), value->end(), 'M', 'm');
@@ -114,6 +115,7 @@ std::optional<std::string> Bubble::set_text(std::optional<std::string> value) {
 }
 
 std::shared_ptr<platform::DisplayObject> Bubble::set_image(std::shared_ptr<platform::DisplayObject> value) {
+    if (deferred([this, value] { set_image(value); })) return value;
     if (value == image) return value;
     if (image) {
         imageScale = 1;

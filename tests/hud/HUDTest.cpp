@@ -202,6 +202,21 @@ TEST_F(HUDTest, BuildingOffTheMainThreadFails) {
     EXPECT_EQ(platform::Tween::count(), 0u);
 }
 
+TEST_F(HUDTest, ChangesAskedForFromAnotherThreadHappenOnTheMainThread) {
+    auto hud = onStage();
+    std::thread worker([&] {
+        hud->set_gamepad(true);
+        hud->hide(std::nullopt);
+    });
+    worker.join();
+    EXPECT_FALSE(hud->gamepad);
+    EXPECT_EQ(hud->state, State::Shown);
+    app->frame();
+    EXPECT_TRUE(hud->gamepad);
+    EXPECT_DOUBLE_EQ(hud->reset->y(), 102);
+    EXPECT_EQ(hud->state, State::Hidden);
+}
+
 // --- Group fades ----------------------------------------------------------------------------
 
 enum class Op { HideFade, HideNow, ShowFade, ShowNow, HideZero };
@@ -308,6 +323,25 @@ TEST_F(HUDTest, ShowDuringFadeOutRunsFromTheReachedAlpha) {
     step(0.2);
     EXPECT_EQ(hud->state, State::Shown);
     EXPECT_DOUBLE_EQ(hud->controls->alpha(), 1);
+}
+
+TEST_F(HUDTest, FadesRedrawCachedBitmapsOfTheControlsAtEveryStep) {
+    auto hud = onStage();
+    auto undo = std::dynamic_pointer_cast<ControlPrompt>(hud->undo);
+    undo->label->setCacheAsBitmap(true);
+    auto versions = [&] { return undo->label->cacheVersion(); };
+
+    hud->hide(0.5);
+    for (int i = 0; i < 3; ++i) {
+        const auto before = versions();
+        step(0.1);
+        EXPECT_GT(versions(), before) << "group fade step " << i;
+    }
+    hud->show(std::nullopt);
+    undo->set_enabled(false);
+    const auto before = versions();
+    step(0.1);
+    EXPECT_GT(versions(), before) << "prompt fade";
 }
 
 // --- Prompts --------------------------------------------------------------------------------

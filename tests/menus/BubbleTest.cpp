@@ -251,6 +251,20 @@ TEST_F(BubbleTest, BuildingOffTheMainThreadFails) {
     EXPECT_EQ(message, "A bubble must be built on the main thread");
 }
 
+TEST_F(BubbleTest, ChangesAskedForFromAnotherThreadHappenOnTheMainThread) {
+    auto b = onStage();
+    std::thread worker([&] {
+        b->set_text(std::string("Hello"));
+        b->open();
+    });
+    worker.join();
+    EXPECT_FALSE(b->text.has_value());
+    EXPECT_EQ(b->state, BubbleState::Closed);
+    app->frame();
+    EXPECT_EQ(b->text, std::optional<std::string>("Hello"));
+    EXPECT_EQ(b->state, BubbleState::Opening);
+}
+
 TEST_F(BubbleTest, MissingSheetNamesIt) {
     Spritesheets::spritesheets.erase("MediumBubble");
     try {

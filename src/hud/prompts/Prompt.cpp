@@ -3,6 +3,7 @@
 
 #include "hud/HUDServices.h"
 #include "platform/Tween.h"
+#include "render/DisplayObjectTools.h"
 
 Prompt::Prompt() {
     HUDServices::requireMainThread("A prompt");
@@ -39,6 +40,6 @@ void Prompt::draw(double duration) {
     }
     // A duration of 0 stops a running fade and sets the alpha at once.
     platform::Tween::tween(me, duration, {tweenProperty("alpha", target)})->onUpdate([this] {
-        HUDServices::refreshCaches(*this);
+        DisplayObjectTools::forceBitmapCacheRefresh(this);
     });
 }
