@@ -46,7 +46,12 @@ class DisplayObject : public EventDispatcher {
     double alpha() const { return alpha_; }
     void setAlpha(double v) { alpha_ = v; }
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    // Switching visibility also asks for a fresh cached bitmap (see cacheAsBitmap).
+    void setVisible(bool v) {
+        if (v == visible_) return;
+        visible_ = v;
+        ++cacheVersion_;
+    }
     bool mouseEnabled() const { return mouseEnabled_; }
     void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
@@ -56,6 +61,22 @@ class DisplayObject : public EventDispatcher {
     // The colour transform of this object alone (alpha is kept apart, in alpha()).
     const ColorTransform& colorTransform() const { return colorTransform_; }
     void setColorTransform(const ColorTransform& ct) { colorTransform_ = ct; }
+
+    // When set, the object and its children are drawn once into a texture, which is shown in their
+    // place (with this object's own alpha and colour, and its ancestors', applied to the whole). The
+    // texture is drawn again when anything below changes (content, placement, alpha, colour,
+    // visibility, children), when the object's place or scale on screen changes, and when its own
+    // visibility is switched (false, then true again, redraws it). A subtree holding a GL view is
+    // drawn directly, as its callback draws straight to the screen.
+    bool cacheAsBitmap() const { return cacheAsBitmap_; }
+    void setCacheAsBitmap(bool v) {
+        cacheAsBitmap_ = v;
+        ++cacheVersion_;
+    }
+    // Grows whenever this object asks for its cached bitmap to be drawn again.
+    std::uint64_t cacheVersion() const { return cacheVersion_; }
+    // Grows (or changes) whenever what this object itself draws changes: graphics, bitmap, text.
+    virtual std::uint64_t contentVersion() const { return 0; }
 
     // Local to stage coordinates, through every ancestor.
     Matrix concatenatedMatrix() const;
@@ -129,6 +150,8 @@ class DisplayObject : public EventDispatcher {
     double alpha_ = 1;
     bool visible_ = true;
     bool mouseEnabled_ = true;
+    bool cacheAsBitmap_ = false;
+    std::uint64_t cacheVersion_ = 0;
     ColorTransform colorTransform_;
     double tintStrength_ = 0;
     DisplayObjectContainer* parent_ = nullptr;

@@ -1,7 +1,8 @@
 // Draws a stage's display list on the current GL context in display order: each visible object's
 // own content (its graphics, bitmap, text or GL view callback), then its children, with matrices
 // and colour transforms (alpha included) combined down the tree. Keeps the textures of bitmaps it
-// has drawn until the bitmap is gone. Main thread only.
+// has drawn until the bitmap is gone, and the cached bitmaps of objects with cacheAsBitmap until the
+// object is gone. Main thread only.
 #pragma once
 
 #include <map>
@@ -38,12 +39,18 @@ class DisplayRenderer {
     int drawnObjects() const { return drawn_; }
     // Textures currently kept.
     std::size_t textureCount() const { return textures_.size(); }
+    // Cached bitmaps drawn (again) since the renderer was made, and those currently kept.
+    int cacheRedraws() const { return cacheRedraws_; }
+    std::size_t cacheCount() const { return caches_.size(); }
     // Deletes every GL object (needs the context current).
     void release();
 
   private:
     void renderObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColor);
     void dropDeadTextures();
+    // Draws the object through its cached bitmap (drawn again first when out of date); false when
+    // the object cannot be cached and must be drawn directly.
+    bool renderCached(DisplayObject& object, const Matrix& world, const ColorTransform& color);
 
     struct CachedTexture {
         std::weak_ptr<BitmapData> owner;
@@ -51,8 +58,17 @@ class DisplayRenderer {
         gl::Texture texture;
     };
 
+    struct CachedBitmap {
+        std::weak_ptr<DisplayObject> owner;
+        std::uint64_t signature = 0;
+        gl::Texture texture;
+    };
+
     gl::GLPainter painter_;
     std::map<const BitmapData*, CachedTexture> textures_;
+    std::map<const DisplayObject*, CachedBitmap> caches_;
+    int cacheRedraws_ = 0;
+    bool inCache_ = false; // drawing into a cached bitmap: objects below draw directly
     Rectangle viewport_;
     int drawn_ = 0;
 };

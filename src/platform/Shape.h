@@ -13,6 +13,7 @@ class Shape : public DisplayObject {
     const Graphics& graphics() const { return graphics_; }
 
     Rectangle contentBounds() const override { return graphics_.bounds(); }
+    std::uint64_t contentVersion() const override { return graphics_.version(); }
     bool hitContent(double x, double y, bool shapeFlag) const override;
     void renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) override;
 

@@ -16,6 +16,7 @@ class Sprite : public DisplayObjectContainer {
     bool useHandCursor = true;
 
     Rectangle contentBounds() const override { return graphics_.bounds(); }
+    std::uint64_t contentVersion() const override { return graphics_.version(); }
     bool hitContent(double x, double y, bool shapeFlag) const override;
     void renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) override;
 

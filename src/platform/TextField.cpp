@@ -18,6 +18,7 @@ TextField::TextField() {
 }
 
 void TextField::invalidate() {
+    ++version_;
     layoutValid_ = false;
     bitmapValid_ = false;
     fitBox();

@@ -55,6 +55,7 @@ class TextField : public DisplayObject {
     double maxScrollH() const;
 
     Rectangle contentBounds() const override;
+    std::uint64_t contentVersion() const override { return version_; }
     bool isInteractive() const override { return true; }
     void renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) override;
 
@@ -78,6 +79,7 @@ class TextField : public DisplayObject {
     mutable bool layoutValid_ = false;
     mutable TextLayout layout_;
     bool bitmapValid_ = false;
+    std::uint64_t version_ = 0; // grows with every change of text, format or box
     std::shared_ptr<BitmapData> bitmap_;
     int renders_ = 0;
 };

@@ -78,8 +78,10 @@ void RenderBuffer::flush() {
     const auto bytes = static_cast<gl::GLsizeiptr>(count) * FLOATS_PER_QUAD * 4;
     // Mesa refills a buffer whose size does not change in place, and its draws from such a buffer
     // then cost several times a fresh upload (a frame of 5000 quads: 20-60 ms against 2-6 ms under
-    // llvmpipe). A new buffer name gets new storage, as any change of size does.
-    if (bytes == uploadedBytes) renew();
+    // llvmpipe). A new buffer name gets new storage, as any change of size does. Small batches
+    // (interface sprites drawn one by one, often the same size) refill in place: a new buffer per
+    // batch would cost more than it saves there.
+    if (bytes == uploadedBytes && bytes >= RENEW_BYTES) renew();
     gl::current().bufferData(gl::ARRAY_BUFFER, bytes, vertices.data(), gl::STREAM_DRAW);
     uploadedBytes = bytes;
     if (atlasesCount == 0) {

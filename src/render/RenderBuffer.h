@@ -13,6 +13,8 @@ class RenderBuffer {
   public:
     static constexpr int SIZE = 16384;
     static constexpr int FLOATS_PER_QUAD = 32;
+    // Uploads from this size up (64 quads) go to a fresh buffer when their size repeats.
+    static constexpr long long RENEW_BYTES = 64LL * FLOATS_PER_QUAD * 4;
 
     RenderBuffer();
     ~RenderBuffer();
@@ -26,7 +28,7 @@ class RenderBuffer {
     platform::gl::GLuint indicesBuffer = 0;
     std::vector<float> vertices;
     platform::gl::GLuint verticesBuffer = 0;
-    // Bytes last uploaded into verticesBuffer; an upload of the same size goes to a fresh buffer.
+    // Bytes last uploaded into verticesBuffer; a large upload of the same size goes to a fresh buffer.
     long long uploadedBytes = 0;
     // Where the shader reads position, texture coordinates and colour; -1 until set.
     platform::gl::GLint xyAttribute = -1, uvAttribute = -1, rgbaAttribute = -1;

@@ -336,3 +336,23 @@ TEST(Renderer, EveryDrawReadsTheBufferItsBatchWasUploadedTo) {
     EXPECT_EQ(targets[4], targets[3]);
     EXPECT_EQ(rig.recorder.liveBuffers(), buffersBefore);
 }
+
+// Many small views drawn one by one (interface sprites, each by its own renderer) upload small
+// batches of one size again and again: those refill the one buffer, so a frame of them makes and
+// frees no GL buffer, however many there are.
+TEST(Renderer, SmallBatchesOfOneSizeRefillOneBuffer) {
+    RendererRig rig;
+    for (int quads : {1, 63}) {
+        SCOPED_TRACE(quads);
+        rig.layer->clear();
+        for (int i = 0; i < quads; ++i)
+            rig.add(RendererRig::frame({"a"}));
+        rig.render();
+        rig.recorder.clear();
+        for (int view = 0; view < 50; ++view)
+            rig.render();
+        EXPECT_EQ(rig.recorder.count("glBufferData"), 50u);
+        EXPECT_EQ(rig.recorder.count("glGenBuffers"), 0u);
+        EXPECT_EQ(rig.recorder.count("glDeleteBuffers"), 0u);
+    }
+}

@@ -86,6 +86,7 @@ inline constexpr GLenum COMPILE_STATUS = 0x8B81;
 inline constexpr GLenum LINK_STATUS = 0x8B82;
 inline constexpr GLenum INFO_LOG_LENGTH = 0x8B84;
 inline constexpr GLenum FRAMEBUFFER = 0x8D40;
+inline constexpr GLenum FRAMEBUFFER_BINDING = 0x8CA6;
 inline constexpr GLenum COLOR_ATTACHMENT0 = 0x8CE0;
 inline constexpr GLenum FRAMEBUFFER_COMPLETE = 0x8CD5;
 inline constexpr GLenum FUNC_ADD = 0x8006;

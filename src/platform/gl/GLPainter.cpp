@@ -120,7 +120,8 @@ void GLPainter::release() {
     gl.deleteProgram(program_);
     gl.deleteBuffers(1, &buffer_);
     gl.deleteTextures(1, &white_);
-    program_ = buffer_ = white_ = 0;
+    if (framebuffer_) gl.deleteFramebuffers(1, &framebuffer_);
+    program_ = buffer_ = white_ = framebuffer_ = 0;
     initialized_ = false;
     stateValid_ = false;
 }
@@ -168,6 +169,49 @@ void GLPainter::beginFrame(int width, int height, std::uint32_t background) {
     gl.clearColor(((background >> 16) & 0xFF) / 255.f, ((background >> 8) & 0xFF) / 255.f,
                   (background & 0xFF) / 255.f, 1.f);
     gl.clear(COLOR_BUFFER_BIT);
+}
+
+void GLPainter::beginTarget(Texture& texture, int width, int height) {
+    if (!initialized_) init();
+    const Functions& gl = current();
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (!texture.valid()) {
+        gl.genTextures(1, &texture.id);
+        gl.bindTexture(TEXTURE_2D, texture.id);
+        gl.texParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, static_cast<GLint>(LINEAR));
+        gl.texParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, static_cast<GLint>(LINEAR));
+        gl.texParameteri(TEXTURE_2D, TEXTURE_WRAP_S, static_cast<GLint>(CLAMP_TO_EDGE));
+        gl.texParameteri(TEXTURE_2D, TEXTURE_WRAP_T, static_cast<GLint>(CLAMP_TO_EDGE));
+        texture.width = texture.height = 0;
+    }
+    if (texture.width != width || texture.height != height) {
+        gl.bindTexture(TEXTURE_2D, texture.id);
+        gl.texImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA), width, height, 0, RGBA, UNSIGNED_BYTE,
+                      nullptr);
+        texture.width = width;
+        texture.height = height;
+    }
+    saved_ = Saved{getInteger(FRAMEBUFFER_BINDING), width_, height_, clip_};
+    if (!framebuffer_) gl.genFramebuffers(1, &framebuffer_);
+    gl.bindFramebuffer(FRAMEBUFFER, framebuffer_);
+    gl.framebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, texture.id, 0);
+    width_ = width;
+    height_ = height;
+    clip_.reset();
+    applyState();
+    gl.clearColor(0, 0, 0, 0);
+    gl.clear(COLOR_BUFFER_BIT);
+}
+
+void GLPainter::endTarget() {
+    if (!saved_) return;
+    current().bindFramebuffer(FRAMEBUFFER, static_cast<GLuint>(saved_->framebuffer));
+    width_ = saved_->width;
+    height_ = saved_->height;
+    clip_ = saved_->clip;
+    saved_.reset();
+    stateValid_ = false;
 }
 
 void GLPainter::setClip(const std::optional<Rectangle>& clip) {

@@ -60,6 +60,13 @@ class GLPainter {
     void drawTextureRect(const Texture& texture, const Rectangle& source, const Rectangle& dest,
                          const Matrix& matrix, const ColorTransform& colour);
 
+    // Draws into `texture` instead of the frame until endTarget: the texture is made (or resized) to
+    // width x height pixels and cleared to transparent, and draws use its pixels as the frame's
+    // (y down from its top row, which GL keeps as the texture's last row). Targets do not nest.
+    void beginTarget(Texture& texture, int width, int height);
+    // Back to the framebuffer, size and clip that were in use before beginTarget.
+    void endTarget();
+
     // Restricts drawing to a rectangle of the frame (pixels, y down); nullopt draws everywhere.
     void setClip(const std::optional<Rectangle>& clip);
 
@@ -83,6 +90,13 @@ class GLPainter {
     GLuint program_ = 0;
     GLuint buffer_ = 0;
     GLuint white_ = 0;
+    GLuint framebuffer_ = 0; // made on the first beginTarget
+    struct Saved {
+        GLint framebuffer = 0;
+        int width = 0, height = 0;
+        std::optional<Rectangle> clip;
+    };
+    std::optional<Saved> saved_;
     GLint uMatrix_ = -1, uMultiplier_ = -1, uOffset_ = -1, uTexture_ = -1;
     int width_ = 0, height_ = 0;
     std::optional<Rectangle> clip_;
