@@ -47,6 +47,7 @@ int run(const ApplicationMain::Options& options) {
     };
     app->stage().addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
         ++frames;
+        if (options.exitAfterFirstFrame) app->quit();
         if (!options.loadingShot.empty() && frames == LOADING_SHOT_FRAME && main && main->loading)
             app->screenshot(options.loadingShot);
         if (!options.startedShot.empty() && !startedShotTaken && startedAt >= 0 &&
@@ -80,6 +81,8 @@ ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& 
             options.loadingShot = value();
         } else if (arg == "--started-shot") {
             options.startedShot = value();
+        } else if (arg == "--exit-after-first-frame") {
+            options.exitAfterFirstFrame = true;
         } else if (arg == "--exit-when-started") {
             options.exitWhenStarted = true;
         } else {

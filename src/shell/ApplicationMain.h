@@ -19,6 +19,7 @@ class ApplicationMain {
         std::string loadingShot;
         std::string startedShot;
         bool exitWhenStarted = false;
+        bool exitAfterFirstFrame = false;
     };
 
     // Throws platform::Error for an unknown option or platform name.

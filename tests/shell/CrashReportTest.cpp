@@ -16,8 +16,7 @@
 namespace {
 
 [[noreturn]] void segfault() {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    ::raise(SIGSEGV);
     _exit(0);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "shell/Main.h"
+#include "shell/Scene.h"
 #include "support/FreshStart.h"
 
 namespace shelltest {
@@ -56,8 +57,11 @@ class ShellRig {
                 frameUntil([&] { return main->loaded.load(); });
             } catch (...) {
             }
+            // Off the stage while it still exists, so the fades and labels drop their stage listeners.
+            if (main->parent()) main->parent()->removeChild(main.get());
         }
         main.reset();
+        Scene::reset();
     }
 
     std::filesystem::path storage() const { return home.path() / "Library/Application Support/Quillmere"; }
