@@ -3,6 +3,7 @@
 // their bitmap lives and dropped after. Text fields measured without any GL.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,4 +156,72 @@ TEST(TextField, AutoSizeGutterScrollAndCaching) {
     field->setDefaultTextFormat(format);
     field->bitmap();
     EXPECT_EQ(field->renders(), 2);
+}
+
+// A cached sprite is drawn into a texture through a framebuffer once, then shown with one draw a
+// pass; what changes below it redraws it, and a subtree holding a GL view is drawn directly every
+// pass (the view's callback draws straight to the screen). The framebuffer bound before is restored.
+TEST(DisplayRenderer, CachedBitmapsAreDrawnOnceAndAgainOnChange) {
+    gl::GLRecorder recorder;
+    auto stage = std::make_shared<Stage>(200, 100, 0x000000);
+    DisplayRenderer renderer;
+    auto cached = std::make_shared<Sprite>();
+    auto child = square();
+    cached->addChild(child);
+    cached->addChild(square());
+    cached->setCacheAsBitmap(true);
+    stage->addChild(cached);
+
+    auto pass = [&] {
+        recorder.clear();
+        renderer.render(*stage, 200, 100);
+    };
+    pass();
+    EXPECT_EQ(renderer.cacheRedraws(), 1);
+    EXPECT_EQ(draws(recorder), 3u); // two squares into the texture, the texture onto the screen
+    EXPECT_EQ(recorder.callsNamed("glBindFramebuffer").back().ints[1], 0);
+    pass();
+    EXPECT_EQ(renderer.cacheRedraws(), 1);
+    EXPECT_EQ(draws(recorder), 1u);
+    EXPECT_EQ(recorder.count("glBindFramebuffer"), 0u);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+    };
+    const std::vector<Change> changes = {
+        {"a child's alpha", [&] { child->setAlpha(0.5); }, true},
+        {"a child's position", [&] { child->setX(3); }, true},
+        {"a child's drawing", [&] { child->graphics().drawRect(0, 0, 2, 2); }, true},
+        {"a child hidden", [&] { child->setVisible(false); }, true},
+        {"a new child", [&] { cached->addChild(square()); }, true},
+        {"its visibility switched off and on",
+         [&] {
+             cached->setVisible(false);
+             cached->setVisible(true);
+         },
+         true},
+        {"its own position", [&] { cached->setX(10); }, true},
+        {"its own alpha", [&] { cached->setAlpha(0.5); }, false},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = renderer.cacheRedraws();
+        c.apply();
+        pass();
+        EXPECT_EQ(renderer.cacheRedraws() - before, c.redraws ? 1 : 0);
+    }
+
+    auto view = std::make_shared<OpenGLView>();
+    int callbacks = 0;
+    view->setRender([&](const Rectangle&) { ++callbacks; });
+    cached->addChild(view);
+    const int before = renderer.cacheRedraws();
+    pass();
+    pass();
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(renderer.cacheRedraws(), before);
+    EXPECT_EQ(recorder.count("glBindFramebuffer"), 0u);
 }
