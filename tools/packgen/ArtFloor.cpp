@@ -275,15 +275,15 @@ void addPaths(Pack& pack) {
         std::map<std::string, std::string> ghost, outline;
         for (int i = 0; i < 3; ++i) {
             double r = radius[i];
-            ghost[sizeNames[i]] = pack.texture("SPath/" + tag + "ghost_" + sizeNames[i], "Snowball", -r - 1,
-                                               -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+            ghost[sizeNames[i]] = pack.texture("SPath/" + tag + "ghost_" + sizeNames[i], "Snowball", -r - 2,
+                                               -r - 2, 2 * r + 4, 2 * r + 4, [=](cairo_t* cr) {
                                                    ellipse(cr, 0, 0, r, r);
                                                    source(cr, c, 0.35);
                                                    cairo_fill_preserve(cr);
                                                    stroke(cr, c, 1.2, 0.8);
                                                });
-            outline[sizeNames[i]] = pack.texture("SPath/" + tag + "ring_" + sizeNames[i], "Snowball", -r - 1,
-                                                 -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+            outline[sizeNames[i]] = pack.texture("SPath/" + tag + "ring_" + sizeNames[i], "Snowball", -r - 2,
+                                                 -r - 2, 2 * r + 4, 2 * r + 4, [=](cairo_t* cr) {
                                                      ellipse(cr, 0, 0, r - 0.5, r - 0.5);
                                                      cairo_set_dash(cr, (const double[]){3, 3}, 2, 0);
                                                      stroke(cr, c, 1.2, 0.8);

@@ -526,7 +526,7 @@ void addObstacles(Pack& pack) {
                 }
             });
         auto leaf = [&](int side) {
-            return pack.texture("Obstacles/GateLeaf" + std::to_string(side), "Obstacles", 0, -18, 18, 62,
+            return pack.texture("Obstacles/GateLeaf" + std::to_string(side), "Obstacles", -2, -18, 22, 62,
                                 [side](cairo_t* cr) {
                                     // A leaf of bars hinged at x 0, reaching to x 17, drawn for the left leaf
                                     // and mirrored.
@@ -635,8 +635,8 @@ void addObstacles(Pack& pack) {
     // The statue, and its dream self that lifts, floats and drops.
     {
         SheetDef& s = pack.sheet("Statue");
-        std::string day = pack.texture("Obstacles/Statue", "Obstacles", 0, -36, 48, 84, statue(false));
-        std::string dream = pack.texture("Obstacles/StatueDream", "Obstacles", 0, -36, 48, 84, statue(true));
+        std::string day = pack.texture("Obstacles/Statue", "Obstacles", -4, -40, 56, 88, statue(false));
+        std::string dream = pack.texture("Obstacles/StatueDream", "Obstacles", -4, -40, 56, 88, statue(true));
         still(s, "still", day);
         still(s, "dream_still", dream);
         auto& lift = s.add("dream_lift");
