@@ -50,7 +50,7 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
 
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
 // pictures sit together.
-void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
+void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool night) {
     const int W = 16, H = 12, S = atlases.keptScale();
     const double zoom = S;
     struct Item {
@@ -93,6 +93,8 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
         items.push_back({"Snowball", std::string("small_dizedur_") + heads[i], x, y, 111});
     }
     items.push_back({"Player", "stand_down", 7, 5, 108});
+    items.push_back({"Player", "sitting_right", 10, 1, 108, 3});
+    items.push_back({"Butterfly", "perch_on_hedge_right", W - 1, 8, 112, 5});
     items.push_back({"Player", "walk_left", 4, 6, 108, 2});
     items.push_back({"Player", "hugging_up", 12, 10, 108, 2});
     items.push_back({"Fir", "still", 10, 6, 100});
@@ -106,7 +108,8 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
     items.push_back({"WateringCan", "still", 2, 7, 100});
     items.push_back({"TopiaryArchLeft", "still", 9, 7, 109});
     items.push_back({"TopiaryArchRight", "still", 11, 7, 109});
-    items.push_back({"Butterfly", "perch_on_hedge_up", 4, 1, 112, 5});
+    items.push_back(
+        {"Butterfly", "perch_on_hedge_up", 4, 0, 112, 5}); // on the hedge's cell, as the game has it
     // Floors are a layer of their own under everything else; each layer is drawn in row order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         bool fa = a.sheet == "Floor", fb = b.sheet == "Floor";
@@ -121,16 +124,28 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
     for (const auto& it : items)
         drawFrame(cr, frameOf(pack, it.sheet, it.anim, it.frame), atlases.kept(), S, it.x * 48 * zoom,
                   it.y * 48 * zoom, zoom);
+    if (night) {
+        // The garden after dark: everything sinks into a deep blue.
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, 0.32, 0.38, 0.62);
+        cairo_paint(cr);
+    }
     cairo_destroy(cr);
-    cairo_surface_write_to_png(surf, (dir + "/scene.png").c_str());
+    std::string name = dir + "/scene-" + (night ? "night" : "day") + "@" + std::to_string(S) + "x.png";
+    cairo_surface_write_to_png(surf, name.c_str());
     cairo_surface_destroy(surf);
 }
 
 } // namespace
 
+void writeScenes(Pack& pack, const Atlases& atlases, const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    writeScene(pack, atlases, dir, false);
+    writeScene(pack, atlases, dir, true);
+}
+
 void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& dir) {
     std::filesystem::create_directories(dir);
-    writeScene(pack, atlases, dir);
     const int S = atlases.keptScale();
     const auto& kept = atlases.kept();
     for (auto& sheet : pack.sheets()) {
@@ -154,58 +169,33 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                         }
                 }
         }
-        const double zoom = S; // contact pixels per sheet pixel
-        const int cellW = static_cast<int>((box.x1 - box.x0) * zoom) + 8;
-        const int cellH = static_cast<int>((box.y1 - box.y0) * zoom) + 8;
-        const int labelH = 18, pageW = std::max(1800, cellW + 8), pageH = std::max(1400, cellH + labelH + 8);
-        (void)longest;
-        // Flow layout: each animation is a label over its frames; short ones share a line.
-        struct Placed {
-            const Animation* anim;
-            size_t from, count;
-            int x, y, page;
-        };
-        std::vector<Placed> placed;
-        int x = 0, y = 0, page = 0;
-        const size_t perLine = static_cast<size_t>(std::max(1, pageW / (cellW + 4)));
-        for (const auto& anim : sheet->animations) {
-            size_t total = std::max<size_t>(1, anim.frames.size());
-            for (size_t from = 0; from < total; from += perLine) {
-                size_t count = std::min(perLine, total - from);
-                int w = static_cast<int>(count) * (cellW + 4) + 4;
-                if (x > 0 && x + w > pageW) {
-                    x = 0;
-                    y += cellH + labelH + 6;
-                }
-                if (y + cellH + labelH > pageH) {
-                    y = 0;
-                    ++page;
-                }
-                placed.push_back({&anim, from, count, x, y, page});
-                x += w + 12;
-            }
-        }
-        for (int pg = 0; pg <= page; ++pg) {
+        // One page per sheet: one row per animation, its name in a column on the left and its frames in
+        // a row beside it, each frame in a cell with the tile grid. Figures are drawn at least at their
+        // size on screen at scale 1, larger when the page allows.
+        const double boxW = box.x1 - box.x0, boxH = box.y1 - box.y0;
+        const size_t rows = std::max<size_t>(1, sheet->animations.size());
+        const double zoom = std::min(
+            {static_cast<double>(S), 180.0 / boxH, 30000.0 / (static_cast<double>(rows) * (boxH + 12))});
+        const int cellW = static_cast<int>(boxW * zoom) + 8, cellH = static_cast<int>(boxH * zoom) + 8;
+        const int labelW = 280, rowH = cellH + 10;
+        const int pageW = labelW + static_cast<int>(longest) * (cellW + 4) + 8;
+        const int pageH = static_cast<int>(rows) * rowH + 8;
+        {
             cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
             cairo_t* cr = cairo_create(surf);
             cairo_set_source_rgb(cr, 0.55, 0.6, 0.66);
             cairo_paint(cr);
             cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-            cairo_set_font_size(cr, 12);
-            for (const auto& pl : placed) {
-                if (pl.page != pg) continue;
-                const Animation& anim = *pl.anim;
+            cairo_set_font_size(cr, 15);
+            int rowY = 4;
+            for (const auto& anim : sheet->animations) {
                 cairo_set_source_rgb(cr, 0.05, 0.05, 0.1);
-                cairo_move_to(cr, pl.x + 2, pl.y + 13);
+                cairo_move_to(cr, 8, rowY + cellH / 2.0);
                 std::ostringstream label;
-                if (pl.from > 0)
-                    label << "... from " << pl.from;
-                else
-                    label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
+                label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
                 cairo_show_text(cr, label.str().c_str());
-                for (size_t f = pl.from; f < std::min(anim.frames.size(), pl.from + pl.count); ++f) {
-                    double cellX = pl.x + static_cast<double>(f - pl.from) * (cellW + 4);
-                    double rowY = pl.y + labelH;
+                for (size_t f = 0; f < anim.frames.size(); ++f) {
+                    double cellX = labelW + static_cast<double>(f) * (cellW + 4);
                     cairo_save(cr);
                     cairo_rectangle(cr, cellX, rowY, cellW, cellH);
                     cairo_clip(cr);
@@ -227,12 +217,11 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                     cairo_fill(cr);
                     cairo_restore(cr);
                 }
+                rowY += rowH;
             }
             cairo_destroy(cr);
             std::ostringstream name;
-            name << dir << "/" << sheet->file;
-            if (pg) name << "-" << pg + 1;
-            name << ".png";
+            name << dir << "/" << sheet->file << ".png";
             cairo_surface_write_to_png(surf, name.str().c_str());
             cairo_surface_destroy(surf);
         }
