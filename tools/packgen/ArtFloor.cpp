@@ -129,7 +129,30 @@ void addFloor(Pack& pack) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
     std::string grass = pack.texture("Floor/grass", "Floor", 0, 0, 48, 48, grassTile(11), true);
-    std::string snow = pack.texture("Floor/snow", "Floor", 0, 0, 48, 48, snowTile(), true);
+    // Snow reaches a little past its cell in soft, uneven drifts, so a patch of snow on grass ends in a
+    // ragged edge instead of a straight one; where snow meets snow the drifts fall on snow.
+    std::string snow = pack.texture("Floor/snow", "Floor", -7, -7, 62, 62, [](cairo_t* cr) {
+        Random r(17);
+        for (int side = 0; side < 4; ++side)
+            for (double along = 2; along < 48; along += r.range(4, 8)) {
+                double out = r.range(1.5, 4.5), rad = r.range(2.5, 4.5);
+                double x = side == 0 ? -out + rad * 0.5 : side == 1 ? 48 + out - rad * 0.5 : along;
+                double y = side == 2 ? -out + rad * 0.5 : side == 3 ? 48 + out - rad * 0.5 : along;
+                cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, rad);
+                cairo_pattern_add_color_stop_rgba(p, 0, SNOWC.r, SNOWC.g, SNOWC.b, 0.95);
+                cairo_pattern_add_color_stop_rgba(p, 0.6, SNOWC.r, SNOWC.g, SNOWC.b, 0.7);
+                cairo_pattern_add_color_stop_rgba(p, 1, SNOWC.r, SNOWC.g, SNOWC.b, 0);
+                cairo_set_source(cr, p);
+                ellipse(cr, x, y, rad, rad);
+                cairo_fill(cr);
+                cairo_pattern_destroy(p);
+            }
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_clip(cr);
+        snowTile()(cr);
+        cairo_restore(cr);
+    });
     still("grass", grass);
     still("snow", snow);
     still("dirt", pack.texture("Floor/dirt", "Floor", 0, 0, 48, 48,
