@@ -44,6 +44,37 @@ DrawFn grassTile(uint32_t seed) {
     };
 }
 
+// Grass reaches a few pixels past its cell in soft tufts of its ground colour. The game draws every grass
+// cell after the snow cells around it, so where grass meets snow the tufts give the snow a ragged, soft edge;
+// on grass next door they fall on grass of the same colour.
+constexpr double FRINGE = 6;
+DrawFn grassWithFringe(DrawFn inner) {
+    return [inner](cairo_t* cr) {
+        Random r(29);
+        for (int side = 0; side < 4; ++side)
+            for (double along = r.range(0, 4); along < 48; along += r.range(3, 7)) {
+                double out = r.range(0.5, 4), rad = r.range(2, 4);
+                double x = side == 0 ? -out + rad * 0.6 : side == 1 ? 48 + out - rad * 0.6 : along;
+                double y = side == 2 ? -out + rad * 0.6 : side == 3 ? 48 + out - rad * 0.6 : along;
+                // The tile's own ground colour, so tufts falling on grass leave no seam.
+                const Rgb c = GRASS;
+                cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, rad);
+                cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 1);
+                cairo_pattern_add_color_stop_rgba(p, 0.55, c.r, c.g, c.b, 0.85);
+                cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+                cairo_set_source(cr, p);
+                ellipse(cr, x, y, rad, rad);
+                cairo_fill(cr);
+                cairo_pattern_destroy(p);
+            }
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_clip(cr);
+        inner(cr);
+        cairo_restore(cr);
+    };
+}
+
 DrawFn snowTile() {
     return [](cairo_t* cr) {
         source(cr, SNOWC);
@@ -128,31 +159,9 @@ void addFloor(Pack& pack) {
     auto still = [&](const std::string& name, const std::string& tex) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
-    std::string grass = pack.texture("Floor/grass", "Floor", 0, 0, 48, 48, grassTile(11), true);
-    // Snow reaches a little past its cell in soft, uneven drifts, so a patch of snow on grass ends in a
-    // ragged edge instead of a straight one; where snow meets snow the drifts fall on snow.
-    std::string snow = pack.texture("Floor/snow", "Floor", -7, -7, 62, 62, [](cairo_t* cr) {
-        Random r(17);
-        for (int side = 0; side < 4; ++side)
-            for (double along = 2; along < 48; along += r.range(4, 8)) {
-                double out = r.range(1.5, 4.5), rad = r.range(2.5, 4.5);
-                double x = side == 0 ? -out + rad * 0.5 : side == 1 ? 48 + out - rad * 0.5 : along;
-                double y = side == 2 ? -out + rad * 0.5 : side == 3 ? 48 + out - rad * 0.5 : along;
-                cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, rad);
-                cairo_pattern_add_color_stop_rgba(p, 0, SNOWC.r, SNOWC.g, SNOWC.b, 0.95);
-                cairo_pattern_add_color_stop_rgba(p, 0.6, SNOWC.r, SNOWC.g, SNOWC.b, 0.7);
-                cairo_pattern_add_color_stop_rgba(p, 1, SNOWC.r, SNOWC.g, SNOWC.b, 0);
-                cairo_set_source(cr, p);
-                ellipse(cr, x, y, rad, rad);
-                cairo_fill(cr);
-                cairo_pattern_destroy(p);
-            }
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, 48, 48);
-        cairo_clip(cr);
-        snowTile()(cr);
-        cairo_restore(cr);
-    });
+    std::string grass = pack.texture("Floor/grass", "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
+                                     48 + 2 * FRINGE, grassWithFringe(grassTile(11)));
+    std::string snow = pack.texture("Floor/snow", "Floor", 0, 0, 48, 48, snowTile(), true);
     still("grass", grass);
     still("snow", snow);
     still("dirt", pack.texture("Floor/dirt", "Floor", 0, 0, 48, 48,
@@ -188,15 +197,13 @@ void addFloor(Pack& pack) {
     const double radius[] = {10, 14, 19};
     for (int i = 0; i < 3; ++i) {
         double r = radius[i];
-        still(sizes[i], pack.texture(
-                            std::string("Floor/pressed_") + sizes[i], "Floor", 0, 0, 48, 48,
-                            [=](cairo_t* cr) {
-                                grassTile(11)(cr);
-                                ellipse(cr, 24, 36, r, r * 0.45);
-                                source(cr, darker(GRASS, 0.15), 0.5);
-                                cairo_fill(cr);
-                            },
-                            true));
+        still(sizes[i], pack.texture(std::string("Floor/pressed_") + sizes[i], "Floor", -FRINGE, -FRINGE,
+                                     48 + 2 * FRINGE, 48 + 2 * FRINGE, grassWithFringe([=](cairo_t* cr) {
+                                         grassTile(11)(cr);
+                                         ellipse(cr, 24, 36, r, r * 0.45);
+                                         source(cr, darker(GRASS, 0.15), 0.5);
+                                         cairo_fill(cr);
+                                     })));
     }
     // Tracks grow across the tile with the ball, then rest complete.
     for (bool dream : {false, true}) {
