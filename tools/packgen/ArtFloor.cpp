@@ -1,6 +1,7 @@
 // Ground tiles (grass, snow, dirt and the dream's floors), the tracks balls leave, the touch grid and
 // the walk and push previews.
 #include <cmath>
+#include <functional>
 
 #include "Draw.h"
 #include "Pack.h"
@@ -13,7 +14,19 @@ namespace {
 const char* DIRS[] = {"left", "right", "up", "down"};
 const Rgb GRASS = hex(0x86B86A), SNOWC = hex(0xF3F6FB), DIRT = hex(0x8B6D55);
 
-// A full tile with a few speckles that never touch the edges, so neighbours join without seams.
+// Draws a detail of a ground tile so that what crosses one edge comes back in at the opposite one: a
+// field of tiles then shows no empty band along the seams, and so no grid.
+void wrapped(cairo_t* cr, const std::function<void(double, double)>& detail) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, 48, 48);
+    cairo_clip(cr);
+    for (double dx : {-48.0, 0.0, 48.0})
+        for (double dy : {-48.0, 0.0, 48.0})
+            detail(dx, dy);
+    cairo_restore(cr);
+}
+
+// A full tile with speckles anywhere on it, wrapped round its edges, so neighbours join without seams.
 DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, double speckAlpha) {
     return [=](cairo_t* cr) {
         source(cr, base);
@@ -21,25 +34,34 @@ DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, do
         cairo_fill(cr);
         Random r(seed);
         for (int i = 0; i < specks; ++i) {
-            double x = r.range(4, 44), y = r.range(4, 44);
-            ellipse(cr, x, y, speckSize * r.range(0.6, 1.2), speckSize * r.range(0.4, 0.8));
-            source(cr, speck, speckAlpha);
-            cairo_fill(cr);
+            double x = r.range(0, 48), y = r.range(0, 48);
+            double rx = speckSize * r.range(0.6, 1.2), ry = speckSize * r.range(0.4, 0.8);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, rx, ry);
+                source(cr, speck, speckAlpha);
+                cairo_fill(cr);
+            });
         }
     };
 }
 
 DrawFn grassTile(uint32_t seed) {
     return [=](cairo_t* cr) {
-        tile(GRASS, lighter(GRASS, 0.25), seed, 10, 1.4, 0.6)(cr);
+        // Many small, faint marks spread evenly read as a lawn; a few bold ones would read as a
+        // stamp repeated on every cell.
+        tile(GRASS, lighter(GRASS, 0.2), seed, 14, 1.2, 0.45)(cr);
         Random r(seed + 7);
-        for (int i = 0; i < 9; ++i) {
-            double x = r.range(5, 43), y = r.range(8, 44);
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x - 1.2, y - 4);
-            cairo_move_to(cr, x + 1.5, y);
-            cairo_line_to(cr, x + 2.5, y - 3.5);
-            stroke(cr, darker(GRASS, 0.18), 0.9, 0.7);
+        for (int i = 0; i < 16; ++i) {
+            double x = (i % 4) * 12 + r.range(0, 12), y = (i / 4) * 12 + r.range(0, 12);
+            double lean = r.range(-1.5, 0.5), tall = r.range(2.5, 4);
+            double alpha = r.range(0.3, 0.55);
+            wrapped(cr, [&](double dx, double dy) {
+                cairo_move_to(cr, x + dx, y + dy);
+                cairo_line_to(cr, x + dx + lean, y + dy - tall);
+                cairo_move_to(cr, x + dx + 1.5, y + dy);
+                cairo_line_to(cr, x + dx + 2.2 + lean * 0.5, y + dy - tall * 0.8);
+                stroke(cr, darker(GRASS, 0.16), 0.8, alpha);
+            });
         }
     };
 }
@@ -182,9 +204,12 @@ void addFloor(Pack& pack) {
                        [](cairo_t* cr) {
                            tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
                            Random r(4);
-                           for (int i = 0; i < 6; ++i) {
-                               double x = r.range(9, 39), y = r.range(9, 39), rr = r.range(4, 7);
-                               shadedCircle(cr, hex(0xB7A5E6), x, y, rr, 0.9);
+                           for (int i = 0; i < 9; ++i) {
+                               double x = (i % 3) * 16 + r.range(0, 16), y = (i / 3) * 16 + r.range(0, 16);
+                               double rr = r.range(3, 6);
+                               wrapped(cr, [&](double dx, double dy) {
+                                   shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
+                               });
                            }
                        },
                        true));
