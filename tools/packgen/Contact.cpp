@@ -105,6 +105,9 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool
     items.push_back({"Statue", "still", 14, 8, 100});
     items.push_back({"GardenBenchHorizontal", "still", 9, 1, 100});
     items.push_back({"BirdBath", "still", 12, 1, 100});
+    items.push_back({"GardenBenchVerticalLeft", "still", 1, 3, 100});
+    items.push_back({"GardenTable", "still", 13, 9, 100});
+    items.push_back({"GardenBenchVerticalRight", "still", 1, 7, 100});
     items.push_back({"WateringCan", "still", 2, 7, 100});
     items.push_back({"TopiaryArchLeft", "still", 9, 7, 109});
     items.push_back({"TopiaryArchRight", "still", 11, 7, 109});
