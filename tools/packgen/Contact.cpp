@@ -155,13 +155,13 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
         bool worldSheet = false;
         for (const auto& w : AssetNames::worldSheets())
             worldSheet = worldSheet || w.file == sheet->file;
-        // The extent every frame of the sheet covers, in sheet pixels.
-        Box box;
-        box.add(0, 0);
-        if (worldSheet) box.add(AssetNames::TILE, AssetNames::TILE);
-        size_t longest = 1;
+        // The extent each animation's frames cover, in sheet pixels, with its own cell at least.
+        std::vector<Box> boxes;
+        double totalH = 0, widest = 0, spacing = 0;
         for (const auto& anim : sheet->animations) {
-            longest = std::max(longest, anim.frames.size());
+            Box box;
+            box.add(0, 0);
+            if (worldSheet) box.add(AssetNames::TILE, AssetNames::TILE);
             for (const auto& frame : anim.frames)
                 for (const auto& e : frame) {
                     const Rendered& r = kept.at(e.texture);
@@ -171,29 +171,41 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                             box.add(e.a * x + e.c * y + e.tx, e.b * x + e.d * y + e.ty);
                         }
                 }
+            boxes.push_back(box);
+            totalH += box.y1 - box.y0;
+            widest = std::max(widest, (box.x1 - box.x0) * static_cast<double>(anim.frames.size()));
+            spacing = std::max(spacing, 12.0 * static_cast<double>(anim.frames.size()));
         }
         // One page per sheet: one row per animation, its name in a column on the left and its frames in
-        // a row beside it, each frame in a cell with the tile grid. Figures are drawn at least at their
-        // size on screen at scale 1, larger when the page allows.
-        const double boxW = box.x1 - box.x0, boxH = box.y1 - box.y0;
-        const size_t rows = std::max<size_t>(1, sheet->animations.size());
-        const double zoom = std::min(
-            {static_cast<double>(S), 180.0 / boxH, 30000.0 / (static_cast<double>(rows) * (boxH + 12))});
-        const int cellW = static_cast<int>(boxW * zoom) + 8, cellH = static_cast<int>(boxH * zoom) + 8;
-        const int labelW = 280, rowH = cellH + 10;
-        const int pageW = labelW + static_cast<int>(longest) * (cellW + 4) + 8;
-        const int pageH = static_cast<int>(rows) * rowH + 8;
+        // a row beside it, each frame in a cell with the tile grid. The figures are drawn as large as a
+        // page allows, up to the scale the atlases were kept at.
+        // Pages stay within what a PNG surface holds (32767 pixels a side), gaps and labels included.
+        const double rows = static_cast<double>(sheet->animations.size());
+        const double zoom = std::min({static_cast<double>(S), (30000.0 - 18 * rows) / std::max(1.0, totalH),
+                                      (30000.0 - 320 - spacing) / std::max(1.0, widest)});
+        const int labelW = 300;
+        int pageH = 8, pageW = labelW + 8;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            pageH += static_cast<int>((boxes[i].y1 - boxes[i].y0) * zoom) + 8 + 10;
+            pageW = std::max(pageW, labelW + 8 +
+                                        static_cast<int>(sheet->animations[i].frames.size()) *
+                                            (static_cast<int>((boxes[i].x1 - boxes[i].x0) * zoom) + 12));
+        }
         {
             cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
             cairo_t* cr = cairo_create(surf);
             cairo_set_source_rgb(cr, 0.55, 0.6, 0.66);
             cairo_paint(cr);
             cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-            cairo_set_font_size(cr, 15);
+            cairo_set_font_size(cr, 16);
             int rowY = 4;
-            for (const auto& anim : sheet->animations) {
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const Animation& anim = sheet->animations[i];
+                const Box& box = boxes[i];
+                const int cellW = static_cast<int>((box.x1 - box.x0) * zoom) + 8;
+                const int cellH = static_cast<int>((box.y1 - box.y0) * zoom) + 8;
                 cairo_set_source_rgb(cr, 0.05, 0.05, 0.1);
-                cairo_move_to(cr, 8, rowY + cellH / 2.0);
+                cairo_move_to(cr, 8, rowY + cellH / 2.0 + 5);
                 std::ostringstream label;
                 label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
                 cairo_show_text(cr, label.str().c_str());
@@ -220,7 +232,7 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                     cairo_fill(cr);
                     cairo_restore(cr);
                 }
-                rowY += rowH;
+                rowY += cellH + 10;
             }
             cairo_destroy(cr);
             std::ostringstream name;
