@@ -179,11 +179,27 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
         // One page per sheet: one row per animation, its name in a column on the left and its frames in
         // a row beside it, each frame in a cell with the tile grid. The figures are drawn as large as a
         // page allows, up to the scale the atlases were kept at.
+        // The name column is as wide as the longest name, so no label runs under the frames.
+        double longestLabel = 0;
+        {
+            cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+            cairo_t* cr = cairo_create(probe);
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 16);
+            for (const auto& anim : sheet->animations) {
+                cairo_text_extents_t ext;
+                std::string label = "\"" + anim.name + "\" (" + std::to_string(anim.frames.size()) + ")";
+                cairo_text_extents(cr, label.c_str(), &ext);
+                longestLabel = std::max(longestLabel, ext.x_advance);
+            }
+            cairo_destroy(cr);
+            cairo_surface_destroy(probe);
+        }
         // Pages stay within what a PNG surface holds (32767 pixels a side), gaps and labels included.
         const double rows = static_cast<double>(sheet->animations.size());
         const double zoom = std::min({static_cast<double>(S), (30000.0 - 18 * rows) / std::max(1.0, totalH),
-                                      (30000.0 - 320 - spacing) / std::max(1.0, widest)});
-        const int labelW = 300;
+                                      (30000.0 - longestLabel - 40 - spacing) / std::max(1.0, widest)});
+        const int labelW = static_cast<int>(longestLabel) + 24;
         int pageH = 8, pageW = labelW + 8;
         for (size_t i = 0; i < boxes.size(); ++i) {
             pageH += static_cast<int>((boxes[i].y1 - boxes[i].y0) * zoom) + 8 + 10;
