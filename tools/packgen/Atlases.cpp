@@ -190,33 +190,71 @@ uint64_t Atlases::write(const std::string& outDir, int scale, std::map<std::stri
         std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
             return rendered.at(a).h > rendered.at(b).h;
         });
-        // Each image takes its size plus its ring plus one spare pixel, so no two rings touch. Shelves
-        // of images, tallest first; of the widths tried (steps of 64 pixels) the smallest bitmap wins.
+        // Each image takes its size plus its ring plus one spare pixel, so no two rings touch. Images go
+        // tallest first onto a skyline, each where its top edge ends lowest; of the widths tried (steps
+        // of 64 pixels round the square that would hold them) the smallest bitmap wins.
         int widest = 0;
-        for (const auto& n : names)
-            widest = std::max(widest, rendered.at(n).w + 3);
+        uint64_t area = 0;
+        for (const auto& n : names) {
+            const auto& r = rendered.at(n);
+            widest = std::max(widest, r.w + 3);
+            area += static_cast<uint64_t>(r.w + 3) * (r.h + 3);
+        }
         struct Spot {
             int x, y;
         };
         auto shelve = [&](int width, std::vector<Spot>& spots) {
+            struct Segment {
+                int x, y, w;
+            };
+            std::vector<Segment> sky = {{0, 0, width}};
+            int bottom = 0;
             spots.clear();
-            int x = 0, y = 0, rowH = 0;
             for (const auto& n : names) {
                 const auto& r = rendered.at(n);
-                if (x + r.w + 3 > width) {
-                    x = 0;
-                    y += rowH;
-                    rowH = 0;
+                const int w = r.w + 3, h = r.h + 3;
+                size_t best = sky.size();
+                int bestY = 0;
+                for (size_t i = 0; i < sky.size(); ++i) {
+                    if (sky[i].x + w > width) break;
+                    int y = 0;
+                    for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j)
+                        y = std::max(y, sky[j].y);
+                    if (best == sky.size() || y < bestY) {
+                        best = i;
+                        bestY = y;
+                    }
                 }
-                spots.push_back({x + 1, y + 1});
-                x += r.w + 3;
-                rowH = std::max(rowH, r.h + 3);
+                const int x = sky[best].x;
+                spots.push_back({x + 1, bestY + 1});
+                bottom = std::max(bottom, bestY + h);
+                // The new segment covers [x, x + w); what it covers of the old ones goes.
+                std::vector<Segment> next;
+                for (const auto& seg : sky) {
+                    if (seg.x + seg.w <= x || seg.x >= x + w) {
+                        next.push_back(seg);
+                        continue;
+                    }
+                    if (seg.x < x) next.push_back({seg.x, seg.y, x - seg.x});
+                    if (seg.x + seg.w > x + w) next.push_back({x + w, seg.y, seg.x + seg.w - x - w});
+                }
+                next.push_back({x, bestY + h, w});
+                std::sort(next.begin(), next.end(),
+                          [](const Segment& l, const Segment& m) { return l.x < m.x; });
+                sky.clear();
+                for (const auto& seg : next)
+                    if (!sky.empty() && sky.back().y == seg.y)
+                        sky.back().w += seg.w;
+                    else
+                        sky.push_back(seg);
             }
-            return (y + rowH + 3) / 4 * 4;
+            return (bottom + 3) / 4 * 4;
         };
         std::vector<Spot> spots, trial;
         int width = 0, height = 0;
-        for (int w = std::max(64, (widest + 63) / 64 * 64); w <= 4096; w += 64) {
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(area)));
+        for (int w = std::max({64, (widest + 63) / 64 * 64, (side / 2) / 64 * 64});
+             w <= std::min(4096, side * 2 + 64); w += 64) {
             int h = shelve(w, trial);
             if (h > 4096) continue;
             if (width == 0 || static_cast<int64_t>(w) * h < static_cast<int64_t>(width) * height ||
