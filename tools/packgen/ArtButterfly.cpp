@@ -33,7 +33,8 @@ Frame frameAt(const std::string& wings, const std::string& bodyTex, const Spot& 
 } // namespace
 
 void addButterfly(Pack& pack) {
-    std::string wings = pack.texture("Butterfly/wings", "Shared", -14, -12, 28, 24, [](cairo_t* cr) {
+    // The drawing spans about 28 by 24 pixels; the texture leaves room for the soft edge all round.
+    std::string wings = pack.texture("Butterfly/wings", "Shared", -17, -14, 34, 28, [](cairo_t* cr) {
         cairo_scale(cr, 1.4, 1.4);
         for (double s : {-1.0, 1.0}) {
             ellipse(cr, s * 5, -2.5, 5, 4.6);
@@ -67,8 +68,10 @@ void addButterfly(Pack& pack) {
     auto flap = [](int i) { return 0.5 + 0.5 * std::sin(i * 2 * PI / 6); }; // a beat every fifth of a second
     const double hx = 24, hy = 8;                                           // hover point of the cell
     anim("circle", 32, [&](int i, double t) {
-        return Spot{hx + 12 * std::cos(2 * PI * t), hy + 6 * std::sin(2 * PI * t) + 2 * std::sin(4 * PI * t),
-                    flap(i), 0.25 * std::cos(2 * PI * t)};
+        // The loop starts and ends on the hover point, where every flight, landing and take-off meets it.
+        return Spot{hx + 12 * std::sin(2 * PI * t),
+                    hy - 6 * (1 - std::cos(2 * PI * t)) + 2 * std::sin(4 * PI * t), flap(i),
+                    0.25 * std::cos(2 * PI * t)};
     });
     anim("figure_of_eight", 40, [&](int i, double t) {
         return Spot{hx + 16 * std::sin(2 * PI * t), hy + 6 * std::sin(4 * PI * t), flap(i),
@@ -81,16 +84,20 @@ void addButterfly(Pack& pack) {
             return Spot{hx + DX[d] * along * 48, hy + DY[d] * along * 48 + 3 * std::sin(t * 4 * PI), flap(i),
                         DX[d] * 0.25};
         });
-        // Perching on a hedge at the edge of the cell toward d.
-        const double px = hx + DX[d] * 20, py = hy + 10 + DY[d] * 20 - (d == 2 ? 8 : 0);
-        anim(std::string("land_on_hedge_") + DIRS[d], 12, [&, px, py](int i, double t) {
+        // Perching on a hedge. The game moves the butterfly into the hedge's cell before it lands and
+        // back out before it takes off, so landing and perching are drawn from the hedge's cell: the
+        // flight starts at the hover point of the cell it came from and ends on the hedge's near face,
+        // the very spot the take-off (drawn from the cell it returns to) starts from.
+        const double px = hx + DX[d] * 20, py = hy + 10 + DY[d] * 20 - (d == 2 ? 8 : 0); // from the old cell
+        const double ox = -DX[d] * 48, oy = -DY[d] * 48; // the old cell, seen from the hedge's cell
+        anim(std::string("land_on_hedge_") + DIRS[d], 12, [&, px, py, ox, oy](int i, double t) {
             double e = smooth(t + 1.0 / 12);
-            return Spot{hx + (px - hx) * e, hy + (py - hy) * e - std::sin(PI * e) * 6, i < 10 ? flap(i) : 0.2,
-                        0};
+            return Spot{ox + hx + (px - hx) * e, oy + hy + (py - hy) * e - std::sin(PI * e) * 6,
+                        i < 10 ? flap(i) : 0.2, 0};
         });
-        anim(std::string("perch_on_hedge_") + DIRS[d], 24, [&, px, py](int i, double) {
+        anim(std::string("perch_on_hedge_") + DIRS[d], 24, [&, px, py, ox, oy](int i, double) {
             double f = (i % 12) < 4 ? 0.9 - 0.2 * (i % 4) : 0.15; // now and then a slow fold
-            return Spot{px, py, f, 0};
+            return Spot{ox + px, oy + py, f, 0};
         });
         anim(std::string("alight_from_hedge_") + DIRS[d], 12, [&, px, py](int i, double t) {
             double e = smooth(t + 1.0 / 12);

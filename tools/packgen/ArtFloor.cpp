@@ -1,6 +1,7 @@
 // Ground tiles (grass, snow, dirt and the dream's floors), the tracks balls leave, the touch grid and
 // the walk and push previews.
 #include <cmath>
+#include <functional>
 
 #include "Draw.h"
 #include "Pack.h"
@@ -13,7 +14,19 @@ namespace {
 const char* DIRS[] = {"left", "right", "up", "down"};
 const Rgb GRASS = hex(0x86B86A), SNOWC = hex(0xF3F6FB), DIRT = hex(0x8B6D55);
 
-// A full tile with a few speckles that never touch the edges, so neighbours join without seams.
+// Draws a detail of a ground tile so that what crosses one edge comes back in at the opposite one: a
+// field of tiles then shows no empty band along the seams, and so no grid.
+void wrapped(cairo_t* cr, const std::function<void(double, double)>& detail) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, 48, 48);
+    cairo_clip(cr);
+    for (double dx : {-48.0, 0.0, 48.0})
+        for (double dy : {-48.0, 0.0, 48.0})
+            detail(dx, dy);
+    cairo_restore(cr);
+}
+
+// A full tile with speckles anywhere on it, wrapped round its edges, so neighbours join without seams.
 DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, double speckAlpha) {
     return [=](cairo_t* cr) {
         source(cr, base);
@@ -21,26 +34,66 @@ DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, do
         cairo_fill(cr);
         Random r(seed);
         for (int i = 0; i < specks; ++i) {
-            double x = r.range(4, 44), y = r.range(4, 44);
-            ellipse(cr, x, y, speckSize * r.range(0.6, 1.2), speckSize * r.range(0.4, 0.8));
-            source(cr, speck, speckAlpha);
-            cairo_fill(cr);
+            double x = r.range(0, 48), y = r.range(0, 48);
+            double rx = speckSize * r.range(0.6, 1.2), ry = speckSize * r.range(0.4, 0.8);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, rx, ry);
+                source(cr, speck, speckAlpha);
+                cairo_fill(cr);
+            });
         }
     };
 }
 
 DrawFn grassTile(uint32_t seed) {
     return [=](cairo_t* cr) {
-        tile(GRASS, lighter(GRASS, 0.25), seed, 10, 1.4, 0.6)(cr);
+        // Many small, faint marks spread evenly read as a lawn; a few bold ones would read as a
+        // stamp repeated on every cell.
+        tile(GRASS, lighter(GRASS, 0.2), seed, 14, 1.2, 0.45)(cr);
         Random r(seed + 7);
-        for (int i = 0; i < 9; ++i) {
-            double x = r.range(5, 43), y = r.range(8, 44);
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x - 1.2, y - 4);
-            cairo_move_to(cr, x + 1.5, y);
-            cairo_line_to(cr, x + 2.5, y - 3.5);
-            stroke(cr, darker(GRASS, 0.18), 0.9, 0.7);
+        for (int i = 0; i < 16; ++i) {
+            double x = (i % 4) * 12 + r.range(0, 12), y = (i / 4) * 12 + r.range(0, 12);
+            double lean = r.range(-1.5, 0.5), tall = r.range(2.5, 4);
+            double alpha = r.range(0.3, 0.55);
+            wrapped(cr, [&](double dx, double dy) {
+                cairo_move_to(cr, x + dx, y + dy);
+                cairo_line_to(cr, x + dx + lean, y + dy - tall);
+                cairo_move_to(cr, x + dx + 1.5, y + dy);
+                cairo_line_to(cr, x + dx + 2.2 + lean * 0.5, y + dy - tall * 0.8);
+                stroke(cr, darker(GRASS, 0.16), 0.8, alpha);
+            });
         }
+    };
+}
+
+// Grass reaches a few pixels past its cell in soft tufts of its ground colour. The game draws every grass
+// cell after the snow cells around it, so where grass meets snow the tufts give the snow a ragged, soft edge;
+// on grass next door they fall on grass of the same colour.
+constexpr double FRINGE = 6;
+DrawFn grassWithFringe(DrawFn inner) {
+    return [inner](cairo_t* cr) {
+        Random r(29);
+        for (int side = 0; side < 4; ++side)
+            for (double along = r.range(0, 4); along < 48; along += r.range(3, 7)) {
+                double out = r.range(0.5, 4), rad = r.range(2, 4);
+                double x = side == 0 ? -out + rad * 0.6 : side == 1 ? 48 + out - rad * 0.6 : along;
+                double y = side == 2 ? -out + rad * 0.6 : side == 3 ? 48 + out - rad * 0.6 : along;
+                // The tile's own ground colour, so tufts falling on grass leave no seam.
+                const Rgb c = GRASS;
+                cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, rad);
+                cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 1);
+                cairo_pattern_add_color_stop_rgba(p, 0.55, c.r, c.g, c.b, 0.85);
+                cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+                cairo_set_source(cr, p);
+                ellipse(cr, x, y, rad, rad);
+                cairo_fill(cr);
+                cairo_pattern_destroy(p);
+            }
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_clip(cr);
+        inner(cr);
+        cairo_restore(cr);
     };
 }
 
@@ -128,7 +181,8 @@ void addFloor(Pack& pack) {
     auto still = [&](const std::string& name, const std::string& tex) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
-    std::string grass = pack.texture("Floor/grass", "Floor", 0, 0, 48, 48, grassTile(11), true);
+    std::string grass = pack.texture("Floor/grass", "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
+                                     48 + 2 * FRINGE, grassWithFringe(grassTile(11)));
     std::string snow = pack.texture("Floor/snow", "Floor", 0, 0, 48, 48, snowTile(), true);
     still("grass", grass);
     still("snow", snow);
@@ -150,9 +204,12 @@ void addFloor(Pack& pack) {
                        [](cairo_t* cr) {
                            tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
                            Random r(4);
-                           for (int i = 0; i < 6; ++i) {
-                               double x = r.range(9, 39), y = r.range(9, 39), rr = r.range(4, 7);
-                               shadedCircle(cr, hex(0xB7A5E6), x, y, rr, 0.9);
+                           for (int i = 0; i < 9; ++i) {
+                               double x = (i % 3) * 16 + r.range(0, 16), y = (i / 3) * 16 + r.range(0, 16);
+                               double rr = r.range(3, 6);
+                               wrapped(cr, [&](double dx, double dy) {
+                                   shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
+                               });
                            }
                        },
                        true));
@@ -165,15 +222,13 @@ void addFloor(Pack& pack) {
     const double radius[] = {10, 14, 19};
     for (int i = 0; i < 3; ++i) {
         double r = radius[i];
-        still(sizes[i], pack.texture(
-                            std::string("Floor/pressed_") + sizes[i], "Floor", 0, 0, 48, 48,
-                            [=](cairo_t* cr) {
-                                grassTile(11)(cr);
-                                ellipse(cr, 24, 36, r, r * 0.45);
-                                source(cr, darker(GRASS, 0.15), 0.5);
-                                cairo_fill(cr);
-                            },
-                            true));
+        still(sizes[i], pack.texture(std::string("Floor/pressed_") + sizes[i], "Floor", -FRINGE, -FRINGE,
+                                     48 + 2 * FRINGE, 48 + 2 * FRINGE, grassWithFringe([=](cairo_t* cr) {
+                                         grassTile(11)(cr);
+                                         ellipse(cr, 24, 36, r, r * 0.45);
+                                         source(cr, darker(GRASS, 0.15), 0.5);
+                                         cairo_fill(cr);
+                                     })));
     }
     // Tracks grow across the tile with the ball, then rest complete.
     for (bool dream : {false, true}) {
@@ -275,15 +330,15 @@ void addPaths(Pack& pack) {
         std::map<std::string, std::string> ghost, outline;
         for (int i = 0; i < 3; ++i) {
             double r = radius[i];
-            ghost[sizeNames[i]] = pack.texture("SPath/" + tag + "ghost_" + sizeNames[i], "Snowball", -r - 1,
-                                               -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+            ghost[sizeNames[i]] = pack.texture("SPath/" + tag + "ghost_" + sizeNames[i], "Snowball", -r - 2,
+                                               -r - 2, 2 * r + 4, 2 * r + 4, [=](cairo_t* cr) {
                                                    ellipse(cr, 0, 0, r, r);
                                                    source(cr, c, 0.35);
                                                    cairo_fill_preserve(cr);
                                                    stroke(cr, c, 1.2, 0.8);
                                                });
-            outline[sizeNames[i]] = pack.texture("SPath/" + tag + "ring_" + sizeNames[i], "Snowball", -r - 1,
-                                                 -r - 1, 2 * r + 2, 2 * r + 2, [=](cairo_t* cr) {
+            outline[sizeNames[i]] = pack.texture("SPath/" + tag + "ring_" + sizeNames[i], "Snowball", -r - 2,
+                                                 -r - 2, 2 * r + 4, 2 * r + 4, [=](cairo_t* cr) {
                                                      ellipse(cr, 0, 0, r - 0.5, r - 0.5);
                                                      cairo_set_dash(cr, (const double[]){3, 3}, 2, 0);
                                                      stroke(cr, c, 1.2, 0.8);

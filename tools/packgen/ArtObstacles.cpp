@@ -283,47 +283,95 @@ DrawFn benchHorizontal(bool table) {
     };
 }
 
+// A plank of the bench seen from above and in front: its top face and, below it, its front edge.
+void plank(cairo_t* cr, double x, double y, double w, double h, double edge) {
+    roundRect(cr, x, y, w, h, 1.5);
+    fillShaded(cr, WOOD, x + w / 2, y + h / 2, std::max(w, h) / 2);
+    cairo_rectangle(cr, x + 0.5, y + h - 0.5, w - 1, edge);
+    source(cr, darker(WOOD, 0.25));
+    cairo_fill(cr);
+}
+
+// A bench along the column, in the same three-quarter view as the rest of the garden: the seat's top
+// runs up the screen with its front end and legs toward the viewer, and the back rest stands along one
+// side, its rails rising above the seat.
 DrawFn benchVertical(bool backOnRight) {
     return [backOnRight](cairo_t* cr) {
-        groundShadow(cr, 24, 92, 18, 5);
-        double seatX = backOnRight ? 8 : 14;
-        for (double y : {10.0, 84.0}) {
-            cairo_rectangle(cr, seatX + 4, y, 3, 10);
-            cairo_rectangle(cr, seatX + 20, y, 3, 10);
+        const double seatH = 12, seatX = 12, seatW = 24, top = -4, bottom = 80;
+        groundShadow(cr, 24, 88, 17, 5, 0.22);
+        groundShadow(cr, 24, 46, 16, 44, 0.12);
+        // Legs: the front pair in full, the back pair peeking out under the far end.
+        source(cr, darker(WOOD, 0.35));
+        for (double x : {seatX + 2, seatX + seatW - 5}) {
+            cairo_rectangle(cr, x, bottom + 4, 3, seatH - 3);
+            cairo_rectangle(cr, x, top + 4, 3, 6);
         }
-        source(cr, darker(WOOD, 0.3));
         cairo_fill(cr);
-        for (double dx : {0.0, 7.0, 14.0}) {
-            roundRect(cr, seatX + dx, 2, 6, 86, 2);
-            fillShaded(cr, WOOD, seatX + dx + 3, 45, 44);
+        // The seat: three planks running the length of the bench, then its front end.
+        for (int i = 0; i < 3; ++i)
+            plank(cr, seatX + i * seatW / 3 + 0.5, top, seatW / 3 - 1, bottom - top, 0);
+        cairo_rectangle(cr, seatX, bottom, seatW, 4.5);
+        source(cr, darker(WOOD, 0.28));
+        cairo_fill(cr);
+        // The back rest: posts at both ends, two rails between them, leaning a little outward.
+        const double side = backOnRight ? 1 : -1;
+        const double baseX = backOnRight ? seatX + seatW - 2 : seatX + 2, rise = 20, lean = 4 * side;
+        for (double y : {top + 2, bottom - 2}) {
+            cairo_move_to(cr, baseX, y + 2);
+            cairo_line_to(cr, baseX + lean, y - rise);
         }
-        double backX = backOnRight ? 36 : 4;
-        roundRect(cr, backX, -8, 7, 92, 2);
-        fillShaded(cr, darker(WOOD, 0.05), backX + 3, 40, 46);
+        stroke(cr, darker(WOOD, 0.3), 3.5);
+        for (double k : {0.45, 0.9}) {
+            cairo_move_to(cr, baseX + lean * k, top + 2 - rise * k);
+            cairo_line_to(cr, baseX + lean * k, bottom - 2 - rise * k);
+            stroke(cr, WOOD, 4.5);
+            cairo_move_to(cr, baseX + lean * k - side * 1.2, top + 3 - rise * k);
+            cairo_line_to(cr, baseX + lean * k - side * 1.2, bottom - 3 - rise * k);
+            stroke(cr, lighter(WOOD, 0.25), 1.2, 0.8);
+        }
+        // The end of the back rest toward the viewer.
+        roundRect(cr, baseX + lean - 2.5, bottom - 2 - rise - 2, 5, 5, 1.5);
+        fillShaded(cr, darker(WOOD, 0.1), baseX + lean, bottom - rise - 2, 4);
     };
 }
 
+// The garden table in three-quarter view: a slatted top seen from above, its front edge, and the legs
+// standing on the ground of the two rows it covers.
 DrawFn gardenTable() {
     return [](cairo_t* cr) {
-        groundShadow(cr, 48, 88, 40, 7);
-        for (double x : {16.0, 76.0})
-            for (double y : {40.0, 74.0}) {
-                cairo_rectangle(cr, x, y, 5, 16);
-                source(cr, darker(WOOD, 0.3));
-                cairo_fill(cr);
-            }
-        roundRect(cr, 6, -6, 84, 82, 8);
-        fillShaded(cr, WOOD, 48, 30, 60);
-        for (int i = 1; i < 6; ++i) {
-            cairo_move_to(cr, 6 + i * 14, -4);
-            cairo_line_to(cr, 6 + i * 14, 74);
+        const double left = 8, right = 88, back = 4, front = 52, height = 30;
+        groundShadow(cr, 48, 70, 44, 22, 0.18);
+        // Legs: the front pair down to the ground; the back pair stands hidden behind the top.
+        source(cr, darker(WOOD, 0.4));
+        for (double x : {left + 6, right - 11})
+            cairo_rectangle(cr, x, front + 4, 5, height + 4);
+        cairo_fill(cr);
+        // The top: slats across, a darker front edge below them.
+        for (int i = 0; i < 6; ++i) {
+            double x = left + i * (right - left) / 6;
+            plank(cr, x + 0.5, back, (right - left) / 6 - 1, front - back, 0);
         }
-        stroke(cr, darker(WOOD, 0.2), 1, 0.6);
-        // A teapot for company.
-        shadedCircle(cr, hex(0xE8E2F0), 48, 28, 8);
-        cairo_move_to(cr, 56, 26);
-        cairo_line_to(cr, 62, 22);
+        roundRect(cr, left - 1, front - 1, right - left + 2, 6, 2);
+        source(cr, darker(WOOD, 0.3));
+        cairo_fill(cr);
+        // A teapot and a cup for company, standing on the top.
+        groundShadow(cr, 46, 30, 10, 3, 0.3);
+        ellipse(cr, 46, 22, 9, 8);
+        fillShaded(cr, hex(0xE8E2F0), 46, 22, 9);
+        ellipse(cr, 46, 14.5, 4.5, 1.8);
+        fillShaded(cr, hex(0xD8D0E4), 46, 14.5, 4.5);
+        shadedCircle(cr, hex(0xE8E2F0), 46, 12, 1.8);
+        cairo_move_to(cr, 54, 22);
+        cairo_curve_to(cr, 58, 20, 59, 17, 62, 15);
         stroke(cr, hex(0xE8E2F0), 2.5);
+        cairo_arc(cr, 37, 21, 4, PI * 0.5, PI * 1.5);
+        stroke(cr, hex(0xD8D0E4), 1.6);
+        groundShadow(cr, 70, 36, 5, 1.8, 0.3);
+        roundRect(cr, 66, 28, 8, 7, 2);
+        fillShaded(cr, hex(0xF2EEE6), 70, 31, 5);
+        ellipse(cr, 70, 28.5, 4, 1.3);
+        source(cr, hex(0x9B6B43));
+        cairo_fill(cr);
     };
 }
 
@@ -526,7 +574,7 @@ void addObstacles(Pack& pack) {
                 }
             });
         auto leaf = [&](int side) {
-            return pack.texture("Obstacles/GateLeaf" + std::to_string(side), "Obstacles", 0, -18, 18, 62,
+            return pack.texture("Obstacles/GateLeaf" + std::to_string(side), "Obstacles", -2, -18, 22, 62,
                                 [side](cairo_t* cr) {
                                     // A leaf of bars hinged at x 0, reaching to x 17, drawn for the left leaf
                                     // and mirrored.
@@ -610,7 +658,7 @@ void addObstacles(Pack& pack) {
            43);
     kicked("WateringCan", pack.texture("Obstacles/WateringCan", "Obstacles", 4, 6, 44, 42, wateringCan()), 24,
            41);
-    kicked("GardenTable", pack.texture("Obstacles/GardenTable", "Obstacles", 0, -10, 96, 106, gardenTable()),
+    kicked("GardenTable", pack.texture("Obstacles/GardenTable", "Obstacles", 0, -4, 96, 100, gardenTable()),
            48, 90);
     kicked("GardenTableBench",
            pack.texture("Obstacles/GardenTableBench", "Obstacles", 0, 12, 96, 38, benchHorizontal(true)), 48,
@@ -622,10 +670,10 @@ void addObstacles(Pack& pack) {
     // Sat on from the left: the back rest is on the right; and the other way round.
     kicked(
         "GardenBenchVerticalLeft",
-        pack.texture("Obstacles/GardenBenchVerticalLeft", "Obstacles", 0, -10, 48, 106, benchVertical(true)),
+        pack.texture("Obstacles/GardenBenchVerticalLeft", "Obstacles", 0, -34, 48, 132, benchVertical(true)),
         24, 92);
     kicked("GardenBenchVerticalRight",
-           pack.texture("Obstacles/GardenBenchVerticalRight", "Obstacles", 0, -10, 48, 106,
+           pack.texture("Obstacles/GardenBenchVerticalRight", "Obstacles", 0, -34, 48, 132,
                         benchVertical(false)),
            24, 92);
     {
@@ -635,8 +683,8 @@ void addObstacles(Pack& pack) {
     // The statue, and its dream self that lifts, floats and drops.
     {
         SheetDef& s = pack.sheet("Statue");
-        std::string day = pack.texture("Obstacles/Statue", "Obstacles", 0, -36, 48, 84, statue(false));
-        std::string dream = pack.texture("Obstacles/StatueDream", "Obstacles", 0, -36, 48, 84, statue(true));
+        std::string day = pack.texture("Obstacles/Statue", "Obstacles", -4, -40, 56, 88, statue(false));
+        std::string dream = pack.texture("Obstacles/StatueDream", "Obstacles", -4, -40, 56, 88, statue(true));
         still(s, "still", day);
         still(s, "dream_still", dream);
         auto& lift = s.add("dream_lift");

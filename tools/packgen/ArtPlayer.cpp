@@ -22,7 +22,7 @@ struct Pose {
     Dir dir = DOWN;
     int stride = 0; // -2..2: which foot is ahead and how far
     Arms arms = ARMS_DOWN;
-    int bob = 0; // body drop in pixels
+    double bob = 0; // body drop in pixels
     bool sitting = false;
     bool eyesShut = false;
     int look = 0; // head tilt: -1 down, 1 up
@@ -35,6 +35,16 @@ struct Pose {
     }
 };
 
+// A held pose breathes: down through a half-way pose and back up through it again, so a loop of n
+// frames never jumps straight between the two extremes.
+double breath(int i, int n) {
+    const int half = n / 2;
+    if (i == half - 1 || i == n - 1) return 0.5;
+    return i >= half ? 1 : 0;
+}
+
+const double SIT_DROP = -8; // a seated body sits this much higher than a standing one
+
 const Rgb COAT = hex(0x3F8FA0), COAT_DARK = hex(0x2C6B7A), HAT = hex(0xD8544A), SCARF = hex(0xF2C14E),
           SKIN = hex(0xF3CDA8), BOOT = hex(0x4A3B3A), EYE = hex(0x2B2530), MITTEN = hex(0xD8544A);
 
@@ -44,7 +54,9 @@ void mitten(cairo_t* cr, double x, double y) {
 
 void drawFigure(cairo_t* cr, const Pose& p) {
     const double cx = 24;
-    const double drop = p.bob + (p.sitting ? 6 : 0);
+    // Seated, the body rests on the bench's seat (about 26 pixels down the bench's cell) with the legs
+    // hanging in front of it down to the ground.
+    const double drop = p.bob + (p.sitting ? SIT_DROP : 0);
     groundShadow(cr, cx, 42, 12, 4.2, p.sitting ? 0.15 : 0.28);
     // Feet: in profile they spread along the walk; seen from the front or back one lifts.
     auto boot = [&](double x, double y) {
@@ -53,17 +65,23 @@ void drawFigure(cairo_t* cr, const Pose& p) {
     };
     if (p.sitting) {
         double fx = p.dir == LEFT ? -7 : p.dir == RIGHT ? 7 : 0;
+        for (double s : {-1.0, 1.0}) {
+            cairo_move_to(cr, cx + s * 5, 30 + drop);
+            cairo_line_to(cr, cx + s * 4 + fx, 38);
+        }
+        stroke(cr, darker(COAT_DARK, 0.25), 5.5);
         boot(cx - 4 + fx, 40);
         boot(cx + 4 + fx, 40);
     } else if (p.dir == LEFT || p.dir == RIGHT) {
         double s = (p.dir == RIGHT ? 1 : -1);
-        double k = p.kick * 4 * s;
+        double k = p.kick * 4.5 * s;
         boot(cx - s * 1 - p.stride * 2.5 * s, 40);
-        boot(cx + s * 2 + p.stride * 2.5 * s + k, 40 - (p.kick ? 3 : 0));
+        boot(cx + s * 2 + p.stride * 2.5 * s + k, 40 - std::abs(p.kick) * 2.5);
     } else {
         double back = p.dir == UP ? -1 : 1;
-        boot(cx - 5, 40 - std::max(0, p.stride) * 1.5 * back + (p.kick ? 0 : 0));
-        boot(cx + 5, 40 - std::max(0, -p.stride) * 1.5 * back - p.kick * 3);
+        boot(cx - 5, 40 - std::max(0, p.stride) * 1.5 * back);
+        // Seen from the front or back a kicked foot swings toward the facing and up.
+        boot(cx + 5, 40 - std::max(0, -p.stride) * 1.5 * back - std::abs(p.kick) * 2.5 + back * p.kick * 2);
     }
     // Arms behind the body when seen from the back, in front otherwise.
     auto arms = [&](bool front) {
@@ -219,7 +237,8 @@ void drawFigure(cairo_t* cr, const Pose& p) {
 }
 
 std::string poseTexture(Pack& pack, const Pose& p) {
-    return pack.texture(p.key(), "Player", 0, -10, 48, 58, [p](cairo_t* cr) { drawFigure(cr, p); });
+    // Room all round the figure, so no pose (a raised arm, a seated figure's dropped coat) is cut off.
+    return pack.texture(p.key(), "Player", -4, -22, 56, 76, [p](cairo_t* cr) { drawFigure(cr, p); });
 }
 
 struct Step {
@@ -242,7 +261,7 @@ Frame frameOf(Pack& pack, const Step& s) {
     }
     // The thought bubble's anchor: above the hat, from the cell's centre and top.
     f.push_back(place("Player/Bubble Position", s.x + (s.turn * 30),
-                      s.y - 6 + s.pose.bob + (s.pose.sitting ? 6 : 0)));
+                      s.y - 6 + s.pose.bob + (s.pose.sitting ? SIT_DROP : 0)));
     return f;
 }
 
@@ -309,7 +328,7 @@ void addPlayer(Pack& pack) {
             std::vector<Step> st;
             for (int i = 0; i < 16; ++i) {
                 Pose p = pose(d);
-                p.bob = (i >= 6 && i < 12) ? 1 : 0;
+                p.bob = i < 5 || i > 12 ? 0 : i == 5 || i == 12 ? 0.5 : 1;
                 st.push_back({p, 0, 0, 0});
             }
             addAnim(pack, sheet, "stand_" + w, st);
@@ -330,12 +349,17 @@ void addPlayer(Pack& pack) {
                 st.push_back({pose(d, n > 4 ? 1 : 0), DX[d] * n, DY[d] * n, 0});
             addAnim(pack, sheet, "walk_cancel_" + w, st);
         }
+        // A kick: wind up leaning back, swing the foot through with the body following, settle.
         {
             std::vector<Step> st;
-            for (int k : {0, 1, 1, 1, 0, 0}) {
-                Pose p = pose(d);
-                p.kick = k;
-                st.push_back({p, 0, 0, 0});
+            const int swing[] = {0, -1, 1, 2, 3, 2, 1, 0};
+            const double lunge[] = {0, -1.5, 1, 3, 4, 3, 1.5, 0};
+            for (int i = 0; i < 8; ++i) {
+                Pose p = pose(d, 0, swing[i] >= 2 ? ARMS_SHRUG : ARMS_DOWN);
+                p.kick = swing[i];
+                p.bob = swing[i] < 0 ? 1 : 0;
+                double lean = (d == LEFT || d == RIGHT) ? DX[d] * 0.03 * swing[i] : 0;
+                st.push_back({p, DX[d] * lunge[i], DY[d] * lunge[i], lean});
             }
             addAnim(pack, sheet, "kick_" + w, st);
         }
@@ -363,7 +387,7 @@ void addPlayer(Pack& pack) {
             for (int i = 0; i < 20; ++i) {
                 Pose p = pose(d);
                 p.eyesShut = (i >= 14 && i < 17);
-                p.bob = i >= 8 && i < 16 ? 1 : 0;
+                p.bob = i < 7 || i > 16 ? 0 : i == 7 || i == 16 ? 0.5 : 1;
                 rest.push_back({p, 0, lift, tip});
             }
             for (int i = 4; i >= 0; --i)
@@ -381,7 +405,7 @@ void addPlayer(Pack& pack) {
             std::vector<Step> rest;
             for (int i = 0; i < 16; ++i) {
                 Pose p = look;
-                p.bob = i >= 8 ? 1 : 0;
+                p.bob = breath(i, 16);
                 rest.push_back({p, DX[d] * 3, DY[d] * 3, 0});
             }
             std::vector<Step> out = {{look, DX[d] * 2, DY[d] * 2, 0},
@@ -399,7 +423,8 @@ void addPlayer(Pack& pack) {
             std::vector<Step> in;
             int n = 6;
             for (int i = 1; i <= n; ++i) {
-                double t = moves ? -1 + (1 + lean) * i / n : lean * i / n;
+                double e = smooth(static_cast<double>(i) / n); // eased, so it sets off by the stand
+                double t = moves ? -1 + (1 + lean) * e : lean * e;
                 in.push_back({pose(d, i % 2 ? 1 : -1, i > 3 ? ARMS_HUG : ARMS_DOWN), DX[d] * t * 48,
                               DY[d] * t * 48, 0});
             }
@@ -407,12 +432,14 @@ void addPlayer(Pack& pack) {
             for (int i = 0; i < 16; ++i) {
                 Pose p = pose(d, 0, ARMS_HUG);
                 p.eyesShut = true;
-                p.bob = i >= 8 ? 1 : 0;
+                p.bob = breath(i, 16);
                 rest.push_back({p, DX[d] * lean * 48, DY[d] * lean * 48, 0});
             }
+            // Letting go starts gently from the hold (eased), so its first frame stays by the hug.
             std::vector<Step> out;
             for (int i = 1; i <= n; ++i) {
-                double t = moves ? lean - (1 + lean) * i / n : lean - lean * i / n;
+                double e = smooth(static_cast<double>(i) / n);
+                double t = moves ? lean - (1 + lean) * e : lean - lean * e;
                 out.push_back({pose(d, i % 2 ? 1 : -1, i < 3 ? ARMS_HUG : ARMS_DOWN), DX[d] * t * 48,
                                DY[d] * t * 48, 0});
             }
@@ -479,7 +506,7 @@ void addPlayer(Pack& pack) {
         std::vector<Step> rest;
         for (int i = 0; i < 16; ++i) {
             Pose p = up;
-            p.bob = i >= 8 ? 1 : 0;
+            p.bob = breath(i, 16);
             rest.push_back({p, 0, -2, 0});
         }
         addAnim(pack, sheet, "inspecting_up", rest);
@@ -506,10 +533,10 @@ void addPlayer(Pack& pack) {
         for (int i = 0; i < 20; ++i) {
             Pose p = sit;
             p.eyesShut = i == 12 || i == 13;
-            p.bob = i >= 10 ? 1 : 0;
+            p.bob = breath(i, 20);
             sitting.push_back({p, 0, 0, 0});
             Pose z = doze;
-            z.bob = i >= 10 ? 1 : 0;
+            z.bob = breath(i, 20);
             snoozing.push_back({z, 0, 0, 0});
         }
         addAnim(pack, sheet, "sitting_" + w, sitting);

@@ -38,6 +38,41 @@ void parallelFor(size_t count, const std::function<void(size_t)>& body) {
 
 namespace {
 
+// Cuts a picture down to its visible pixels plus one clear pixel all round (so a quad's edge fades
+// out cleanly), moving the origin with it: the sheets place the texture exactly where they did.
+Rendered trimmed(Rendered r) {
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(r.surface));
+    const int stride = cairo_image_surface_get_stride(r.surface) / 4;
+    int x0 = r.w, y0 = r.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            if (px[y * stride + x] >> 24) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return r; // nothing drawn (a hotspot): keep it as it is
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(r.w - 1, x1 + 1);
+    y1 = std::min(r.h - 1, y1 + 1);
+    if (x0 == 0 && y0 == 0 && x1 == r.w - 1 && y1 == r.h - 1) return r;
+    Rendered out;
+    out.w = x1 - x0 + 1;
+    out.h = y1 - y0 + 1;
+    out.ox = r.ox - x0;
+    out.oy = r.oy - y0;
+    out.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.w, out.h);
+    auto* dst = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out.surface));
+    const int dstStride = cairo_image_surface_get_stride(out.surface) / 4;
+    for (int y = 0; y < out.h; ++y)
+        std::memcpy(dst + y * dstStride, px + (y + y0) * stride + x0, static_cast<size_t>(out.w) * 4);
+    cairo_surface_mark_dirty(out.surface);
+    cairo_surface_destroy(r.surface);
+    return out;
+}
+
 Rendered render(const TextureDef& def, int scale) {
     Rendered r;
     r.w = std::max(1, static_cast<int>(std::ceil(def.w * scale - 1e-6)));
@@ -51,7 +86,7 @@ Rendered render(const TextureDef& def, int scale) {
     def.draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(r.surface);
-    return r;
+    return def.opaqueEdges ? r : trimmed(r);
 }
 
 uint64_t hashSurface(const Rendered& r) {
@@ -155,34 +190,85 @@ uint64_t Atlases::write(const std::string& outDir, int scale, std::map<std::stri
         std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
             return rendered.at(a).h > rendered.at(b).h;
         });
-        // Each image takes its size plus its ring plus one spare pixel, so no two rings touch.
-        uint64_t area = 0;
+        // Each image takes its size plus its ring plus one spare pixel, so no two rings touch. Images go
+        // tallest first onto a skyline, each where its top edge ends lowest; of the widths tried (steps
+        // of 64 pixels round the square that would hold them) the smallest bitmap wins.
         int widest = 0;
+        uint64_t area = 0;
         for (const auto& n : names) {
             const auto& r = rendered.at(n);
-            area += static_cast<uint64_t>(r.w + 3) * (r.h + 3);
             widest = std::max(widest, r.w + 3);
+            area += static_cast<uint64_t>(r.w + 3) * (r.h + 3);
         }
-        int width = 64;
-        while (width < widest || static_cast<double>(width) * width < area * 1.2)
-            width *= 2;
         struct Spot {
             int x, y;
         };
-        std::vector<Spot> spots;
-        int x = 0, y = 0, rowH = 0;
-        for (const auto& n : names) {
-            const auto& r = rendered.at(n);
-            if (x + r.w + 3 > width) {
-                x = 0;
-                y += rowH;
-                rowH = 0;
+        auto shelve = [&](int width, std::vector<Spot>& spots) {
+            struct Segment {
+                int x, y, w;
+            };
+            std::vector<Segment> sky = {{0, 0, width}};
+            int bottom = 0;
+            spots.clear();
+            for (const auto& n : names) {
+                const auto& r = rendered.at(n);
+                const int w = r.w + 3, h = r.h + 3;
+                size_t best = sky.size();
+                int bestY = 0;
+                for (size_t i = 0; i < sky.size(); ++i) {
+                    if (sky[i].x + w > width) break;
+                    int y = 0;
+                    for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + w; ++j)
+                        y = std::max(y, sky[j].y);
+                    if (best == sky.size() || y < bestY) {
+                        best = i;
+                        bestY = y;
+                    }
+                }
+                const int x = sky[best].x;
+                spots.push_back({x + 1, bestY + 1});
+                bottom = std::max(bottom, bestY + h);
+                // The new segment covers [x, x + w); what it covers of the old ones goes.
+                std::vector<Segment> next;
+                for (const auto& seg : sky) {
+                    if (seg.x + seg.w <= x || seg.x >= x + w) {
+                        next.push_back(seg);
+                        continue;
+                    }
+                    if (seg.x < x) next.push_back({seg.x, seg.y, x - seg.x});
+                    if (seg.x + seg.w > x + w) next.push_back({x + w, seg.y, seg.x + seg.w - x - w});
+                }
+                next.push_back({x, bestY + h, w});
+                std::sort(next.begin(), next.end(),
+                          [](const Segment& l, const Segment& m) { return l.x < m.x; });
+                sky.clear();
+                for (const auto& seg : next)
+                    if (!sky.empty() && sky.back().y == seg.y)
+                        sky.back().w += seg.w;
+                    else
+                        sky.push_back(seg);
             }
-            spots.push_back({x + 1, y + 1});
-            x += r.w + 3;
-            rowH = std::max(rowH, r.h + 3);
+            return (bottom + 3) / 4 * 4;
+        };
+        std::vector<Spot> spots, trial;
+        int width = 0, height = 0;
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(area)));
+        for (int w = std::max({64, (widest + 63) / 64 * 64, (side / 2) / 64 * 64});
+             w <= std::min(4096, side * 2 + 64); w += 64) {
+            int h = shelve(w, trial);
+            if (h > 4096) continue;
+            if (width == 0 || static_cast<int64_t>(w) * h < static_cast<int64_t>(width) * height ||
+                (static_cast<int64_t>(w) * h == static_cast<int64_t>(width) * height &&
+                 std::abs(w - h) < std::abs(width - height))) {
+                width = w;
+                height = h;
+                spots = trial;
+            }
         }
-        int height = (y + rowH + 3) / 4 * 4;
+        if (width == 0) {
+            width = 4096;
+            height = shelve(width, spots);
+        }
         if (width > 4096 || height > 4096)
             throw std::runtime_error("atlas " + atlas + " at scale " + std::to_string(scale) + " is " +
                                      std::to_string(width) + "x" + std::to_string(height));

@@ -50,7 +50,7 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
 
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
 // pictures sit together.
-void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
+void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool night) {
     const int W = 16, H = 12, S = atlases.keptScale();
     const double zoom = S;
     struct Item {
@@ -93,6 +93,8 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
         items.push_back({"Snowball", std::string("small_dizedur_") + heads[i], x, y, 111});
     }
     items.push_back({"Player", "stand_down", 7, 5, 108});
+    items.push_back({"Player", "sitting_right", 10, 1, 108, 3});
+    items.push_back({"Butterfly", "perch_on_hedge_right", W - 1, 8, 112, 5});
     items.push_back({"Player", "walk_left", 4, 6, 108, 2});
     items.push_back({"Player", "hugging_up", 12, 10, 108, 2});
     items.push_back({"Fir", "still", 10, 6, 100});
@@ -103,10 +105,14 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
     items.push_back({"Statue", "still", 14, 8, 100});
     items.push_back({"GardenBenchHorizontal", "still", 9, 1, 100});
     items.push_back({"BirdBath", "still", 12, 1, 100});
+    items.push_back({"GardenBenchVerticalLeft", "still", 1, 3, 100});
+    items.push_back({"GardenTable", "still", 13, 9, 100});
+    items.push_back({"GardenBenchVerticalRight", "still", 1, 7, 100});
     items.push_back({"WateringCan", "still", 2, 7, 100});
     items.push_back({"TopiaryArchLeft", "still", 9, 7, 109});
     items.push_back({"TopiaryArchRight", "still", 11, 7, 109});
-    items.push_back({"Butterfly", "perch_on_hedge_up", 4, 1, 112, 5});
+    items.push_back(
+        {"Butterfly", "perch_on_hedge_up", 4, 0, 112, 5}); // on the hedge's cell, as the game has it
     // Floors are a layer of their own under everything else; each layer is drawn in row order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         bool fa = a.sheet == "Floor", fb = b.sheet == "Floor";
@@ -121,29 +127,41 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir) {
     for (const auto& it : items)
         drawFrame(cr, frameOf(pack, it.sheet, it.anim, it.frame), atlases.kept(), S, it.x * 48 * zoom,
                   it.y * 48 * zoom, zoom);
+    if (night) {
+        // The garden after dark: everything sinks into a deep blue.
+        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+        cairo_set_source_rgb(cr, 0.32, 0.38, 0.62);
+        cairo_paint(cr);
+    }
     cairo_destroy(cr);
-    cairo_surface_write_to_png(surf, (dir + "/scene.png").c_str());
+    std::string name = dir + "/scene-" + (night ? "night" : "day") + "@" + std::to_string(S) + "x.png";
+    cairo_surface_write_to_png(surf, name.c_str());
     cairo_surface_destroy(surf);
 }
 
 } // namespace
 
+void writeScenes(Pack& pack, const Atlases& atlases, const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    writeScene(pack, atlases, dir, false);
+    writeScene(pack, atlases, dir, true);
+}
+
 void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& dir) {
     std::filesystem::create_directories(dir);
-    writeScene(pack, atlases, dir);
     const int S = atlases.keptScale();
     const auto& kept = atlases.kept();
     for (auto& sheet : pack.sheets()) {
         bool worldSheet = false;
         for (const auto& w : AssetNames::worldSheets())
             worldSheet = worldSheet || w.file == sheet->file;
-        // The extent every frame of the sheet covers, in sheet pixels.
-        Box box;
-        box.add(0, 0);
-        if (worldSheet) box.add(AssetNames::TILE, AssetNames::TILE);
-        size_t longest = 1;
+        // The extent each animation's frames cover, in sheet pixels, with its own cell at least.
+        std::vector<Box> boxes;
+        double totalH = 0, widest = 0, spacing = 0;
         for (const auto& anim : sheet->animations) {
-            longest = std::max(longest, anim.frames.size());
+            Box box;
+            box.add(0, 0);
+            if (worldSheet) box.add(AssetNames::TILE, AssetNames::TILE);
             for (const auto& frame : anim.frames)
                 for (const auto& e : frame) {
                     const Rendered& r = kept.at(e.texture);
@@ -153,59 +171,62 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                             box.add(e.a * x + e.c * y + e.tx, e.b * x + e.d * y + e.ty);
                         }
                 }
+            boxes.push_back(box);
+            totalH += box.y1 - box.y0;
+            widest = std::max(widest, (box.x1 - box.x0) * static_cast<double>(anim.frames.size()));
+            spacing = std::max(spacing, 12.0 * static_cast<double>(anim.frames.size()));
         }
-        const double zoom = S; // contact pixels per sheet pixel
-        const int cellW = static_cast<int>((box.x1 - box.x0) * zoom) + 8;
-        const int cellH = static_cast<int>((box.y1 - box.y0) * zoom) + 8;
-        const int labelH = 18, pageW = std::max(1800, cellW + 8), pageH = std::max(1400, cellH + labelH + 8);
-        (void)longest;
-        // Flow layout: each animation is a label over its frames; short ones share a line.
-        struct Placed {
-            const Animation* anim;
-            size_t from, count;
-            int x, y, page;
-        };
-        std::vector<Placed> placed;
-        int x = 0, y = 0, page = 0;
-        const size_t perLine = static_cast<size_t>(std::max(1, pageW / (cellW + 4)));
-        for (const auto& anim : sheet->animations) {
-            size_t total = std::max<size_t>(1, anim.frames.size());
-            for (size_t from = 0; from < total; from += perLine) {
-                size_t count = std::min(perLine, total - from);
-                int w = static_cast<int>(count) * (cellW + 4) + 4;
-                if (x > 0 && x + w > pageW) {
-                    x = 0;
-                    y += cellH + labelH + 6;
-                }
-                if (y + cellH + labelH > pageH) {
-                    y = 0;
-                    ++page;
-                }
-                placed.push_back({&anim, from, count, x, y, page});
-                x += w + 12;
+        // One page per sheet: one row per animation, its name in a column on the left and its frames in
+        // a row beside it, each frame in a cell with the tile grid. The figures are drawn as large as a
+        // page allows, up to the scale the atlases were kept at.
+        // The name column is as wide as the longest name, so no label runs under the frames.
+        double longestLabel = 0;
+        {
+            cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+            cairo_t* cr = cairo_create(probe);
+            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 16);
+            for (const auto& anim : sheet->animations) {
+                cairo_text_extents_t ext;
+                std::string label = "\"" + anim.name + "\" (" + std::to_string(anim.frames.size()) + ")";
+                cairo_text_extents(cr, label.c_str(), &ext);
+                longestLabel = std::max(longestLabel, ext.x_advance);
             }
+            cairo_destroy(cr);
+            cairo_surface_destroy(probe);
         }
-        for (int pg = 0; pg <= page; ++pg) {
+        // Pages stay within what a PNG surface holds (32767 pixels a side), gaps and labels included.
+        const double rows = static_cast<double>(sheet->animations.size());
+        const double zoom = std::min({static_cast<double>(S), (30000.0 - 18 * rows) / std::max(1.0, totalH),
+                                      (30000.0 - longestLabel - 40 - spacing) / std::max(1.0, widest)});
+        const int labelW = static_cast<int>(longestLabel) + 24;
+        int pageH = 8, pageW = labelW + 8;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            pageH += static_cast<int>((boxes[i].y1 - boxes[i].y0) * zoom) + 8 + 10;
+            pageW = std::max(pageW, labelW + 8 +
+                                        static_cast<int>(sheet->animations[i].frames.size()) *
+                                            (static_cast<int>((boxes[i].x1 - boxes[i].x0) * zoom) + 12));
+        }
+        {
             cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pageW, pageH);
             cairo_t* cr = cairo_create(surf);
             cairo_set_source_rgb(cr, 0.55, 0.6, 0.66);
             cairo_paint(cr);
             cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-            cairo_set_font_size(cr, 12);
-            for (const auto& pl : placed) {
-                if (pl.page != pg) continue;
-                const Animation& anim = *pl.anim;
+            cairo_set_font_size(cr, 16);
+            int rowY = 4;
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const Animation& anim = sheet->animations[i];
+                const Box& box = boxes[i];
+                const int cellW = static_cast<int>((box.x1 - box.x0) * zoom) + 8;
+                const int cellH = static_cast<int>((box.y1 - box.y0) * zoom) + 8;
                 cairo_set_source_rgb(cr, 0.05, 0.05, 0.1);
-                cairo_move_to(cr, pl.x + 2, pl.y + 13);
+                cairo_move_to(cr, 8, rowY + cellH / 2.0 + 5);
                 std::ostringstream label;
-                if (pl.from > 0)
-                    label << "... from " << pl.from;
-                else
-                    label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
+                label << '"' << anim.name << "\" (" << anim.frames.size() << ")";
                 cairo_show_text(cr, label.str().c_str());
-                for (size_t f = pl.from; f < std::min(anim.frames.size(), pl.from + pl.count); ++f) {
-                    double cellX = pl.x + static_cast<double>(f - pl.from) * (cellW + 4);
-                    double rowY = pl.y + labelH;
+                for (size_t f = 0; f < anim.frames.size(); ++f) {
+                    double cellX = labelW + static_cast<double>(f) * (cellW + 4);
                     cairo_save(cr);
                     cairo_rectangle(cr, cellX, rowY, cellW, cellH);
                     cairo_clip(cr);
@@ -227,12 +248,11 @@ void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& d
                     cairo_fill(cr);
                     cairo_restore(cr);
                 }
+                rowY += cellH + 10;
             }
             cairo_destroy(cr);
             std::ostringstream name;
-            name << dir << "/" << sheet->file;
-            if (pg) name << "-" << pg + 1;
-            name << ".png";
+            name << dir << "/" << sheet->file << ".png";
             cairo_surface_write_to_png(surf, name.str().c_str());
             cairo_surface_destroy(surf);
         }

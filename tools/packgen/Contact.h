@@ -8,6 +8,8 @@
 
 namespace packgen {
 
+// The composed garden, by day and by night, at the scale the atlases last kept.
+void writeScenes(Pack& pack, const Atlases& atlases, const std::string& dir);
 void writeContactSheets(Pack& pack, const Atlases& atlases, const std::string& dir);
 
 } // namespace packgen

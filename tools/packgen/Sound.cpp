@@ -126,11 +126,21 @@ void room(Wave& w, double wet, bool loop) {
         w[i] = static_cast<float>(w[i] * (1 - wet) + out[i] * wet * 0.25);
 }
 
-void lowPass(Wave& w, double cutoffHz) {
+// A one-pole low pass. Round a loop it runs twice, the first time only to learn the state the loop's end
+// leaves, so the filtered start carries on from the filtered end without a step.
+void lowPass(Wave& w, double cutoffHz, bool loop = false) {
     double a = 1 - std::exp(-2 * PI * cutoffHz / RATE);
     double y = 0;
+    if (loop)
+        for (float s : w)
+            y += a * (s - y);
     for (auto& s : w)
         s = static_cast<float>(y += a * (s - y));
+}
+
+// The nearest frequency that completes a whole number of cycles in a loop, so the wave meets itself.
+double wholeCycles(double hz) {
+    return std::max(1.0, std::round(hz * LOOP)) / LOOP;
 }
 
 void normalise(Wave& w, double peak) {
@@ -195,12 +205,17 @@ Wave music(const Style& st) {
                 note(w, PLUCK, at + e * eighth, eighth * st.arpStep, ch.tones[pattern[idx]] + st.octave,
                      st.arpGain * (e % 8 == 0 ? 1.0 : 0.7), true);
             }
-        if (st.bellGain > 0)
+        if (st.bellGain > 0 && st.sparse)
+            // A scatter of high twinkles, about one a beat, so the overlay never falls silent for long.
+            for (int beat = 0; beat < 8; ++beat) {
+                if (rnd.next() < 0.2) continue;
+                int t = ch.tones[static_cast<size_t>(rnd.range(0, 3.99))];
+                note(w, BELL, at + beat * BEAT + rnd.range(0, 0.5) * BEAT, BEAT, t + 12, st.bellGain, true);
+            }
+        else if (st.bellGain > 0)
             for (int b = 0; b < 2; ++b) {
                 int t = ch.tones[static_cast<size_t>(rnd.range(0, 3.99))];
-                if (!st.sparse || rnd.next() < 0.7)
-                    note(w, BELL, at + b * bar + (st.sparse ? rnd.range(0, 3) * BEAT : 0), bar, t + 12,
-                         st.bellGain, true);
+                note(w, BELL, at + b * bar, bar, t + 12, st.bellGain, true);
             }
         if (st.melody > 0) {
             // A slow tune: chord tones on beats one and three, now and then a step between.
@@ -211,7 +226,7 @@ Wave music(const Style& st) {
             }
         }
     }
-    lowPass(w, st.cutoff);
+    lowPass(w, st.cutoff, true);
     room(w, st.wet, true);
     normalise(w, st.peak);
     return w;
@@ -221,13 +236,16 @@ Wave droneLayer(int layer) {
     // Pentatonic tones from low to high, each layer a slowly breathing pair of voices.
     const int tones[] = {36, 43, 48, 52, 55, 57, 60, 62, 64, 67, 69};
     Wave w(static_cast<size_t>(LOOP * RATE), 0.f);
-    double hz = midiHz(tones[layer % 11]);
+    // Every partial, the detuned voice too, completes whole cycles in the loop, so the layer wraps cleanly.
+    double hz = wholeCycles(midiHz(tones[layer % 11]));
+    double detuned = wholeCycles(hz * 1.003);
     double breathe = 1.0 / LOOP * (1 + layer % 3); // whole cycles per loop, so it wraps cleanly
     for (size_t i = 0; i < w.size(); ++i) {
         double t = static_cast<double>(i) / RATE;
-        double lfo = 0.6 + 0.4 * std::sin(2 * PI * breathe * t + layer);
+        // The breath is at its softest on the loop point, where the coder's own error is then smallest.
+        double lfo = 0.6 - 0.4 * std::cos(2 * PI * breathe * t);
         double s = std::sin(2 * PI * hz * t) + 0.3 * std::sin(2 * PI * hz * 2 * t) +
-                   0.5 * std::sin(2 * PI * (hz * 1.003) * t);
+                   0.5 * std::sin(2 * PI * detuned * t);
         w[i] = static_cast<float>(s * lfo);
     }
     room(w, 0.4, true);
@@ -383,9 +401,24 @@ std::vector<Effect> effects() {
         return [=] { return finish(roll(0.22 + 0.08 * size, size, snow ? 0.5 : 0.15, seed), 0.5); };
     };
     auto stack = [](double hz) { return [=] { return finish(concat({thump(0.25, hz, 0.8)}), 0.55); }; };
-    auto rollOff = [](double size, bool snow) {
+    // A ball rolls off the one below it, drops as far as that ball is tall and lands: in snow with a
+    // bright crunch that packs down, on grass with a dull thud and a brush of blades.
+    auto rollOff = [](double size, double from, bool snow) {
         return [=] {
-            return finish(concat({roll(0.2, size, snow ? 0.5 : 0.15, 11), thump(0.15, 120 / size, 0.6)}),
+            auto seed = static_cast<uint32_t>(11 + size * 10 + from * 100);
+            Wave landing;
+            if (snow) {
+                landing = crunch(0.22, 0.65, 1.0, seed);
+                Wave soft = thump(0.12, 70 / size, 0.35);
+                for (size_t i = 0; i < soft.size(); ++i)
+                    landing[i] += soft[i];
+            } else {
+                landing = thump(0.16, 130 / size, 0.7);
+                Wave blades = rustle(0.16, 0.35, seed);
+                for (size_t i = 0; i < blades.size(); ++i)
+                    landing[i] += blades[i];
+            }
+            return finish(concat({roll(0.12 + 0.06 * from, size, 0.3, seed), silence(0.04 * from), landing}),
                           0.5);
         };
     };
@@ -411,16 +444,24 @@ std::vector<Effect> effects() {
     e.push_back({"medium_ball_onto_large_ball", {stack(150)}});
     for (const char* top :
          {"small_ball_on_medium_ball", "small_ball_on_large_ball", "medium_ball_on_large_ball"}) {
-        double size = std::string(top).rfind("medium", 0) == 0 ? 1.6 : 1.0;
-        e.push_back({std::string(top) + "_to_grass", {rollOff(size, false)}});
-        e.push_back({std::string(top) + "_to_snow", {rollOff(size, true)}});
-        e.push_back({std::string(top) + "_to_floor_dream",
-                     {[=] { return finish(dreamy(rollOff(size, true)()), 0.5); }}});
-    }
-    for (const char* s : {"small_ball_onto_medium_ball", "small_ball_onto_large_ball",
-                          "small_ball_onto_medium_ball_on_large_ball", "medium_ball_onto_large_ball"})
+        std::string name = top;
+        double size = name.rfind("medium", 0) == 0 ? 1.6 : 1.0;
+        double from = name.find("on_large") != std::string::npos ? 2.2 : 1.6;
+        e.push_back({name + "_to_grass", {rollOff(size, from, false)}});
+        e.push_back({name + "_to_snow", {rollOff(size, from, true)}});
         e.push_back(
-            {std::string(s) + "_dream", {[] { return finish(dreamy(thump(0.25, 200, 0.8)), 0.55); }}});
+            {name + "_to_floor_dream", {[=] { return finish(dreamy(rollOff(size, from, true)()), 0.5); }}});
+    }
+    // In the dream each stacking keeps its own pitch, with a glassy ring above it.
+    const std::pair<const char*, double> dreamStacks[] = {{"small_ball_onto_medium_ball", 220},
+                                                          {"small_ball_onto_large_ball", 200},
+                                                          {"small_ball_onto_medium_ball_on_large_ball", 240},
+                                                          {"medium_ball_onto_large_ball", 150}};
+    for (const auto& [name, hz] : dreamStacks)
+        e.push_back(
+            {std::string(name) + "_dream", {[hz = hz] {
+                 return finish(dreamy(concat({thump(0.2, hz, 0.8), blip(0.2, hz * 4, hz * 3, 0.3)})), 0.55);
+             }}});
     auto steps = [](double bright, double gain, uint32_t seed) {
         std::vector<std::function<Wave()>> takes;
         for (uint32_t k = 0; k < 3; ++k)
@@ -497,8 +538,9 @@ void writeSounds(const std::string& outDir, std::map<std::string, std::string>& 
         double quality;
     };
     std::vector<Job> jobs;
-    auto musicJob = [&](const std::string& file, std::function<Wave()> make) {
-        jobs.push_back({outDir + "/music/" + file + ".ogg", "music/" + file + ".ogg", std::move(make), 0.1});
+    auto musicJob = [&](const std::string& file, std::function<Wave()> make, double quality = 0.1) {
+        jobs.push_back(
+            {outDir + "/music/" + file + ".ogg", "music/" + file + ".ogg", std::move(make), quality});
     };
     auto soundJob = [&](const std::string& file, std::function<Wave()> make) {
         jobs.push_back(
@@ -540,7 +582,10 @@ void writeSounds(const std::string& outDir, std::map<std::string, std::string>& 
             for (int i = 0; i < AssetNames::DREAM_DRONE_LAYERS; ++i) {
                 std::string file = "drone_dreamworld_" + std::to_string(i + 1);
                 layers.push_back(file);
-                musicJob(file, [i] { return droneLayer(i); });
+                // The drones are pure and slow: at the lowest quality the coder's own noise would be the
+                // largest step in the file, and it lands on the loop point.
+                musicJob(
+                    file, [i] { return droneLayer(i); }, 0.5);
             }
             def["music"].push_back({{"id", id}, {"all", layers}});
             continue;

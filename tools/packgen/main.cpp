@@ -176,14 +176,17 @@ int run(int argc, char** argv) {
         atlases.shareIdentical();
         uint64_t scale4Bytes = 0;
         for (int scale = AssetNames::MAX_SCALE; scale >= AssetNames::MIN_SCALE; --scale) {
-            uint64_t bytes = atlases.write(out.string(), scale, manifest, !contact.empty() && scale == 2);
+            // For a look by eye: the garden at the largest and smallest scales, the sheets at scale 2.
+            bool look = !contact.empty() && (scale == 4 || scale == 2 || scale == 1);
+            uint64_t bytes = atlases.write(out.string(), scale, manifest, look);
             if (scale == AssetNames::MAX_SCALE) scale4Bytes = bytes;
+            if (look && scale != 2) writeScenes(pack, atlases, contact.string());
+            if (look && scale == 2) writeContactSheets(pack, atlases, contact.string());
         }
         for (auto& sheet : pack.sheets()) {
             writeSpritesheetFile((out / "spritesheets" / (sheet->file + ".spritesheet")).string(), *sheet);
             manifest[AssetNames::sheetId(sheet->file)] = "spritesheets/" + sheet->file + ".spritesheet";
         }
-        if (!contact.empty()) writeContactSheets(pack, atlases, contact.string());
 
         if (sound) writeSounds(out.string(), manifest);
 
