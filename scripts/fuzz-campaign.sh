@@ -6,6 +6,7 @@
 #   scripts/fuzz-campaign.sh                  a million executions of every target
 #   scripts/fuzz-campaign.sh 200000 level_text string_table
 #   FUZZ_JOBS=2 FUZZ_BUILD=build/fuzz scripts/fuzz-campaign.sh
+#   FUZZ_MAX_SECONDS=900 scripts/fuzz-campaign.sh     stop each target after 15 minutes at most
 #
 # The machine is shared: at most FUZZ_JOBS targets (2 by default) run at once, under nice -n 19.
 # A target that crashes, hangs (an input over FUZZ_TIMEOUT seconds, 60 by default) or goes past
@@ -22,6 +23,8 @@ malloc_mb="${FUZZ_MALLOC_MB:-1024}"
 # Seconds one input may take; generous, as the campaign runs at the lowest priority on a shared
 # machine, where wall time stretches far beyond the input's own cost.
 timeout="${FUZZ_TIMEOUT:-60}"
+# A time limit per target (0: none), for when the executions must fit a time slot.
+max_seconds="${FUZZ_MAX_SECONDS:-0}"
 
 case "$runs" in
     '' | *[!0-9]*) echo "usage: $0 [executions] [target...]" >&2; exit 2 ;;
@@ -54,7 +57,7 @@ campaign() {
     # minimised corpus, and are replayed by every run.
     local replay=()
     if [ -d "fuzz/regressions/$1" ]; then replay=("fuzz/regressions/$1"); fi
-    if ! nice -n 19 "$exe" "$grown" "${replay[@]}" -runs="$runs" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
+    if ! nice -n 19 "$exe" "$grown" "${replay[@]}" -runs="$runs" -max_total_time="$max_seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
         -malloc_limit_mb="$malloc_mb" -print_final_stats=1 -artifact_prefix="$work/artifacts/$1-" \
         >"$log" 2>&1; then
         echo "FAIL $name (see $log)"
