@@ -97,7 +97,7 @@ void CloudSave::mergeData(std::string_view text, bool initialMerge) {
         const bool requestedBefore = saveRequested;
         try {
             auto cloud = Files::parse(text);
-            if (!cloud) throw std::runtime_error("not a JSON object");
+            if (!cloud) throw std::runtime_error("no readable JSON object");
             if (auto reason = foreignReason(*cloud)) throw std::runtime_error(*reason);
 
             Record merged = Progress::data;
