@@ -88,7 +88,7 @@ if command -v clang++ >/dev/null 2>&1 && ls fuzz/*.cpp >/dev/null 2>&1; then
         # Reproducers of faults once found stay in fuzz/regressions/<target>/ and are replayed.
         replay=()
         if [ -d "fuzz/regressions/$name" ]; then replay=("fuzz/regressions/$name"); fi
-        "$exe" "$work" "${replay[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        "$exe" "$work" "${replay[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
             -print_final_stats=0 >"build/fuzz/$name.log" 2>&1 &
         pids+=($!)
         names+=("$name")
