@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build's tests (in a virtual
 # X server, so window tests have a display), the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# UndefinedBehaviorSanitizer, the test programs that start worker threads built with
+# ThreadSanitizer, and a short run of every fuzz target.
 #
 #   ./test.sh               everything (what CI runs)
 #   ./test.sh --quick       release build and its tests only
@@ -29,10 +30,15 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # they run alone after the rest.
 serial_tests='RealKeyPresses|Serial'
 
+# Test programs whose code starts worker threads (the saving queue, the sound loaders, the platform
+# thread queues, atlases loaded off the main thread); each is a folder name under tests/.
+thread_tests=(storage audio platform render)
+
 run_ctest() {
     local dir="$1"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 300 -E "$serial_tests"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --timeout 300 -R "$serial_tests"
+    shift
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" -j "$jobs" --timeout 300 -E "$serial_tests" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --timeout 300 -R "$serial_tests" "$@"
 }
 
 echo "== source format"
@@ -53,6 +59,18 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_WERROR=ON 
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
 
+echo "== thread sanitizer build (${thread_tests[*]})"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_WERROR=ON -DTARNWICK_TSAN=ON \
+    -DTARNWICK_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
+# The build runs the pack generator, instrumented like everything else, whose drawing libraries
+# (cairo, fontconfig, freetype) are not: their own locking is invisible to the sanitizer, so its
+# reports are switched off while building. The tests run with them on.
+TSAN_OPTIONS=report_bugs=0 cmake --build build/tsan -j "$jobs" --target "${thread_tests[@]/#/test_}"
+labels="$(IFS='|'; echo "${thread_tests[*]}")"
+# Mesa's software renderer draws on worker threads of its own, which the sanitizer cannot see into
+# either; LP_NUM_THREADS=0 makes it draw on the calling thread.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 LP_NUM_THREADS=0 run_ctest build/tsan -L "^(${labels})\$"
+
 if command -v clang++ >/dev/null 2>&1 && ls fuzz/*.cpp >/dev/null 2>&1; then
     echo "== fuzz targets (${fuzz_seconds}s each)"
     CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -67,7 +85,10 @@ if command -v clang++ >/dev/null 2>&1 && ls fuzz/*.cpp >/dev/null 2>&1; then
         work="build/fuzz/corpus/$name"
         rm -rf "$work" && mkdir -p "$work"
         if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/"; fi
-        "$exe" "$work" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        # Reproducers of faults once found stay in fuzz/regressions/<target>/ and are replayed.
+        replay=()
+        if [ -d "fuzz/regressions/$name" ]; then replay=("fuzz/regressions/$name"); fi
+        "$exe" "$work" "${replay[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
             -print_final_stats=0 >"build/fuzz/$name.log" 2>&1 &
         pids+=($!)
         names+=("$name")

@@ -13,6 +13,7 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_ONLY_PNG
 #define STBI_MAX_DIMENSIONS 16384 // BitmapData::maxSide: refuse larger pictures before allocating
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
@@ -28,6 +29,48 @@ namespace {
 
 std::uint8_t mulDiv255(unsigned v, unsigned a) {
     return static_cast<std::uint8_t>((v * a + 127) / 255);
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Walks the chunks before the decoder sees them. The decoder trusts the lengths and the size in
+// the header and allocates for them first, so a few damaged bytes could claim gigabytes. Deflate
+// never expands data more than 1032 to 1, so a picture whose compressed data is too short for its
+// declared size cannot be whole and is refused here.
+void checkPNG(std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0)
+        throw Error("Cannot decode image: not a PNG file");
+    std::uint64_t compressed = 0;
+    std::uint64_t width = 0, height = 0, depth = 0;
+    std::size_t pos = 8;
+    while (bytes.size() - pos >= 8) {
+        std::uint32_t length = bigEndian32(&bytes[pos]);
+        const std::uint8_t* type = &bytes[pos + 4];
+        if (length > bytes.size() - pos - 8)
+            throw Error("Cannot decode image: chunk runs past the end of the data");
+        const std::uint8_t* body = &bytes[pos + 8];
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && depth == 0) {
+            width = bigEndian32(body);
+            height = bigEndian32(body + 4);
+            depth = body[8];
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        if (bytes.size() - pos - 8 - length < 4) break; // the last chunk's check value is cut off
+        pos += 12 + std::size_t(length);
+    }
+    if (depth == 0) throw Error("Cannot decode image: no PNG header");
+    if (width > BitmapData::maxSide || height > BitmapData::maxSide)
+        throw Error("Image too large: " + std::to_string(width) + "x" + std::to_string(height));
+    std::uint64_t leastBytes = (width * height * depth + 7) / 8;
+    if (leastBytes > compressed * 1032 + 1024)
+        throw Error("Cannot decode image: too little pixel data for " + std::to_string(width) + "x" +
+                    std::to_string(height));
 }
 
 } // namespace
@@ -58,6 +101,7 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
 
 BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw Error("Image data too large");
+    checkPNG(bytes);
     int w = 0, h = 0, channels = 0;
     stbi_uc* raw = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (raw == nullptr) throw Error(std::string("Cannot decode image: ") + stbi_failure_reason());

@@ -24,8 +24,8 @@ class BitmapData {
     // false) keeps every pixel's alpha at 0xFF. Throws platform::Error for sizes out of range.
     BitmapData(int width, int height, bool transparent = true, std::uint32_t fillColor = 0xFFFFFFFF);
 
-    // PNG (or any format stb_image reads) from a file or from bytes, premultiplied on decode.
-    // Throws platform::Error naming the file and the reason.
+    // PNG from a file or from bytes, premultiplied on decode. Throws platform::Error naming the
+    // file and the reason; damaged data is refused before anything is allocated for it.
     static BitmapData loadPNG(const std::string& path);
     static BitmapData decodePNG(std::span<const std::uint8_t> bytes);
     // Writes straight-alpha RGBA PNG. Throws platform::Error when the file cannot be written.

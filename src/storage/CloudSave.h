@@ -1,16 +1,85 @@
-// The cloud-save switch and its request flag. No cloud service is attached: saving only clears
-// the request, and the switch can only be turned off at run time.
+// The cloud-save switch and its request flag, and the rules that merge a second copy of the
+// progress record (kept in a cloud store) into the local one. No cloud service is attached here:
+// saving only clears the request, and nothing calls the merge yet.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 class CloudSave {
   public:
+    using Record = nlohmann::ordered_json;
+
     CloudSave() = delete;
 
     static inline bool enabled = false;
+    // The local record holds progress the cloud copy lacks.
     static inline bool saveRequested = false;
+    // Waits for the first merge made as the initial one.
+    static inline std::function<void()> initCallback;
+
+    // Flags a merge can only switch on.
+    static constexpr std::array<const char*, 8> BOOLEANS_TO_MERGE = {"hasBeenPromptedToUndo",
+                                                                     "hasBeenPromptedToReset",
+                                                                     "moreDream",
+                                                                     "hasPlayed",
+                                                                     "hasSlept",
+                                                                     "hopefullyCompetent",
+                                                                     "reachedTelescope",
+                                                                     "hasBeenPromptedToSwipeStack"};
+
+    // What the merge needs of the garden, filled in by the garden once it exists. Left empty, the
+    // merge behaves as before the garden is built.
+    struct GardenLevel {
+        // Something solid (an obstacle, an entrance or a snowball) lies on the player's tile.
+        bool playerTileFilled = false;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+    };
+    struct Garden {
+        // The garden world exists.
+        std::function<bool()> exists;
+        // The garden is the active world.
+        std::function<bool()> active;
+        // Restores the garden's level at this number (if it has one) from the record, taking the
+        // player out of it and back in when it is the level the player is in.
+        std::function<void(int32_t number)> reloadLevel;
+        // The garden's level at this number, or nothing when the garden has none there.
+        std::function<std::optional<GardenLevel>(int32_t number)> level;
+        // Moves the garden's player to this tile (out of its level's grid and back in).
+        std::function<void(int32_t x, int32_t y)> movePlayer;
+    };
+    static inline Garden garden;
 
     static void save();
     static void toggle();
+
+    // Calls the callback at once when saving to the cloud is off, otherwise after the first
+    // initial merge.
+    static void init(std::function<void()> callback);
+
+    // Merges the cloud copy's text into the progress record and saves it. The merge is made on a
+    // copy of the record, which replaces it only when the whole merge succeeded: a damaged or
+    // foreign copy is logged and leaves the local progress as it was.
+    static void mergeData(std::string_view text, bool initialMerge = true);
+
+    // The local entries in order, then the cloud entries the local list lacks (null stays null
+    // when the cloud list is null or empty).
+    static Record mergeLists(Record local, const Record& cloud);
+    // Merges one level record of the cloud copy into `local`; true when the cloud's record
+    // replaced the local one.
+    static bool mergeLevel(Record& local, int32_t number, const Record& cloud, bool localIsAtLeastAsNew);
+    // Switches on the flags of BOOLEANS_TO_MERGE that are true in the cloud copy.
+    static void mergeMisc(Record& local, const Record& cloud);
+    // Takes over where the player was.
+    static void mergePlayerState(Record& local, const Record& cloud);
+    // Moves the garden's player off a tile the merge has filled, to the tile saved for it.
+    static void checkPlayerPosition();
 
     static void resetForTests();
 };

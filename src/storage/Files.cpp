@@ -339,6 +339,14 @@ size_t Files::pending() {
     return s.queue.size();
 }
 
+size_t Files::discardPending() {
+    SavingState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    size_t count = s.queue.size();
+    s.queue.clear();
+    return count;
+}
+
 void Files::setRetryWait(std::function<void()> wait) {
     SavingState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -58,6 +58,9 @@ class Files {
 
     // Jobs queued and not yet taken by a writer.
     static size_t pending();
+    // Drops the jobs not yet taken, unwritten, and says how many there were (tests and fuzzing,
+    // which must not write to the disk).
+    static size_t discardPending();
 
     // The pause before a failed write is tried again (five seconds, cut short by shutdown);
     // tests replace it, null restores it.

@@ -155,7 +155,7 @@ void Progress::initFrom(Record record) {
         else if (sit->is_string())
             sitDirection = sit->get<std::string>();
     }
-    data["version"] = 6;
+    data["version"] = VERSION;
     hasPromptedToRateThisSession = false;
 }
 
@@ -190,6 +190,10 @@ std::int32_t Progress::convertTypeV3To4(std::int32_t type) {
     }
     if (type >= 0x4200 && type <= 0x4263) return type - 0x4200 + 0x40000002;
     return 0;
+}
+
+int Progress::countLevelTexts() {
+    return levelCount();
 }
 
 bool Progress::isNewGame() {

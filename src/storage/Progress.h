@@ -19,6 +19,9 @@ class Progress {
 
     Progress() = delete;
 
+    // The version of the record this game writes.
+    static constexpr int VERSION = 6;
+
     static inline std::optional<std::string> sitDirection;
     static inline Record data = Record::object();
     static inline bool hasPromptedToRateThisSession = false;
@@ -40,6 +43,8 @@ class Progress {
     static Record getData();
     static std::int32_t convertTypeV3To4(std::int32_t type);
     static bool isNewGame();
+    // How many level texts there are (the hook's answer when one is set).
+    static int countLevelTexts();
     static bool toBool(const Record& value);
 
     // One-way flags; the setters write the record.

@@ -1,10 +1,12 @@
 // BitmapData: premultiplied storage, PNG round trips, and the pixel operations' clipping rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -85,6 +87,51 @@ TEST(BitmapData, FilesLoadAndFailuresNameTheFile) {
     EXPECT_THROW(BitmapData::decodePNG({}), platform::Error);
     EXPECT_THROW(b.savePNG((dir / "no" / "such" / "dir.png").string()), platform::Error);
     std::filesystem::remove_all(dir);
+}
+
+// Damaged pictures are refused before the decoder allocates what their bytes claim: a chunk length
+// past the end once made it ask for 2 GB, and a bare header can declare a gigabyte of pixels.
+TEST(BitmapData, DamagedPngIsRefusedWithoutAllocatingWhatItClaims) {
+    const std::vector<std::uint8_t> good = BitmapData(4, 4, true, 0x80FF0000).encodePNG();
+    ASSERT_NO_THROW(BitmapData::decodePNG(good));
+    auto put32 = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    auto chunk = [&good](const char* type) {
+        for (std::size_t at = 8; at + 8 <= good.size();) {
+            if (std::equal(type, type + 4, good.begin() + static_cast<long>(at) + 4)) return at;
+            at += 12 +
+                  ((std::size_t(good[at]) << 24) | (good[at + 1] << 16) | (good[at + 2] << 8) | good[at + 3]);
+        }
+        return std::size_t(0);
+    };
+    const std::size_t ihdr = chunk("IHDR"), idat = chunk("IDAT");
+    ASSERT_EQ(ihdr, 8u);
+    ASSERT_GT(idat, 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"pixel data chunk longer than the file", [&](auto& b) { put32(b, idat, 0x7E00F100); }},
+        {"header chunk longer than the file", [&](auto& b) { put32(b, ihdr, 0xFFFFFFF0); }},
+        {"largest size with a few bytes of pixels",
+         [&](auto& b) {
+             put32(b, ihdr + 8, BitmapData::maxSide);
+             put32(b, ihdr + 12, BitmapData::maxSide);
+         }},
+        {"wider than any texture", [&](auto& b) { put32(b, ihdr + 8, BitmapData::maxSide + 1); }},
+        {"cut after the signature", [](auto& b) { b.resize(12); }},
+        {"another format's header",
+         [](auto& b) { b = {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        c.damage(bytes);
+        EXPECT_THROW(BitmapData::decodePNG(bytes), platform::Error) << c.what;
+    }
 }
 
 TEST(BitmapData, RejectsImpossibleSizes) {
