@@ -125,6 +125,10 @@ void Overworld::installServices() {
             return level.overworld && level.overworld->fakeLevel ? level.overworld->fakeLevel->entities.get()
                                                                  : nullptr;
         };
+    if (!WorldServices::saveSnowmen)
+        WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
+    if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
+    if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     if (!WorldServices::playSound)
         WorldServices::playSound = [](const std::string& alias) { Audio::play(alias); };
 }

@@ -240,7 +240,8 @@ class Overworld : public platform::Sprite, public World {
     // Plays a sound effect by its alias through the world services (the audio facade by default).
     static void playSound(const std::string& alias);
     // Fills the entity hooks that wait for a garden (the player's rest, snowman records, the
-    // player and level of a level, the garden's levels and ground, sounds); hooks already set stay.
+    // player and level of a level, the garden's levels and ground, sounds) and the saving and
+    // restoring of a level in the progress record; hooks already set stay.
     static void installServices();
 
     // Starts every world static afresh (tests).
