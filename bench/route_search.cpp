@@ -30,14 +30,14 @@ namespace {
 
 constexpr int32_t SIZE = 100;
 
-// Ground with scattered hedges (a quarter of the cells), the player in one corner, open ground in
-// the far corner, and a ring of hedges round (42, 42) so that cell cannot be reached.
-std::vector<std::string> gardenRows() {
+// Ground with scattered hedges (one cell in `every`), the player in one corner, open ground in the
+// far corner, and a ring of hedges round (42, 42) so that cell cannot be reached.
+std::vector<std::string> gardenRows(unsigned every) {
     std::mt19937 rng(7);
     std::vector<std::string> rows(SIZE, std::string(SIZE, '.'));
     for (auto& row : rows)
         for (auto& c : row)
-            if (rng() % 4 == 0) c = '#';
+            if (rng() % every == 0) c = '#';
     for (int32_t y = 40; y <= 44; ++y)
         for (int32_t x = 40; x <= 44; ++x)
             rows[y][x] = (x == 40 || x == 44 || y == 40 || y == 44) ? '#' : '.';
@@ -54,9 +54,11 @@ std::vector<std::string> gardenRows() {
     return rows;
 }
 
-RouteTestWorld& garden() {
-    static RouteTestWorld world(gardenRows());
-    return world;
+// A maze-like garden (a quarter hedges) and an open one (one cell in twenty).
+RouteTestWorld& garden(bool open = false) {
+    static RouteTestWorld maze(gardenRows(4));
+    static RouteTestWorld field(gardenRows(20));
+    return open ? field : maze;
 }
 
 struct Target {
@@ -65,8 +67,8 @@ struct Target {
 constexpr Target REACHABLE{SIZE - 2, SIZE - 3};
 constexpr Target WALLED_OFF{42, 42};
 
-void heap(benchmark::State& state, Target t) {
-    auto& w = garden();
+void heap(benchmark::State& state, Target t, bool open) {
+    auto& w = garden(open);
     bool result = false;
     for (auto _ : state) {
         result = PathFinding::reachable(t.x, t.y, w.view, nullptr);
@@ -76,8 +78,8 @@ void heap(benchmark::State& state, Target t) {
     state.counters["reached"] = result;
 }
 
-void literal(benchmark::State& state, Target t) {
-    auto& w = garden();
+void literal(benchmark::State& state, Target t, bool open) {
+    auto& w = garden(open);
     LiteralRouteSearch search;
     bool result = false;
     for (auto _ : state) {
@@ -88,10 +90,14 @@ void literal(benchmark::State& state, Target t) {
     state.counters["reached"] = result;
 }
 
-BENCHMARK_CAPTURE(heap, reachable, REACHABLE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(literal, reachable, REACHABLE)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(heap, unreachable, WALLED_OFF)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(literal, unreachable, WALLED_OFF)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(heap, maze_reachable, REACHABLE, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, maze_reachable, REACHABLE, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(heap, maze_unreachable, WALLED_OFF, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, maze_unreachable, WALLED_OFF, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(heap, open_reachable, REACHABLE, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, open_reachable, REACHABLE, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(heap, open_unreachable, WALLED_OFF, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(literal, open_unreachable, WALLED_OFF, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void heapRoute(benchmark::State& state) {
     auto& w = garden();

@@ -70,7 +70,7 @@ void PathFinding::resetForTests() {
     targetX = targetY = 0;
     expansions = 0;
     onClose = nullptr;
-    epoch = 0;
+    // The epoch keeps counting: a cache that outlives this reset must not see its old marks as current.
     lastSeq = 0;
     open.clear();
     currentOverrides = nullptr;

@@ -21,7 +21,8 @@ class LevelArranger;
 class Overworld;
 class SignalThing;
 
-class Level {
+// Held by std::shared_ptr in a world: timers it starts hold it weakly.
+class Level : public std::enable_shared_from_this<Level> {
   public:
     std::unique_ptr<History> history;
     // The owning world (a dream world counts); null in the editor or without a parent.
@@ -130,6 +131,9 @@ class Level {
     }
 
   private:
+    // Runs `action` on this level later, unless the level is gone by then (a world rebuilt while a
+    // timer is pending).
+    std::function<void()> later(std::function<void(Level&)> action);
     // Snowman records whose snowman is gone (all of them after a reset) are free again.
     void releaseSnowmen(bool all);
     void releaseFromDream(const Entity& snowman);

@@ -109,10 +109,10 @@ void Level::startHugMusic(const std::string& name) {
 }
 
 void Level::hugStart() {
-    platform::Tween::timer(0.25)->onComplete([this] {
-        set_state(PlayerState::Hugging);
-        testUnhug();
-    });
+    platform::Tween::timer(0.25)->onComplete(later([](Level& level) {
+        level.set_state(PlayerState::Hugging);
+        level.testUnhug();
+    }));
 }
 
 void Level::testUnhug() {

@@ -48,6 +48,15 @@ template <class F> void refile(Entities& level, const std::shared_ptr<Entity>& e
 
 } // namespace
 
+std::function<void()> Level::later(std::function<void(Level&)> action) {
+    std::weak_ptr<Level> weak = weak_from_this();
+    // A level not held by a shared pointer (a test's own) has no weak handle: it is kept by its owner.
+    if (weak.expired()) return [this, action] { action(*this); };
+    return [weak, action] {
+        if (auto level = weak.lock()) action(*level);
+    };
+}
+
 void Level::save() {
     if (overworld && overworld->longWalk && !overworld->firstMove && history->length() > 1)
         history->tail()->stop = false;
@@ -175,7 +184,7 @@ void Level::undoStepDone() {
         } else {
             // A timer of no length never fires; the shortest one runs on the next frame.
             const double delay = firstUndo ? 0.5 : 1e-6;
-            platform::Tween::timer(delay)->onComplete([this] { continueUndoing(); });
+            platform::Tween::timer(delay)->onComplete(later([](Level& level) { level.continueUndoing(); }));
             firstUndo = false;
         }
     }

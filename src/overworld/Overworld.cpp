@@ -15,6 +15,8 @@
 #include "model/Random.h"
 #include "model/SignalThing.h"
 #include "overworld/GardenHooks.h"
+#include "overworld/GardenMusicWorld.h"
+#include "overworld/MusicChoice.h"
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
@@ -89,6 +91,8 @@ Overworld::~Overworld() {
     entities.reset();
     views.reset();
     renderer.reset();
+    musicChoice.reset();
+    musicWorld.reset();
 }
 
 std::shared_ptr<Overworld> Overworld::create() {
@@ -125,6 +129,10 @@ void Overworld::installServices() {
             return level.overworld && level.overworld->fakeLevel ? level.overworld->fakeLevel->entities.get()
                                                                  : nullptr;
         };
+    if (!WorldServices::saveSnowmen)
+        WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
+    if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
+    if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     if (!WorldServices::playSound)
         WorldServices::playSound = [](const std::string& alias) { Audio::play(alias); };
 }
@@ -288,9 +296,20 @@ void Overworld::clearButtonHighlights() {
     if (GardenHooks::clearButtonHighlights) GardenHooks::clearButtonHighlights();
 }
 
-void Overworld::updateBackgroundMusic() {}
+void Overworld::updateBackgroundMusic() {
+    // Without the audio definition (a headless tool or test) there is no music to choose from.
+    if (Audio::music.aliases.empty()) return;
+    if (!musicChoice) {
+        musicWorld = std::make_unique<GardenMusicWorld>(*this);
+        musicChoice = std::make_unique<MusicChoice>(*musicWorld);
+    }
+    musicChoice->updateBackgroundMusic();
+    music = musicChoice->music;
+}
 
-void Overworld::updateOverlayMusic() {}
+void Overworld::updateOverlayMusic() {
+    if (musicChoice) musicChoice->updateOverlayMusic();
+}
 
 void Overworld::showThoughtBubble(const std::string& text) {
     if (menu) return;

@@ -24,6 +24,8 @@ class Entity;
 class InputMode;
 class Level;
 class Menu;
+class MusicChoice;
+class MusicWorld;
 class Node;
 class Renderer;
 class Screenshots;
@@ -125,6 +127,9 @@ class Overworld : public platform::Sprite, public World {
     int32_t menuCameraHeight = 8;
     uint32_t col = 0xFFFF00FF;
     std::shared_ptr<platform::Actuator> completeAllLevelsTimer;
+    // The background and overlay music, chosen from this world's state each focused frame.
+    std::unique_ptr<MusicWorld> musicWorld;
+    std::unique_ptr<MusicChoice> musicChoice;
     // Clock time at which a Moving step was first seen with nothing left to end it; negative while
     // the step is alive.
     double lostMoveSince = -1;
@@ -240,7 +245,8 @@ class Overworld : public platform::Sprite, public World {
     // Plays a sound effect by its alias through the world services (the audio facade by default).
     static void playSound(const std::string& alias);
     // Fills the entity hooks that wait for a garden (the player's rest, snowman records, the
-    // player and level of a level, the garden's levels and ground, sounds); hooks already set stay.
+    // player and level of a level, the garden's levels and ground, sounds) and the saving and
+    // restoring of a level in the progress record; hooks already set stay.
     static void installServices();
 
     // Starts every world static afresh (tests).

@@ -270,3 +270,27 @@ TEST(Poses, TheLeanedOnHedgeStraightensUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Hug, LettingGoStepsBackAndGivesInputBack) {
+    Room room("'Q'");
+    room.player().idle("hugging_right");
+    room.level().unhug();
+    EXPECT_EQ(room.world().state, PlayerState::Moving);
+    EXPECT_EQ(chain(room.player()), "unhug_right, call, call, call");
+    EXPECT_EQ(joined(room.garden.sounds), "unhug");
+    ASSERT_TRUE(room.settle());
+    EXPECT_EQ(room.player().x, 0);
+}
+
+TEST(Hug, LettingGoWithoutAHugStillGivesInputBack) {
+    Room room("'Q'");
+    room.player().idle("stand_left");
+    room.world().state = PlayerState::Hugging;
+    room.level().unhug();
+    EXPECT_EQ(room.world().state, PlayerState::Still);
+    EXPECT_EQ(room.player().x, 1);
+}
+
+} // namespace

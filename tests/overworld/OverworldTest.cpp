@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "overworld/GardenMusicWorld.h"
+#include "overworld/MusicChoice.h"
 #include "platform/Error.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
@@ -348,6 +350,21 @@ TEST_F(GardenCamera, TheBubblePointFollowsThePlayersDrawnPosition) {
     EXPECT_NEAR(placed[2].y - placed[0].y, scale, 1e-9);
     world.player->view->frame = nullptr;
     EXPECT_THROW(world.updateBubblePosition(), platform::Error);
+}
+
+TEST(GardenMusic, TheChoiceReadsTheGardensState) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\ngrass,5,2\n"));
+    Overworld& world = garden.build();
+    GardenMusicWorld view(world);
+    MusicChoice choice(view);
+    EXPECT_EQ(choice.getBackgroundMusicIdFromState(), "background_in_level");
+    world.levels[0]->set_completed(true);
+    EXPECT_EQ(choice.getBackgroundMusicIdFromState(), "background_completed_level");
+    world.movePlayerTo(nullptr);
+    world.player->set_x(5);
+    EXPECT_EQ(choice.getBackgroundMusicIdFromState(), "background_out_of_level");
+    world.ending = true;
+    EXPECT_EQ(choice.getBackgroundMusicIdFromState(), "background_ending");
 }
 
 } // namespace

@@ -112,6 +112,22 @@ TEST_F(FirstRoom, CompletingOpensTheEntranceToLeaveByAndComeBackThrough) {
     EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "walk_onto_grass"), 2);
 }
 
+TEST_F(FirstRoom, LeavingTheGameAndComingBackRestoresTheRoomFromTheSavedFile) {
+    play("LLURUUURDD");
+    play("RRDR");
+    ASSERT_EQ(world().activeLevel, nullptr);
+    garden.quit();
+    Overworld& again = garden.build();
+    ASSERT_TRUE(again.levels[0]->get_completed()) << "completion came back from the file";
+    EXPECT_TRUE(again.entities->at(6, 2, EntityType::entrance_open));
+    EXPECT_TRUE(again.levels[0]->entities->at(3, 2, EntityType::dizedur))
+        << "the snowman stands where it was built";
+    EXPECT_EQ(gardenrig::looseBalls(*again.levels[0]), 0);
+    EXPECT_EQ(at(), std::make_pair(6, 2)) << "saved as the room was left";
+    EXPECT_EQ(again.activeLevel, nullptr) << "standing in the open entrance is standing outside";
+    EXPECT_EQ(again.player->parent, again.fakeLevel->entities.get());
+}
+
 TEST(GardenStart, ASavedActiveLevelThatDoesNotExistIsAClearError) {
     for (const char* saved : {R"({"level": 400})", R"({"level": -3})"}) {
         gardenrig::Garden garden;
