@@ -13,6 +13,8 @@
 #include "platform/Event.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "shell/GameHooks.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Loading.h"
 #include "shell/Main.h"
 #include "shell/Version.h"
@@ -57,6 +59,8 @@ int run(const ApplicationMain::Options& options) {
             if (options.exitWhenStarted) app->quit();
         }
     });
+    GameHooks::install();
+    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
     const int status = app->run();
     Main::onGameStarted = nullptr;
