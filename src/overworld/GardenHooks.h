@@ -14,6 +14,10 @@
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 
+namespace platform {
+class DisplayObject;
+}
+
 class InputMode;
 class Level;
 class Menu;
@@ -32,6 +36,16 @@ class GardenHooks {
     // The picture shown is the hint to push several times in one swipe.
     static inline std::function<bool()> bubbleShowsSwipeMultiple;
     static inline std::function<bool()> bubbleShowsText;
+    // Opens the bubble on a picture (a hint, the title) with its scale and padding.
+    static inline std::function<void(Overworld& world, const std::shared_ptr<platform::DisplayObject>& image,
+                                     double scale, double padding)>
+        showBubbleImage;
+    // The title's bubble stays where it is put and opens at once, without the radius tween.
+    static inline std::function<void()> fixBubbleOpen;
+    // The version label fades to the alpha over the seconds.
+    static inline std::function<void(double alpha, double seconds)> fadeVersion;
+    // The world now drawn into the game view (null: none), its screen colours, the stage's resize.
+    static inline std::function<void(Overworld* world)> attachWorld;
     // The bubble (when visible) and the open menu move to the player's bubble point on the stage.
     static inline std::function<void(Overworld& world, const platform::Point& stagePoint)> placeBubble;
 
@@ -91,6 +105,10 @@ class GardenHooks {
         bubbleShowsSwipeMultiple = nullptr;
         bubbleShowsText = nullptr;
         placeBubble = nullptr;
+        showBubbleImage = nullptr;
+        fixBubbleOpen = nullptr;
+        fadeVersion = nullptr;
+        attachWorld = nullptr;
         setUndoEnabled = nullptr;
         setResetEnabled = nullptr;
         clearButtonHighlights = nullptr;

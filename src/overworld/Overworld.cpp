@@ -195,7 +195,7 @@ void Overworld::init() {
     initCamera();
     if (GardenHooks::makeInputModes) GardenHooks::makeInputModes(*this);
     // 27.
-    addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
+    stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
     // 28, 29.
     menuCameraWidth = 9;
     menuCameraHeight = 8;
@@ -319,10 +319,6 @@ void Overworld::showThoughtBubble(const std::string& text) {
 
 void Overworld::closeBubble(bool immediately) {
     if (GardenHooks::closeBubble) GardenHooks::closeBubble(immediately);
-}
-
-void Overworld::onAddedToStage(platform::Event&) {
-    if (GardenHooks::idleMode) set_inputMode(GardenHooks::idleMode(*this));
 }
 
 void Overworld::animateSnowmen() {}

@@ -46,6 +46,7 @@ class PreviewingSwipeFromPlayer;
 
 namespace platform {
 class Actuator;
+class DisplayObject;
 class Event;
 } // namespace platform
 
@@ -133,6 +134,8 @@ class Overworld : public platform::Sprite, public World {
     // Clock time at which a Moving step was first seen with nothing left to end it; negative while
     // the step is alive.
     double lostMoveSince = -1;
+    // The stage listener now armed: "addedToStage" while off the stage, "removedFromStage" on it.
+    platform::ListenerToken stageListener;
 
     // First phase: the world's own machinery (grid, views, renderer, signal, cameras, fake level).
     // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
@@ -173,6 +176,16 @@ class Overworld : public platform::Sprite, public World {
     virtual void updateBackgroundMusic();
     virtual void updateOverlayMusic();
     virtual void showThoughtBubble(const std::string& text);
+    virtual void showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
+                                            double scale = 1, double padding = 0);
+    // Throws "Spritesheet does not exist: Title" without the title sheet.
+    virtual void showTitleScreen();
+    // The fixed title framing, set at once: 9 by 8 tiles, the player right of and below the centre.
+    virtual void updateCameraTargetToTitle();
+    // A new game walks the player in through level 0's gate and then shows the title; a game
+    // already played only shows the title.
+    virtual void intro();
+    virtual void onRemovedFromStage(platform::Event& event);
     // Closes the shared thought bubble (at once, or with its closing animation).
     virtual void closeBubble(bool immediately);
 

@@ -1,6 +1,7 @@
 // The entry routine and its test hooks.
 #include "shell/ApplicationMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,12 +14,20 @@
 #include "platform/Event.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "shell/GameHooks.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Loading.h"
 #include "shell/Main.h"
 #include "shell/Version.h"
 #include "storage/Files.h"
 
 namespace {
+
+volatile std::sig_atomic_t shotRequested = 0;
+
+extern "C" void requestShot(int) {
+    shotRequested = 1;
+}
 
 // Frames of the preloader before its screenshot: long enough for the first bakes and a drawn frame.
 constexpr int LOADING_SHOT_FRAME = 5;
@@ -47,6 +56,13 @@ int run(const ApplicationMain::Options& options) {
     };
     app->stage().addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
         ++frames;
+        if (shotRequested && !options.signalShot.empty()) {
+            shotRequested = 0;
+            // Written beside the target and renamed, so a reader never sees half a file.
+            const std::string partial = options.signalShot + ".part";
+            app->screenshot(partial);
+            std::rename(partial.c_str(), options.signalShot.c_str());
+        }
         if (options.exitAfterFirstFrame) app->quit();
         if (!options.loadingShot.empty() && frames == LOADING_SHOT_FRAME && main && main->loading)
             app->screenshot(options.loadingShot);
@@ -57,6 +73,9 @@ int run(const ApplicationMain::Options& options) {
             if (options.exitWhenStarted) app->quit();
         }
     });
+    if (!options.signalShot.empty()) std::signal(SIGUSR1, requestShot);
+    GameHooks::install();
+    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
     const int status = app->run();
     Main::onGameStarted = nullptr;
@@ -81,6 +100,8 @@ ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& 
             options.loadingShot = value();
         } else if (arg == "--started-shot") {
             options.startedShot = value();
+        } else if (arg == "--signal-shot") {
+            options.signalShot = value();
         } else if (arg == "--exit-after-first-frame") {
             options.exitAfterFirstFrame = true;
         } else if (arg == "--exit-when-started") {

@@ -5,6 +5,8 @@
 //          --loading-shot PATH  a screenshot while the preloader shows
 //          --started-shot PATH  a screenshot a second after the game's world took over
 //          --exit-when-started  quit once the first frame of the game's world is shown
+//          --signal-shot PATH  a screenshot at the next frame after each SIGUSR1 (tests drive the
+//                              real game and look at it between their key presses)
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@ class ApplicationMain {
         std::string platform = "PC";
         std::string loadingShot;
         std::string startedShot;
+        std::string signalShot;
         bool exitWhenStarted = false;
         bool exitAfterFirstFrame = false;
     };

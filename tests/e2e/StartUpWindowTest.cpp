@@ -1,4 +1,4 @@
-// The real game in a real window: the preloader while loading, the hand-over to the game's world,
+// The real game in a real window: the preloader while loading, the hand-over to the garden and its title,
 // the full-screen key stored in the settings, and a pack lacking a sound ending the program with its
 // error instead of a preloader that never goes. Needs a display (run under xvfb-run).
 #include <gtest/gtest.h>
@@ -56,6 +56,21 @@ Box drawn(const platform::BitmapData& shot) {
     return box;
 }
 
+// Pixels in the rectangle whose three channels are all below `limit` (the title bubble's fill is
+// nearly black, the version label's text dark grey).
+int darkPixels(const platform::BitmapData& shot, int left, int top, int right, int bottom, int limit = 0x40) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t p = shot.getPixel(x, y);
+            if (((p >> 16) & 0xFF) < static_cast<std::uint32_t>(limit) &&
+                ((p >> 8) & 0xFF) < static_cast<std::uint32_t>(limit) &&
+                (p & 0xFF) < static_cast<std::uint32_t>(limit))
+                ++count;
+        }
+    return count;
+}
+
 } // namespace
 
 TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
@@ -82,9 +97,16 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
     EXPECT_LT(box.right - box.left, 200);
     EXPECT_LT(box.bottom - box.top, 200);
 
-    // The empty world, the fade gone, the version label hidden: only the background.
-    const auto game1 = platform::BitmapData::loadPNG(started.string());
-    EXPECT_TRUE(drawn(game1).empty());
+    // The garden fills the window, the title's dark bubble shows, the version label sits in the
+    // bottom left corner.
+    const auto garden = platform::BitmapData::loadPNG(started.string());
+    const Box all = drawn(garden);
+    ASSERT_FALSE(all.empty()) << "nothing drawn after the hand-over";
+    EXPECT_GT(all.right - all.left, 500);
+    EXPECT_GT(all.bottom - all.top, 400);
+    EXPECT_GT(darkPixels(garden, 0, 0, garden.width(), garden.height()), 3000) << "no title";
+    EXPECT_GT(darkPixels(garden, 0, garden.height() - 30, 120, garden.height(), 0x80), 40)
+        << "no version label";
 }
 
 TEST_F(GameWindow, FullScreenKeyIsStoredInTheSettings) {

@@ -1,0 +1,161 @@
+// The garden joining and leaving the stage, the title in the thought bubble, and the opening walk
+// in through the first level's gate.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Audio.h"
+#include "audio/AudioAlias.h"
+#include "audio/AudioInstance.h"
+#include "entities/AnimatorQueue.h"
+#include "entities/Entity.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "overworld/GardenHooks.h"
+#include "overworld/Overworld.h"
+#include "platform/Error.h"
+#include "platform/Event.h"
+#include "platform/Tween.h"
+#include "render/DisplayListSpritesheetView.h"
+#include "render/Spritesheets.h"
+#include "render/camera/Camera.h"
+#include "storage/Progress.h"
+
+void Overworld::showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
+                                           double scale, double padding) {
+    if (menu) return;
+    if (GardenHooks::showBubbleImage) GardenHooks::showBubbleImage(*this, image, scale, padding);
+    updateBubblePosition();
+}
+
+void Overworld::showTitleScreen() {
+    if (menu || titleScreen) return;
+    titleScreen = true;
+    auto found = Spritesheets::spritesheets.find("Title");
+    if (found == Spritesheets::spritesheets.end() || !found->second)
+        throw platform::Error("Spritesheet does not exist: Title");
+    showThoughtBubbleWithImage(std::make_shared<DisplayListSpritesheetView>(found->second));
+    if (GardenHooks::fixBubbleOpen) GardenHooks::fixBubbleOpen();
+    updateCameraTargetToTitle();
+    if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+    if (GardenHooks::fadeVersion) GardenHooks::fadeVersion(1, 0.5);
+}
+
+void Overworld::updateCameraTargetToTitle() {
+    if (!player) return;
+    platform::Tween::stop(camera);
+    cameraTargetX = player->x - 1;
+    cameraTargetY = player->y - 1.75;
+    cameraTargetWidth = 9;
+    cameraTargetHeight = 8;
+    camera->x = cameraTargetX;
+    camera->y = cameraTargetY;
+    camera->width = cameraTargetWidth;
+    camera->height = cameraTargetHeight;
+}
+
+void Overworld::onAddedToStage(platform::Event&) {
+    removeEventListener(stageListener);
+    stageListener =
+        addEventListener("removedFromStage", [this](platform::Event& e) { onRemovedFromStage(e); });
+    if (GardenHooks::attachWorld) GardenHooks::attachWorld(this);
+    platform::Event resize(platform::Event::RESIZE);
+    onResize(resize);
+    set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+    if (doIntroWhenAdded) {
+        doIntroWhenAdded = false;
+        intro();
+    }
+    // At night, or with every level complete, every gate but the first level's stands open.
+    if ((Progress::canDream() || allCompleted()) && !dream) {
+        const auto all = fakeLevel->entities->array;
+        for (const auto& e : all) {
+            if (!EntityType::is(e->type, EntityType::exit)) continue;
+            Level& level = getLevelAt(e->x, e->y);
+            if (level.levelID != 0) e->still("open");
+        }
+    }
+    if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
+        GardenHooks::showUndo(false);
+    if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
+}
+
+void Overworld::onRemovedFromStage(platform::Event&) {
+    removeEventListener(stageListener);
+    stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
+    closeBubble(true);
+    // The snoozing music goes on across the change of world.
+    const std::vector<std::shared_ptr<audio::AudioInstance>> playing(Audio::music.get().begin(),
+                                                                     Audio::music.get().end());
+    for (const auto& instance : playing)
+        if (instance && (!instance->alias || instance->alias->id != "background_snoozing"))
+            instance->fadeOut();
+    set_inputMode(nullptr);
+    if (GardenHooks::attachWorld) GardenHooks::attachWorld(nullptr);
+}
+
+void Overworld::intro() {
+    if (!Progress::isNewGame()) {
+        showTitleScreen();
+        return;
+    }
+    set_inputMode(nullptr);
+    if (levels.empty() || !levels[0]) return;
+    Level& first = *levels[0];
+    std::shared_ptr<Entity> gate;
+    for (int32_t x = first.offsetX; x < first.offsetX + first.tilesWide; ++x)
+        for (int32_t y = first.offsetY; y < first.offsetY + first.tilesHigh; ++y)
+            if (auto found = fakeLevel->entities->at(x, y, EntityType::exit)) {
+                gate = found;
+                break;
+            }
+    if (!gate) return;
+    state = PlayerState::Moving;
+    const bool night = Progress::canDream();
+    titleScreen = night ? false : !allCompleted();
+    const int32_t dir = night ? 1 : -1;
+    const std::string d = dir < 0 ? "up" : "down";
+    if (!night) {
+        player->set_x(gate->x);
+        player->set_y(gate->y + dir);
+        if (titleScreen) updateCameraTargetToTitle();
+    }
+    gate->still("open");
+    player->set_x(gate->x);
+    player->set_y(gate->y - dir);
+    const std::string a = "walk_" + d;
+    const std::string b = a + "_to_" + a;
+    const std::string c = a + "_to_stand_" + d;
+    Entity* walker = player.get();
+    Entity* door = gate.get();
+    auto step = [walker, dir] { walker->set_y(walker->y + dir); };
+    player->idle(a)
+        ->call(step)
+        ->idle(b)
+        ->idle(a)
+        ->call(step)
+        ->idle(b)
+        ->call([this, door] {
+            if (allCompleted() || Progress::canDream()) return;
+            door->idle("closing")->still("closed");
+            playSound("gate_close");
+        })
+        ->idle(a)
+        ->idle(c)
+        ->call([this] {
+            lastPlayerX = player->x;
+            lastPlayerY = player->y;
+            firstMove = true;
+            state = PlayerState::Still;
+            checkInput();
+            if (titleScreen) {
+                titleScreen = false;
+                showTitleScreen();
+            }
+            set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+        })
+        ->call([this, d] {
+            if (!levels.empty() && levels[0]) levels[0]->playerIdle(d);
+        });
+}

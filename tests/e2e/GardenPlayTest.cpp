@@ -1,0 +1,107 @@
+// The real game played with real key presses: a push in the first level reaches the saved progress
+// in the temporary home, and a second start reads it back, so the next push goes on from there.
+// Needs a display (run under xvfb-run); sends keys, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameProcess.h"
+#include "platform/BitmapData.h"
+#include "support/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GardenPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        home = fs::temp_directory_path() / ("e2e-play-" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(storage());
+        std::ofstream(storage() / "config.json") << R"({"fullscreen": false})";
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
+
+    // The saved progress without white space, so entries read as one line.
+    std::string progress() const {
+        std::string text = testsupport::readFile(storage() / "progress.json");
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text;
+    }
+    bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+
+    // Starts the game, waits until the garden has shown for a second, presses the key once in its
+    // window and waits until the progress holds every expected entry; then looks at the game and ends it.
+    void press(const std::string& key, const std::vector<std::string>& expected, const fs::path& shot) {
+        const fs::path started = home / "started.png";
+        fs::remove(started);
+        fs::remove(shot);
+        e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+        const std::string window =
+            e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+        ASSERT_FALSE(window.empty()) << "no window";
+        e2e::run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')) + " key " + key);
+        EXPECT_TRUE(waitFor([&] {
+            const std::string saved = progress();
+            return std::all_of(expected.begin(), expected.end(), [&](const std::string& entry) {
+                return saved.find(entry) != std::string::npos;
+            });
+        })) << progress();
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        game.terminate();
+        auto status = game.wait(20);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    }
+
+    fs::path home;
+};
+
+} // namespace
+
+TEST_F(GardenPlay, RealKeyPressesPushABallAndASecondStartGoesOnFromTheSave) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    // A new game: the intro leaves the player below the large ball; Up pushes it one tile.
+    press("Up", {R"("180":{"type":"large","x":3,"y":3})", R"("1":{"type":"player","x":3,"y":4})"},
+          shots / "pushed.png");
+    if (HasFatalFailure()) return;
+    EXPECT_NE(progress().find(R"("hasPlayed":true)"), std::string::npos);
+    // The title has gone and the HUD shows its controls in the top left corner.
+    const auto pushed = platform::BitmapData::loadPNG((shots / "pushed.png").string());
+    int hud = 0;
+    for (int y = 20; y < 120; ++y)
+        for (int x = 20; x < 170; ++x)
+            if (pushed.getPixel(x, y) != 0xF0F0E7) ++hud;
+    EXPECT_GT(hud, 1000) << "no HUD after the first key";
+
+    // Started again, the level is where it was left: the large ball stays pushed, and the player
+    // steps left from the place the push ended (a fresh level would start it by the gate).
+    press("Left", {R"("180":{"type":"large","x":3,"y":3})", R"("1":{"type":"player","x":2,"y":4})"},
+          shots / "again.png");
+}
