@@ -29,6 +29,11 @@ class StorageTest : public ::testing::Test {
         home = mkdtemp(pattern);
         previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
         setenv("HOME", home.c_str(), 1);
+        resetServices();
+    }
+
+    // Every static service afresh, keeping this test's HOME and log lines.
+    void resetServices() {
         fresh.emplace();
         platform::setLogSink([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
