@@ -36,7 +36,7 @@ Menu::Menu() {
 }
 
 Menu::~Menu() {
-    if (keyRepeatTimer) platform::Tween::stop(keyRepeatTimer);
+    if (keyRepeatTimer) platform::Tween::stop(keyRepeatTimer, false, false);
     for (auto& [dispatcher, token] : stageTokens_)
         if (auto d = dispatcher.lock()) d->removeEventListener(token);
 }
@@ -189,7 +189,7 @@ void Menu::onKeyUp(platform::KeyboardEvent&) {
 }
 
 void Menu::keyRepeat(int delay) {
-    if (keyRepeatTimer) platform::Tween::stop(keyRepeatTimer);
+    if (keyRepeatTimer) platform::Tween::stop(keyRepeatTimer, false, false);
     std::weak_ptr<platform::DisplayObject> weak = self();
     keyRepeatTimer = platform::Tween::timer(delay / 1000.0);
     keyRepeatTimer->onComplete([this, weak] {
