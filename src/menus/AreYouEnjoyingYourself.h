@@ -19,6 +19,8 @@ class AreYouEnjoyingYourself : public Menu {
 
     // The one thing the prompt stores: it never asks again.
     static void saveNeverAgain();
+    // Takes the prompt off the active world.
+    static void removeFromWorld();
 };
 
 } // namespace menus
