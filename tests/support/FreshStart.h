@@ -18,6 +18,9 @@
 #include "input/PathFinding.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
+#include "menus/Credits.h"
+#include "menus/Menu.h"
+#include "menus/MenuHooks.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "model/Random.h"
@@ -79,6 +82,9 @@ inline void resetStaticServices() {
     LevelHooks::reset();
     WorldServices::reset();
     BubbleServices::reset();
+    Menu::resetStatics();
+    MenuHooks::reset();
+    Credits::resetForTests();
     HUDServices::reset();
     HUD::resetStatics();
 

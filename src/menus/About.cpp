@@ -1,0 +1,55 @@
+// The credits submenu's bubbles and the pages they open.
+#include "menus/About.h"
+
+#include "menus/Credits.h"
+#include "menus/MenuHooks.h"
+#include "platform/Log.h"
+#include "platform/System.h"
+#include "shell/Fonts.h"
+#include "shell/Main.h"
+#include "shell/Strings.h"
+
+namespace menus {
+
+About::About(Menu& parentMenu) : Submenu(parentMenu) {
+    const FontDefinition& def = Fonts::get("mathlete");
+    const BubbleFont font{def.filename, def.size, def.leading, def.lineSize};
+    firstCredit = std::make_shared<Bubble>(font);
+    secondCredit = std::make_shared<Bubble>(font);
+    thirdCredit = std::make_shared<Bubble>(font);
+    firstCredit->set_text(Credits::entries[0].name);
+    secondCredit->set_text(Credits::entries[1].name);
+    thirdCredit->set_text(Credits::entries[2].name);
+    if (Main::mobile) {
+        moreGames = std::make_shared<Bubble>();
+        moreGames->set_text(Strings::get("more_games_by_us"));
+        set_options({firstCredit, secondCredit, thirdCredit, moreGames});
+    } else {
+        set_options({firstCredit, secondCredit, thirdCredit});
+    }
+}
+
+bool About::click() {
+    if (!selection) return true;
+    if (selection == firstCredit)
+        loadURL(Credits::entries[0].url);
+    else if (selection == secondCredit)
+        loadURL(Credits::entries[1].url);
+    else if (selection == thirdCredit)
+        loadURL(Credits::entries[2].url);
+    else if (selection == moreGames)
+        loadURL(Credits::moreGamesURL + (Main::platform ? TargetPlatforms::toString(*Main::platform) : "") +
+                Credits::referral);
+    return true;
+}
+
+bool About::loadURL(const std::string& url) {
+    if (!platform::System::isWebAddress(url)) {
+        platform::log("Not a web address, not opened: " + url);
+        return false;
+    }
+    if (MenuHooks::openURL) return MenuHooks::openURL(url);
+    return platform::System::openURL(url);
+}
+
+} // namespace menus

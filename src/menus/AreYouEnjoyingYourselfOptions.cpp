@@ -1,0 +1,38 @@
+// The answers to the rating prompt's question: "yes" asks for a rating, "no" stores the refusal.
+#include "menus/AreYouEnjoyingYourselfOptions.h"
+
+#include "menus/AreYouEnjoyingYourself.h"
+#include "menus/MenuHooks.h"
+#include "menus/RateTheGame.h"
+#include "shell/Strings.h"
+
+namespace menus {
+
+AreYouEnjoyingYourselfOptions::AreYouEnjoyingYourselfOptions(Menu& parentMenu) : Submenu(parentMenu) {
+    yes = std::make_shared<Bubble>();
+    no = doBack;
+    yes->set_text(Strings::get("yes"));
+    no->set_text(Strings::get("no"));
+    set_options({yes, no});
+}
+
+bool AreYouEnjoyingYourselfOptions::click() {
+    if (selection && selection == yes) {
+        yes->set_text(Strings::get("rate_the_game"));
+        set_submenu(std::make_shared<RateTheGame>(*this));
+    }
+    return true;
+}
+
+void AreYouEnjoyingYourselfOptions::back() {
+    if (selection && selection == no) {
+        AreYouEnjoyingYourself::saveNeverAgain();
+        onClosed = [] {
+            if (MenuHooks::shrug) MenuHooks::shrug();
+        };
+    }
+    if (menu) menu->back();
+    close();
+}
+
+} // namespace menus

@@ -1,0 +1,78 @@
+// Erasing progress under a fade: the menu goes first, then the record, so the rebuilt worlds start
+// without a menu; from the dream, the world that takes its place is put on screen.
+#include "menus/ClearProgressConfirmation.h"
+
+#include "overworld/Overworld.h"
+#include "render/Transition.h"
+#include "shell/Main.h"
+#include "shell/Scene.h"
+#include "shell/Strings.h"
+#include "storage/Progress.h"
+
+namespace menus {
+
+namespace {
+
+// Fades with a cover when there is one (none in a bare test), else runs at once.
+void coverThen(const std::shared_ptr<Transition>& cover, std::function<void()> then) {
+    if (cover)
+        cover->transition(std::nullopt, std::move(then));
+    else
+        then();
+}
+
+// After clearing from the dream the active world is a new garden; it takes the dream's place on
+// screen, so nothing is left showing a world the game no longer runs.
+void replaceOnScreen(const std::shared_ptr<Overworld>& old) {
+    auto now = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+    if (!old || !now || now == old) return;
+    auto* parent = old->parent();
+    if (parent == nullptr) return;
+    if (now->parent() == nullptr) parent->addChildAt(now, parent->getChildIndex(old.get()));
+    parent->removeChild(old.get());
+}
+
+} // namespace
+
+ClearProgressConfirmation::ClearProgressConfirmation(Menu& parentMenu) : Submenu(parentMenu) {
+    yes = std::make_shared<Bubble>();
+    no = doBack;
+    yes->set_text(Strings::get("yes"));
+    no->set_text(Strings::get("no"));
+    set_options({yes, no});
+}
+
+bool ClearProgressConfirmation::click() {
+    if (!selection || selection != yes) return false;
+    enabled = false;
+    playSound("reset");
+    auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+    if (!world) {
+        Progress::clear();
+        return false;
+    }
+    if (world == Main::overworld) {
+        coverThen(Scene::light, [] {
+            if (Main::overworld) Main::overworld->set_menu(nullptr);
+            Progress::clear();
+        });
+        return false;
+    }
+    // The dream: a dark cover, then a light one over it; held weakly so a dream that is already
+    // gone is not kept alive or touched.
+    std::weak_ptr<Overworld> weakDream = world;
+    auto clearFromDream = [weakDream] {
+        if (Scene::dark) Scene::dark->hide();
+        auto dream = weakDream.lock();
+        if (dream) dream->set_menu(nullptr);
+        Progress::clear();
+        replaceOnScreen(dream);
+    };
+    if (Scene::dark)
+        Scene::dark->show(std::nullopt, [clearFromDream] { coverThen(Scene::light, clearFromDream); });
+    else
+        coverThen(Scene::light, clearFromDream);
+    return false;
+}
+
+} // namespace menus

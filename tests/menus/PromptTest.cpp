@@ -1,0 +1,134 @@
+// The rating prompt's answers on phones, the credits' addresses, and clearing progress with no
+// world or dream to clear from.
+#include <string>
+#include <vector>
+
+#include "MenuRig.h"
+#include "menus/About.h"
+#include "menus/AreYouEnjoyingYourself.h"
+#include "menus/AreYouEnjoyingYourselfOptions.h"
+#include "menus/ClearProgressConfirmation.h"
+#include "menus/Credits.h"
+#include "menus/RateTheGame.h"
+#include "menus/Settings.h"
+#include "shell/Fonts.h"
+#include "storage/Files.h"
+#include "storage/Progress.h"
+
+namespace {
+
+using PromptTest = MenuRig;
+
+bool flagSaved() {
+    auto it = Progress::data.find("neverShowRatingPromptAgain");
+    return it != Progress::data.end() && it->is_boolean() && it->get<bool>();
+}
+
+TEST_F(PromptTest, RatingPromptAnswersOnPhones) {
+    struct Case {
+        const char* name;
+        TargetPlatform platform;
+        std::vector<int> answers; // per question: 0 yes, 1 no, -1 back (Escape) while "yes" is chosen
+        bool saved;
+        bool shrug;
+        std::vector<std::string> opened;
+    };
+    const std::string store = Credits::appStoreReviewURL + Credits::iTunesId +
+                              "&pageNumber=0&sortOrdering=2&type=Purple+Software&mt=8";
+    const Case cases[] = {
+        {"no", TargetPlatform::iOS, {1}, true, true, {}},
+        {"back at the first question", TargetPlatform::Android, {-1}, false, false, {}},
+        {"yes, yes on iOS", TargetPlatform::iOS, {0, 0}, true, false, {store}},
+        {"yes, yes on Android",
+         TargetPlatform::Android,
+         {0, 0},
+         true,
+         false,
+         {"market://details?id=com.quillmere"}},
+        {"yes, yes elsewhere", TargetPlatform::Blackberry, {0, 0}, true, false, {}},
+        {"yes, no", TargetPlatform::Android, {0, 1}, true, false, {}},
+        {"yes, back", TargetPlatform::iOS, {0, -1}, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        Progress::data = Progress::Record::object();
+        opened.clear();
+        int shrugs = 0;
+        MenuHooks::shrug = [&shrugs] { ++shrugs; };
+        Main::mobile = true;
+        Main::platform = c.platform;
+        auto prompt = shown(std::make_shared<menus::AreYouEnjoyingYourself>());
+        EXPECT_EQ(prompt->options.size(), 1u) << c.name; // no back option on phones
+        std::shared_ptr<Menu> current = prompt->submenu;
+        ASSERT_NE(current, nullptr) << c.name;
+        for (int answer : c.answers) {
+            step(0.4);
+            ASSERT_NE(current, nullptr) << c.name;
+            if (answer < 0) {
+                current->__back();
+                break;
+            }
+            current->__select(answer);
+            current->__click();
+            current = current->submenu;
+        }
+        step(2.0);
+        EXPECT_EQ(flagSaved(), c.saved) << c.name;
+        EXPECT_EQ(shrugs, c.shrug ? 1 : 0) << c.name;
+        EXPECT_EQ(opened, c.opened) << c.name;
+        if (c.saved) {
+            const auto record = Files::parse(saved(Files::PROGRESS));
+            ASSERT_TRUE(record.has_value()) << c.name;
+            EXPECT_EQ((*record)["neverShowRatingPromptAgain"], true) << c.name;
+        }
+        const bool removedAtOnce = c.answers == std::vector<int>{0, 0};
+        EXPECT_EQ(prompt->get_state(), removedAtOnce ? MenuState::Open : MenuState::Closed) << c.name;
+        stage().removeChild(prompt);
+    }
+}
+
+TEST_F(PromptTest, CreditsOpenOnlyWebAddresses) {
+    Fonts::definitions["mathlete"] = {"fonts/none.otf", 40, 0, 18};
+    Credits::entries[1].url = "file:///etc/passwd";
+    Credits::entries[2].url = "https://example.org/a;$(touch x)";
+    auto settings = shown(std::make_shared<menus::Settings>());
+    settings->__select(1);
+    settings->__click();
+    auto about = std::dynamic_pointer_cast<menus::About>(settings->submenu);
+    ASSERT_NE(about, nullptr);
+    ASSERT_EQ(about->options.size(), 4u);
+    EXPECT_EQ(about->options[3], about->doBack);
+    EXPECT_EQ(about->firstCredit->font.filename, "fonts/none.otf");
+    for (int i = 0; i < 3; ++i) {
+        about->__select(i);
+        sounds.clear();
+        about->__click();
+        EXPECT_EQ(sounds, std::vector<std::string>{"ui_select"});
+    }
+    // The second is no web address; the third is handed over as one address, never to a shell.
+    EXPECT_EQ(opened, (std::vector<std::string>{Credits::entries[0].url, Credits::entries[2].url}));
+    EXPECT_EQ(settings->submenu, about); // choosing a credit leaves the menu open
+}
+
+TEST_F(PromptTest, ClearingProgressWithNoWorldOrDreamIsSafe) {
+    auto settings = shown(std::make_shared<menus::Settings>());
+    settings->__select(0);
+    settings->__click();
+    auto audio = settings->submenu;
+    ASSERT_NE(audio, nullptr);
+    step(0.4);
+    audio->__select(3);
+    audio->__click();
+    auto confirm = std::dynamic_pointer_cast<menus::ClearProgressConfirmation>(audio->submenu);
+    ASSERT_NE(confirm, nullptr);
+    step(0.4);
+    Progress::data["reachedTelescope"] = true;
+    sounds.clear();
+    confirm->__select(0);
+    confirm->__click();
+    EXPECT_FALSE(confirm->enabled);
+    EXPECT_EQ(sounds, std::vector<std::string>{"reset"}); // and no "ui_select"
+    step(1.0);
+    EXPECT_FALSE(Progress::data["reachedTelescope"].get<bool>());
+}
+
+} // namespace
