@@ -13,6 +13,8 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/Overworld.h"
+#include "platform/DisplayObject.h"
+#include "platform/DisplayObjectContainer.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
@@ -23,6 +25,13 @@ namespace input {
 
 AwaitingInput::~AwaitingInput() {
     deactivate();
+}
+
+bool AwaitingInput::onGameView(platform::EventDispatcher* target) {
+    if (!gameView || !target || dynamic_cast<platform::Stage*>(target)) return true;
+    for (auto* d = dynamic_cast<platform::DisplayObject*>(target); d; d = d->parent())
+        if (d == gameView) return true;
+    return false;
 }
 
 void AwaitingInput::activate() {
@@ -50,8 +59,7 @@ void AwaitingInput::deactivate() {
 
 void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
     // A touch that began on a HUD button or another object that handles it is not the world's.
-    platform::EventDispatcher* target = Touch::lastTarget;
-    if (target && target != gameView && !dynamic_cast<platform::Stage*>(target)) return;
+    if (!onGameView(Touch::lastTarget)) return;
     Entity& player = *overworld.player;
     const std::string a = player.get_animation();
     if (startsWith(a, "hug")) return;

@@ -20,7 +20,9 @@ class AwaitingInput : public InputMode {
     ~AwaitingInput() override;
 
     // The game view: a touch that began on another display object (a HUD button) is not the world's.
+    // Unset, every touch is.
     static inline platform::EventDispatcher* gameView = nullptr;
+    static bool onGameView(platform::EventDispatcher* target);
 
     void activate() override;
     void deactivate() override;
