@@ -14,6 +14,9 @@ class TouchInputMode : public InputMode {
 
     std::shared_ptr<TouchPoint> touch;
 
+    // A world that goes away mid-gesture leaves no listener behind on the finger's point.
+    ~TouchInputMode() override { stopFollowing(); }
+
     // Stores the point (the same object, not a copy) and returns this mode for the hand-over.
     virtual TouchInputMode& with(std::shared_ptr<TouchPoint> point) {
         touch = std::move(point);
