@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
     void setDisplayResolution(int width, int height) { display_ = {width, height}; }
     void requestClose() { closeRequested_ = true; }
     bool cursorVisible() const { return cursorVisible_; }
+    void setHandCursor(bool hand) override { handCursor_ = hand; }
+    bool handCursor() const { return handCursor_; }
     long frames() const { return frames_; }
 
   private:
@@ -42,6 +44,7 @@ class HeadlessBackend : public Backend {
     Size display_{1920, 1080};
     Size windowedSize_;
     bool cursorVisible_ = true;
+    bool handCursor_ = false;
     bool closeRequested_ = false;
     long frames_ = 0;
 };

@@ -355,4 +355,12 @@ void SdlBackend::applyDisplayState(StageDisplayState state) {
     }
 }
 
+void SdlBackend::setHandCursor(bool hand) {
+    // System cursors live for the whole run; SDL keeps using the one set last.
+    static SDL_Cursor* handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    static SDL_Cursor* arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* cursor = hand ? handCursor : arrowCursor;
+    if (cursor) SDL_SetCursor(cursor);
+}
+
 } // namespace platform

@@ -34,6 +34,7 @@ class SdlBackend : public Backend {
     int maxTextureSize() const override;
     BitmapData capture(Stage& stage) override;
     void applyDisplayState(StageDisplayState state) override;
+    void setHandCursor(bool hand) override;
 
     // The window's size in screen points (may differ from the drawable on high-density screens).
     Size windowSize() const;

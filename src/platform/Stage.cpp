@@ -5,6 +5,7 @@
 #include "platform/FocusEvent.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/MouseEvent.h"
+#include "platform/Sprite.h"
 #include "platform/TouchEvent.h"
 #include "platform/Tween.h"
 
@@ -192,6 +193,16 @@ void Stage::mouseMove(double x, double y, bool buttonDown) {
         sendMouse(target, MouseEvent::MOUSE_OVER, x, y, buttonDown, false, false, false);
     }
     sendMouse(target, MouseEvent::MOUSE_MOVE, x, y, buttonDown, false, false, false);
+    // The hand shows over a button: a sprite in button mode under the mouse, or one holding it.
+    bool hand = false;
+    for (DisplayObject* d = target; d && d != this && !hand; d = d->parent()) {
+        auto* sprite = dynamic_cast<Sprite*>(d);
+        hand = sprite && sprite->buttonMode && sprite->useHandCursor;
+    }
+    if (hand != handCursor_) {
+        handCursor_ = hand;
+        if (host_) host_->setHandCursor(hand);
+    }
 }
 
 void Stage::mouseWheel(double x, double y, int delta) {
@@ -206,6 +217,32 @@ void Stage::touch(const std::string& type, int touchPointID, double x, double y,
     e.localY = local.y;
     e.isPrimaryTouchPoint = primary;
     auto keep = target->self();
+    // A finger that begins or moves onto another object: the one left hears touchOut, the new one
+    // touchOver, before the begin or move itself.
+    if (type != TouchEvent::TOUCH_END) {
+        auto found = touchOver_.find(touchPointID);
+        const bool known = found != touchOver_.end();
+        auto previous = known ? found->second.lock() : nullptr;
+        DisplayObject* before = known ? (previous ? previous.get() : this) : nullptr;
+        if (before != target) {
+            if (before && before->stage() == this)
+                sendTouch(before, TouchEvent::TOUCH_OUT, touchPointID, x, y, primary);
+            touchOver_[touchPointID] = target == this ? std::weak_ptr<DisplayObject>() : target->self();
+            sendTouch(target, TouchEvent::TOUCH_OVER, touchPointID, x, y, primary);
+        }
+    }
+    target->dispatchEvent(e);
+    if (type == TouchEvent::TOUCH_END) touchOver_.erase(touchPointID);
+}
+
+void Stage::sendTouch(DisplayObject* target, const char* type, int touchPointID, double x, double y,
+                      bool primary) {
+    auto keep = target->self();
+    TouchEvent e(type, touchPointID, x, y);
+    Point local = target->globalToLocal({x, y});
+    e.localX = local.x;
+    e.localY = local.y;
+    e.isPrimaryTouchPoint = primary;
     target->dispatchEvent(e);
 }
 

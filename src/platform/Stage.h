@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -62,11 +63,15 @@ class Stage : public DisplayObjectContainer {
     void enterFrame();
 
     void setHost(StageHost* host) { host_ = host; }
+    // The mouse is over a sprite in button mode that wants the hand cursor.
+    bool handCursor() const { return handCursor_; }
     // Internal: records the state once the window has applied it.
     void setDisplayStateApplied(StageDisplayState state) { displayState_ = state; }
 
   private:
     void broadcast(const std::string& type);
+    void sendTouch(DisplayObject* target, const char* type, int touchPointID, double x, double y,
+                   bool primary);
 
     int width_;
     int height_;
@@ -78,7 +83,10 @@ class Stage : public DisplayObjectContainer {
     std::weak_ptr<DisplayObject> mouseDownTarget_;
     std::weak_ptr<DisplayObject> hoverTarget_;
     bool hoverOnStage_ = false;
+    // The object under each finger that is down, for its touchOut and touchOver; null for the stage.
+    std::map<int, std::weak_ptr<DisplayObject>> touchOver_;
     StageHost* host_ = nullptr;
+    bool handCursor_ = false;
 };
 
 } // namespace platform

@@ -10,6 +10,8 @@ class StageHost {
     virtual ~StageHost() = default;
     // Switches full screen on or off; the size change arrives later as a resize.
     virtual void applyDisplayState(StageDisplayState state) = 0;
+    // The pointing hand over a button, or the ordinary arrow.
+    virtual void setHandCursor(bool hand) { (void)hand; }
 };
 
 } // namespace platform

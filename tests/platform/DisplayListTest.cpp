@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Application.h"
@@ -16,6 +17,7 @@
 #include "platform/MouseEvent.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
+#include "platform/TouchEvent.h"
 #include "platform/Tween.h"
 
 using namespace platform;
@@ -410,4 +412,55 @@ TEST_F(Headless, MovingThePointerSendsOverAndOutWhenTheTargetChanges) {
     EXPECT_EQ(log, (std::vector<std::string>{"over a", "out a", "over b", "out b", "over stage", "out stage",
                                              "over a"}));
     EXPECT_EQ(moves, 5);
+}
+
+TEST_F(Headless, AFingerSendsOverAndOutAsItCrossesObjects) {
+    auto a = box("a", {0, 0, 50, 50}), b = box("b", {100, 0, 50, 50});
+    stage.addChild(a);
+    stage.addChild(b);
+    std::vector<std::string> log;
+    auto name = [&](Event& e) {
+        return e.target() == &stage ? std::string("stage") : static_cast<Box*>(e.target())->name();
+    };
+    for (const char* type :
+         {TouchEvent::TOUCH_OVER, TouchEvent::TOUCH_OUT, TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_END})
+        stage.addEventListener(type, [&, type](Event& e) {
+            log.push_back(std::string(type) + " " + name(e) + " " +
+                          std::to_string(static_cast<TouchEvent&>(e).touchPointID));
+        });
+    stage.touch(TouchEvent::TOUCH_BEGIN, 3, 10, 10);
+    stage.touch(TouchEvent::TOUCH_MOVE, 3, 20, 20);
+    stage.touch(TouchEvent::TOUCH_MOVE, 3, 110, 10);
+    stage.touch(TouchEvent::TOUCH_END, 3, 110, 10);
+    // A new touch starts afresh: it is over where it begins.
+    stage.touch(TouchEvent::TOUCH_BEGIN, 4, 300, 300);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"touchOver a 3", "touchBegin a 3", "touchOut a 3", "touchOver b 3",
+                                        "touchEnd b 3", "touchOver stage 4", "touchBegin stage 4"}));
+}
+
+TEST_F(Headless, TheHandShowsOverAButtonAndItsChildren) {
+    auto button = std::make_shared<Sprite>();
+    button->buttonMode = true;
+    button->graphics().beginFill(0xFF0000);
+    button->graphics().drawRect(0, 0, 50, 50);
+    button->graphics().endFill();
+    auto icon = box("icon", {10, 10, 10, 10});
+    button->addChild(icon);
+    auto plain = std::make_shared<Sprite>();
+    plain->graphics().beginFill(0xFF0000);
+    plain->graphics().drawRect(100, 0, 50, 50);
+    plain->graphics().endFill();
+    stage.addChild(button);
+    stage.addChild(plain);
+    auto& backend = static_cast<HeadlessBackend&>(app->backend());
+    const std::vector<std::tuple<double, double, bool>> cases = {
+        {30, 30, true}, {15, 15, true}, {110, 10, false}, {300, 300, false}, {5, 5, true}};
+    for (const auto& [x, y, hand] : cases) {
+        stage.mouseMove(x, y);
+        EXPECT_EQ(backend.handCursor(), hand) << x << "," << y;
+    }
+    button->useHandCursor = false;
+    stage.mouseMove(6, 6);
+    EXPECT_FALSE(backend.handCursor());
 }

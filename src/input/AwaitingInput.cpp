@@ -1,0 +1,164 @@
+// The idle mode: key codes to inputs, and the choice of the preview that follows a touch.
+#include "input/AwaitingInput.h"
+
+#include <cmath>
+
+#include "devices/Keys.h"
+#include "devices/Touch.h"
+#include "entities/Entity.h"
+#include "input/PreviewingSwipeFromPlayer.h"
+#include "input/PreviewingWalk.h"
+#include "level/Level.h"
+#include "model/DirectionTools.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "overworld/Overworld.h"
+#include "platform/DisplayObject.h"
+#include "platform/DisplayObjectContainer.h"
+#include "platform/KeyboardEvent.h"
+#include "platform/Stage.h"
+#include "platform/TouchEvent.h"
+#include "platform/Tween.h"
+#include "render/camera/Camera.h"
+
+namespace input {
+
+AwaitingInput::~AwaitingInput() {
+    deactivate();
+}
+
+bool AwaitingInput::onGameView(platform::EventDispatcher* target) {
+    if (!gameView || !target || dynamic_cast<platform::Stage*>(target)) return true;
+    for (auto* d = dynamic_cast<platform::DisplayObject*>(target); d; d = d->parent())
+        if (d == gameView) return true;
+    return false;
+}
+
+void AwaitingInput::activate() {
+    touchBegin_ = Touch::addEventListener(platform::TouchEvent::TOUCH_BEGIN, [this](platform::Event& e) {
+        if (auto* t = dynamic_cast<platform::TouchEvent*>(&e)) onTouchBegin(*t);
+    });
+    touchEnd_ = Touch::addEventListener(platform::TouchEvent::TOUCH_END, [this](platform::Event& e) {
+        if (auto* t = dynamic_cast<platform::TouchEvent*>(&e)) onTouchEnd(*t);
+    });
+    keyDown_ = Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
+        if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyDown(*k);
+    });
+    keyUp_ = Keys::addEventListener(platform::KeyboardEvent::KEY_UP, [this](platform::Event& e) {
+        if (auto* k = dynamic_cast<platform::KeyboardEvent*>(&e)) onKeyUp(*k);
+    });
+}
+
+void AwaitingInput::deactivate() {
+    if (touchBegin_) Touch::removeEventListener(touchBegin_);
+    if (touchEnd_) Touch::removeEventListener(touchEnd_);
+    if (keyDown_) Keys::removeEventListener(keyDown_);
+    if (keyUp_) Keys::removeEventListener(keyUp_);
+    touchBegin_ = touchEnd_ = keyDown_ = keyUp_ = {};
+}
+
+void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
+    // A touch that began on a HUD button or another object that handles it is not the world's.
+    if (!onGameView(Touch::lastTarget)) return;
+    Entity& player = *overworld.player;
+    const std::string a = player.get_animation();
+    if (startsWith(a, "hug")) return;
+    if (startsWith(a, "view")) {
+        if (overworld.camera) platform::Tween::pause(overworld.camera);
+        return;
+    }
+    auto point = Touch::get(event.touchPointID);
+    if (!point) return;
+    platform::Point tile = overworld.getTileAt(event.stageX, event.stageY);
+    const auto x = static_cast<int32_t>(std::floor(tile.x));
+    const auto y = static_cast<int32_t>(std::floor(tile.y));
+    Entities* grid = overworld.getLevelAt(x, y).entities.get();
+    std::optional<Direction> toward;
+    if (y == player.y && x == player.x - 1)
+        toward = Direction::Left;
+    else if (y == player.y && x == player.x + 1)
+        toward = Direction::Right;
+    else if (x == player.x && y == player.y - 1)
+        toward = Direction::Up;
+    else if (x == player.x && y == player.y + 1)
+        toward = Direction::Down;
+    if (grid && grid->at(x, y, EntityType::dizedur) && toward) {
+        // A tap on a snowman next to the player walks into it, which hugs it.
+        overworld.inputQueue.clear();
+        auto r = getRoute(x, y, nullptr);
+        if (walkRoute(r, nullptr)) {
+            if (overworld.previewingWalk) {
+                overworld.previewingWalk->draw(r);
+                overworld.previewingWalk->fade();
+            }
+            doInput();
+        }
+        return;
+    }
+    platform::Point raw = overworld.camera->get_inverseMatrix().transformPoint({event.stageX, event.stageY});
+    const bool onPlayer = static_cast<int32_t>(std::floor(raw.x)) == player.x &&
+                          static_cast<int32_t>(std::floor(raw.y)) == player.y;
+    if (onPlayer && overworld.state == PlayerState::Still && overworld.previewingSwipeFromPlayer) {
+        overworld.previewingSwipeFromPlayer->with(point);
+        overworld.set_inputMode(overworld.previewingSwipeFromPlayer);
+        return;
+    }
+    if (overworld.previewingWalk) {
+        overworld.previewingWalk->with(point);
+        overworld.set_inputMode(overworld.previewingWalk);
+    }
+}
+
+void AwaitingInput::onTouchEnd(platform::TouchEvent&) {
+    if (overworld.state == PlayerState::Hugging) {
+        if (overworld.activeLevel) overworld.activeLevel->testUnhug();
+        return;
+    }
+    const std::string a = overworld.player->get_animation();
+    if (!Touch::get_latest() && startsWith(a, "view")) {
+        if (overworld.camera) platform::Tween::resume(overworld.camera);
+        if (auto d = endingDirection(a)) overworld.takeInput(DirectionTools::toKey(*d));
+    }
+}
+
+int32_t AwaitingInput::codeOf(int32_t keyCode, bool oneButton) {
+    switch (keyCode) {
+    case 8:
+    case 85:
+    case 90:
+        return 90;
+    case 37:
+    case 65:
+        return 37;
+    case 38:
+    case 87:
+        return 38;
+    case 39:
+    case 68:
+        return 39;
+    case 40:
+    case 83:
+        return 40;
+    case 82:
+        return 82;
+    default:
+        break;
+    }
+    if (oneButton) {
+        if (keyCode == 32 || keyCode == 13) return 90;
+        if (keyCode == 49 || keyCode == 50) return 82;
+    }
+    return 0;
+}
+
+void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
+    if (event.keyCode == 83 && event.altKey) return;
+    const int32_t code = codeOf(event.keyCode, false);
+    if (code == 0) return;
+    if (overworld.state == PlayerState::Hugging && overworld.activeLevel) overworld.activeLevel->unhug();
+    overworld.takeInput(code);
+}
+
+void AwaitingInput::onKeyUp(platform::KeyboardEvent&) {}
+
+} // namespace input
