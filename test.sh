@@ -28,7 +28,7 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 # Tests that send real key presses need the virtual display's keyboard focus to themselves, so
 # they run alone after the rest.
-serial_tests='RealKeyPresses|Serial'
+serial_tests='RealKeyPresses|Serial|GameWindow'
 
 # Test programs whose code starts worker threads (the saving queue, the sound loaders, the platform
 # thread queues, atlases loaded off the main thread); each is a folder name under tests/.

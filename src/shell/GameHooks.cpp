@@ -8,11 +8,15 @@
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "input/InputModes.h"
 #include "input/RouteHooks.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
+#include "menus/Menu.h"
+#include "menus/MenuHooks.h"
+#include "menus/Settings.h"
 #include "model/Entities.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
@@ -36,6 +40,7 @@ namespace {
 constexpr uint32_t DAY = 0xF0F0E7;
 constexpr uint32_t NIGHT = 0xC0A8D0;
 constexpr uint32_t OVERLAY_GARDEN = 0xE7E7F0;
+constexpr int32_t KEY_ESCAPE = 27;
 
 std::shared_ptr<Bubble> bubble() {
     return std::dynamic_pointer_cast<Bubble>(Scene::bubble);
@@ -229,6 +234,21 @@ void installScreen() {
     };
 }
 
+void installMenus() {
+    GardenHooks::showMenu = [](Overworld& world, Menu& menu) {
+        Menu::overworld = &world;
+        if (Scene::menuContainer) Scene::menuContainer->addChild(menu.self());
+    };
+    GardenHooks::removeMenu = [](Menu& menu) {
+        if (auto* parent = menu.parent()) parent->removeChild(&menu);
+    };
+    GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
+    GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
+    MenuHooks::centreCamera = [](Menu&) {
+        if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
+    };
+}
+
 } // namespace
 
 int32_t GameHooks::inputCode(int32_t keyCode) {
@@ -255,25 +275,29 @@ int32_t GameHooks::inputCode(int32_t keyCode) {
 }
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
-    const int32_t code = inputCode(keyCode);
-    if (code == 0) return;
-    // The opening walk (the title waiting at its end) and open menus take no input.
-    if (world.menu || (world.titleScreen && world.state != PlayerState::Still)) return;
-    if (world.titleScreen) {
-        world.titleScreen = false;
-        world.closeBubble(false);
-        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
+    if (keyCode == KEY_ESCAPE) {
+        // The settings open over the garden only; an open menu takes Escape itself (it goes back).
+        if (!world.menu && !world.dream) menus::Settings::openOver(world);
+        return;
     }
-    world.takeInput(code);
+    // The idle input mode turns the key into the step, undo or reset; here the title only goes
+    // away. The opening walk (the title waiting at its end) and open menus take no input.
+    if (inputCode(keyCode) == 0 || world.menu || !world.titleScreen || world.state != PlayerState::Still)
+        return;
+    world.titleScreen = false;
+    world.closeBubble(false);
+    if (GardenHooks::showHud) GardenHooks::showHud(0.5);
 }
 
 void GameHooks::install() {
     Overworld::installServices();
     RouteHooks::install();
+    InputModes::install();
     WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
     GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
     GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     installBubble();
     installHud();
     installScreen();
+    installMenus();
 }

@@ -1,6 +1,6 @@
 // Joins the parts of the game that were built apart: fills the hook tables of the garden, level
 // play, entities, HUD and bubbles with the real HUD, bubble, fades, route search and saved progress,
-// and turns the keyboard into the garden's inputs. Hooks whose owners do not exist yet stay empty.
+// the input modes and the menus. Hooks whose owners do not exist yet stay empty.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ class GameHooks {
     // What a key press means to the garden: dismisses the title, then an arrow or W, A, S, D step
     // (37-40), Z undo (90) or R reset (82). Keys the garden does not use answer 0.
     static int32_t inputCode(int32_t keyCode);
-    // Hands a key press to the garden the way the idle input mode would (none exists yet).
+    // What the garden does with a key beside the idle input mode (which takes the steps, undo and
+    // reset): Escape opens the settings, and a step key dismisses the title.
     static void keyDown(Overworld& world, int32_t keyCode);
 };

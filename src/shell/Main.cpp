@@ -5,7 +5,10 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/Frames.h"
+#include "input/AwaitingInput.h"
+#include "input/PreviewingSwipeFromPlayer.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/Application.h"
@@ -143,9 +146,12 @@ void Main::initMisc(std::function<void()> done) {
     LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
     Frames::init();
     Keys::init(stage);
+    Touch::init(stage, platform == TargetPlatform::Dev, mobile);
+    // A swipe's length is judged in inches, so the previews need the screen's density.
+    input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
     Progress::init();
     EntityType::initFromText(platform::Assets::getText("assetsizes"), platform::Assets::getText("assetlist"));
-    // Touch input binds nothing on the desktop, and game controllers arrive as stage events.
+    // Game controllers arrive as stage events.
     Achievements::init();
     for (const std::string& id : Progress::getAchievements())
         Achievements::achieveAchievement(id);
@@ -228,6 +234,8 @@ void Main::initGame() {
     std::function<void()> timer;
     if (verbose) timer = addTimer("game", nullptr);
     Scene::init();
+    // Touches on the game view are the world's; those on the HUD or a menu are not.
+    input::AwaitingInput::gameView = Scene::game.get();
     // Touch screens would set up the swipe hints here; this platform has none.
     worlds = worldsFactory ? worldsFactory() : std::make_unique<EmptyWorld::Worlds>();
     worlds->build();

@@ -11,11 +11,14 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "input/AwaitingInput.h"
 #include "input/PathFinding.h"
+#include "input/PreviewingSwipeFromPlayer.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
 #include "menus/Credits.h"
@@ -76,8 +79,11 @@ inline void resetStaticServices() {
     extension::safearea::SafeArea::reset();
     Audio::reset();
     Keys::reset();
+    Touch::reset();
     GardenHooks::reset();
     PathFinding::resetForTests();
+    input::AwaitingInput::gameView = nullptr;
+    input::PreviewingSwipeFromPlayer::screenDPI = 96;
     Overworld::resetStatics();
     LevelHooks::reset();
     WorldServices::reset();
