@@ -161,7 +161,12 @@ void installBubble() {
         auto b = bubble();
         return b && b->text.has_value();
     };
-    GardenHooks::placeBubble = [](Overworld&, const platform::Point& point) {
+    GardenHooks::placeBubble = [](Overworld& world, const platform::Point& point) {
+        // An open menu rings the player where the bubble would be.
+        if (world.menu) {
+            world.menu->setX(point.x);
+            world.menu->setY(point.y);
+        }
         if (!Scene::bubble || !Scene::bubble->visible()) return;
         Scene::bubble->setX(point.x);
         Scene::bubble->setY(point.y);
