@@ -341,13 +341,27 @@ BitmapData SdlBackend::capture(Stage& stage) {
 void SdlBackend::applyDisplayState(StageDisplayState state) {
     const bool full = state != StageDisplayState::NORMAL;
     const bool wasFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (full && !wasFull) windowedSize_ = windowSize();
+    if (full && !wasFull) {
+        windowedSize_ = windowSize();
+        // Full screen is a request to the window manager; without one (a bare X server) the window
+        // would keep its size while SDL reports the display's, and only a corner would be drawn.
+        // Covering the display first makes the window the full size either way.
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(impl_->window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(impl_->window, bounds.x, bounds.y);
+            SDL_SetWindowSize(impl_->window, bounds.w, bounds.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log(std::string("Cannot change full screen: ") + SDL_GetError());
         return;
     }
     // Back to the size it had; without a window manager nothing else restores it.
-    if (!full && wasFull && windowedSize_.width > 0) setWindowSize(windowedSize_.width, windowedSize_.height);
+    if (!full && wasFull && windowedSize_.width > 0) {
+        setWindowSize(windowedSize_.width, windowedSize_.height);
+        SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     if (stage_) {
         stage_->setDisplayStateApplied(state);
         Size s = drawableSize();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "GameProcess.h"
 #include "platform/BitmapData.h"
@@ -161,4 +162,22 @@ TEST_F(GameWindow, APackLackingASoundEndsTheProgramWithItsError) {
     EXPECT_EQ(WEXITSTATUS(*status), 255);
     EXPECT_NE(game.output().find("Error : Alias does not exist: shrug\n"), std::string::npos)
         << game.output();
+}
+
+// Full screen (the default) without a window manager: the window must still cover the display, so
+// the far corners are drawn, not left black beyond the first window's size.
+TEST_F(GameWindow, FullScreenDrawsToTheFarCorners) {
+    const fs::path started = shots / "fullscreen.png";
+    fs::remove(started);
+    e2e::GameProcess game(home, {"--started-shot", started.string(), "--exit-when-started"});
+    ASSERT_TRUE(game.started());
+    auto status = game.wait(60);
+    ASSERT_TRUE(status) << "still running";
+    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    const auto shot = platform::BitmapData::loadPNG(started.string());
+    ASSERT_GT(shot.width(), 756);
+    ASSERT_GT(shot.height(), 504);
+    const int w = shot.width(), h = shot.height();
+    for (const auto& [x, y] : {std::pair{w - 2, 1}, std::pair{w - 2, h - 2}, std::pair{1, 1}})
+        EXPECT_NE(shot.getPixel(x, y) & 0xFFFFFF, 0u) << "black at " << x << "," << y;
 }
