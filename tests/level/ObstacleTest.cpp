@@ -6,8 +6,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "level/LevelHooks.h"
 #include "level/LevelRig.h"
 #include "model/DirectionTools.h"
+#include "overworld/GardenHooks.h"
+#include "render/Atlases.h"
+#include "render/Spritesheets.h"
+#include "shell/Main.h"
+#include "storage/Progress.h"
 
 namespace {
 
@@ -151,5 +157,146 @@ INSTANTIATE_TEST_SUITE_P(Cases, Obstacles, ::testing::ValuesIn(cases), [](const 
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+} // namespace
+
+namespace {
+
+using levelrig::chain;
+using levelrig::joined;
+using levelrig::Room;
+
+std::shared_ptr<Entity> placeIn(Room& room, Entities& grid, int32_t type, int32_t x, int32_t y) {
+    auto e = std::make_shared<Entity>(type, room.world().update.get(), x, y);
+    grid.add(e);
+    e->doIdle();
+    return e;
+}
+
+TEST(Hugging, RecordsTheSnowmanOnceStartsTheMusicAndTellsTheGarden) {
+    Room room("Q''");
+    placeIn(room, *room.level().entities, EntityType::dizedur, 1, 0);
+    int told = 0;
+    LevelHooks::huggedSnowman = [&](Overworld&) { ++told; };
+    room.walk(Direction::Right);
+    EXPECT_EQ(room.world().hugMusic, "background_hugging");
+    EXPECT_TRUE(room.world().huggingMusicTimer);
+    EXPECT_EQ(room.world().state, PlayerState::Moving) << "the hug takes hold only once it has begun";
+    EXPECT_TRUE(room.level().getDizedurAt(1, 0)->hugged);
+    // Again after letting go: the name stays listed once.
+    room.player().move(-1, 0);
+    room.world().state = PlayerState::Still;
+    room.player().idle("stand_right");
+    room.walk(Direction::Right);
+    LevelHooks::reset();
+    EXPECT_EQ(told, 2);
+    const auto* list = Progress::getHugged();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->dump(), "[\"" + room.level().getDizedurAt(1, 0)->name + "\"]");
+}
+
+TEST(Statue, ShowsTheShareOfRoomsSolvedAtTheFirstAttempt) {
+    struct Share {
+        int32_t rooms, firstTime;
+        const char* bubble;
+    };
+    for (const Share s : {Share{7, 3, "43%"}, Share{8, 1, "13%"}, Share{2, 0, "0%"}, Share{1, 1, "100%"}}) {
+        Room room("'''\n'Q'");
+        placeIn(room, *room.world().entities, kind("Statue", EntityType::statue), 1, 0);
+        auto& levels = room.world().levels;
+        for (int32_t i = 1; i < s.rooms; ++i)
+            levels.push_back(std::make_shared<Level>(0, 0, &room.world(), 10 * i, 10));
+        // Empty entries of the list count neither way.
+        levels.push_back(nullptr);
+        for (int32_t i = 0; i < s.rooms; ++i)
+            levels[i]->hasCompletedWithoutReentering = i < s.firstTime;
+        std::string shown;
+        GardenHooks::showBubbleText = [&](Overworld&, const std::string& text) { shown = text; };
+        room.walk(Direction::Up);
+        GardenHooks::showBubbleText = nullptr;
+        EXPECT_EQ(shown, s.bubble) << s.rooms << " rooms, " << s.firstTime << " at the first attempt";
+    }
+}
+
+TEST(Bench, KickedSidewaysOnTheRowBelowItsTileRocksTheFarSide) {
+    // A tall bench listed in the row below its own tile.
+    Room room("'''\nQ''");
+    const int32_t type = kind("GardenBenchVerticalRight", EntityType::sittable_from_right);
+    auto bench = placeIn(room, *room.world().entities, type, 1, 0);
+    if (!room.world().entities->at(1, 1, EntityType::obstacle))
+        room.world().entities->cell(1, 1)->physical.push_back(bench);
+    room.walk(Direction::Right);
+    EXPECT_EQ(chain(*bench), "kick_left, still still");
+    EXPECT_EQ(joined(room.garden.sounds), "kick_bench");
+}
+
+struct SeatCase {
+    const char* what;
+    bool touch, canDream;
+    const char* player;
+};
+
+TEST(Bench, SittingDownByPlatformAndDream) {
+    const SeatCase cases[] = {
+        {"desktop", false, true,
+         "stand_right_to_walk_right, sit_right, call, sitting_right, sitting_right, sitting_right, "
+         "sitting_right, "
+         "call, sitting_right"},
+        {"touch, dream open", true, true,
+         "stand_right_to_walk_right, sit_right, sitting_to_snoozing_right, call, snoozing_right, call, "
+         "snoozing_right"},
+        {"touch, no dream yet", true, false,
+         "stand_right_to_walk_right, sit_right, call, sitting_right, sitting_right, call, sitting_right"},
+    };
+    for (const auto& c : cases) {
+        Room room("Q''");
+        Progress::data["canDream"] = c.canDream;
+        Main::touchscreen = c.touch;
+        placeIn(room, *room.world().entities, kind("GardenBenchHorizontal", EntityType::sittable), 1, 0);
+        room.walk(Direction::Right);
+        Main::touchscreen = false;
+        EXPECT_EQ(chain(room.player()), c.player) << c.what;
+        EXPECT_EQ(Progress::sitDirection, "right") << c.what;
+        EXPECT_EQ(room.player().x, 1) << c.what;
+    }
+}
+
+TEST(Sleep, TheArrowHintUsesTheRegisteredSheetsAndFallingAsleepHandsOverToTheDream) {
+    Room room("Q''");
+    Progress::data["canDream"] = true;
+    std::vector<std::string> shown;
+    LevelHooks::showSleepPrompt = [&](Level&, const std::string& sheet) { shown.push_back(sheet); };
+    int dreams = 0;
+    LevelHooks::enterDream = [&](Overworld&) { ++dreams; };
+    // Without the arrow sheets the hint is left out rather than the game stopped.
+    room.player().idle("sitting_left");
+    EXPECT_NO_THROW(room.level().promptToSleep());
+    EXPECT_TRUE(shown.empty());
+    room.garden.sounds.clear();
+    // As start-up loads them.
+    Atlases::load("Bubble");
+    Spritesheets::load("LeftArrow");
+    Spritesheets::load("RightArrow");
+    for (const char* pose : {"sitting_left", "sitting_right", "inspecting_up"}) {
+        room.player().idle(pose);
+        room.level().promptToSleep();
+    }
+    ASSERT_EQ(shown.size(), 2u) << "only a seat facing left or right has an arrow";
+    for (const auto& sheet : shown)
+        EXPECT_NO_THROW(Spritesheets::get(sheet)) << sheet;
+    EXPECT_EQ(shown[0].find("Left") != std::string::npos, true);
+
+    room.level().onSnooze();
+    EXPECT_EQ(dreams, 1);
+    EXPECT_TRUE(Progress::hasSlept());
+    EXPECT_EQ(room.world().inputMode, nullptr);
+    EXPECT_EQ(joined(room.garden.sounds), "thought_bubble_open thought_bubble_open enter_dreamworld");
+    // Once slept, the hint is not offered again.
+    shown.clear();
+    room.player().idle("sitting_left");
+    room.level().promptToSleep();
+    EXPECT_TRUE(shown.empty());
+    LevelHooks::reset();
+}
 
 } // namespace
