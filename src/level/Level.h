@@ -20,6 +20,7 @@ class Entity;
 class LevelArranger;
 class Overworld;
 class SignalThing;
+struct MovePlan;
 
 // Held by std::shared_ptr in a world: timers it starts hold it weakly.
 class Level : public std::enable_shared_from_this<Level> {
@@ -142,7 +143,7 @@ class Level : public std::enable_shared_from_this<Level> {
     // Undoing a reset: everything jumps back behind the fade.
     void undoReset(const HistoryState& step);
     PlayerState blockedStep(Direction direction, const std::function<void()>& onDone, PlayerState state);
-    PlayerState walkIntoObstacle(const std::shared_ptr<Entity>& obstacle, Direction direction,
+    PlayerState walkIntoObstacle(const MovePlan& plan, Direction direction,
                                  const std::function<void()>& onDone);
     // The end of the push that completes a snowman: the three balls become its parts.
     void buildSnowman(const std::shared_ptr<Entity>& head, const std::shared_ptr<Entity>& middle,

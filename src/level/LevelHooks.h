@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Entity;
@@ -37,6 +38,16 @@ class LevelHooks {
     // Shows the HUD's undo control (after a reset).
     static inline std::function<void()> showUndoControl;
 
+    // A snowman was hugged: the garden checks whether every snowman has been; empty hook: nothing.
+    static inline std::function<void(Overworld& world)> huggedSnowman;
+    // The player fell asleep on a bench: the dream world takes over; empty hook: the garden stays.
+    static inline std::function<void(Overworld& world)> enterDream;
+    // The dark full-screen fade: in over `seconds`, the callback, out again; empty hook: the callback
+    // at once.
+    static inline std::function<void(double seconds, std::function<void()> callback)> darkTransition;
+    // The arrow hint (the registered sheet `sheet`) in the thought bubble; empty hook: nothing.
+    static inline std::function<void(Level& level, const std::string& sheet)> showSleepPrompt;
+
     // Forgets every hook (tests).
     static void reset() {
         findNearbyClosedDoors = nullptr;
@@ -48,5 +59,9 @@ class LevelHooks {
         highlightReset = nullptr;
         undoControlDown = nullptr;
         showUndoControl = nullptr;
+        huggedSnowman = nullptr;
+        enterDream = nullptr;
+        darkTransition = nullptr;
+        showSleepPrompt = nullptr;
     }
 };

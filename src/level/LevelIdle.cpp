@@ -17,6 +17,7 @@
 #include "platform/Actuator.h"
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
+#include "render/Spritesheets.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 
@@ -87,7 +88,19 @@ void Level::promptToUndo() {
 }
 
 void Level::promptToSleep() {
-    // The arrow hint comes with the dream world.
+    if (!Progress::canDream() || Progress::hasSlept()) return;
+    const auto facing = DirectionTools::fromAnimation(get_player()->get_animation());
+    if (!facing || DirectionTools::isVertical(*facing)) return;
+    // The arrow sheets are registered under their own names ("LeftArrow", "RightArrow"); an older pack
+    // stored them with an "assets:" prefix, which is still found. A pack with neither shows no hint
+    // rather than stopping the game.
+    const std::string base = *facing == Direction::Left ? "LeftArrow" : "RightArrow";
+    std::string sheet;
+    for (const std::string& name : {base, "assets:" + base})
+        if (sheet.empty() && Spritesheets::spritesheets.count(name)) sheet = name;
+    if (sheet.empty()) return;
+    if (LevelHooks::showSleepPrompt) LevelHooks::showSleepPrompt(*this, sheet);
+    playAudio("thought_bubble_open");
 }
 
 void Level::promptToRate() {
@@ -95,10 +108,21 @@ void Level::promptToRate() {
 }
 
 void Level::onSnooze() {
-    // The level's side of falling asleep; the hand-over to the dream world is the dream's.
     history->clear();
     saveReset();
     Progress::didSleep();
+    set_state(PlayerState::Moving);
+    overworld->set_inputMode(nullptr);
+    playAudio("enter_dreamworld");
+    // The dark fade hides the swap of the garden for the dream world, which the dream side makes.
+    Overworld* world = overworld;
+    auto enter = [world] {
+        if (LevelHooks::enterDream) LevelHooks::enterDream(*world);
+    };
+    if (LevelHooks::darkTransition)
+        LevelHooks::darkTransition(1.0 / 3.0, enter);
+    else
+        enter();
 }
 
 void Level::startHugMusic(const std::string& name) {

@@ -1,6 +1,8 @@
 // One step of the player inside a level: leaving a pose, the target tile's obstacle, the balls (as
 // decided by MovePlan), the plain and the blocked step. Everything is decided against the grid
 // first; then entities change, sounds start and animations and callbacks are queued.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "audio/Audio.h"
@@ -8,12 +10,14 @@
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
+#include "level/LevelHooks.h"
 #include "level/MovePlan.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "render/SpritesheetView.h"
+#include "shell/Main.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
 #include "storage/Progress.h"
@@ -169,7 +173,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         if (state != PlayerState::Still && !world.longWalk &&
             DirectionTools::fromAnimation(pose) == direction)
             return blocked();
-        return walkIntoObstacle(plan.obstacle, direction, onDone);
+        return walkIntoObstacle(plan, direction, onDone);
     }
     case MovePlan::Kind::Blocked:
         return blocked();
@@ -281,11 +285,90 @@ void Level::buildSnowman(const std::shared_ptr<Entity>& head, const std::shared_
     if (completed) CloudSave::saveRequested = true;
 }
 
-PlayerState Level::walkIntoObstacle(const std::shared_ptr<Entity>& obstacle, Direction direction,
+PlayerState Level::walkIntoObstacle(const MovePlan& plan, Direction direction,
                                     const std::function<void()>& onDone) {
-    // Benches, snowmen, statues and the garden's own obstacles answer here once they act; until then
-    // each is a wall.
-    (void)obstacle;
+    const std::string d = DirectionTools::toString(direction);
+    const int32_t dx = DirectionTools::toX(direction);
+    const int32_t dy = DirectionTools::toY(direction);
+    auto player = get_player();
+    const auto& obstacle = plan.obstacle;
+    auto idleAfter = [this, d] { playerIdle(d); };
+
+    switch (plan.act) {
+    case MovePlan::Act::None:
+        return blockedStep(direction, onDone, get_state());
+    case MovePlan::Act::Sit: {
+        player->move(dx, dy);
+        Progress::sitDirection = d;
+        auto q = player->idle("stand_" + d + "_to_walk_" + d)->play("sit_" + d);
+        const auto achievements = Progress::getAchievements();
+        const bool completed =
+            std::find(achievements.begin(), achievements.end(), "completed") != achievements.end();
+        if (!Main::touchscreen) {
+            q->call(onDone);
+            for (int i = 0; i < 4; ++i)
+                q->idle("sitting_" + d);
+            q->call([this] { promptToSleep(); })->idle("sitting_" + d);
+        } else if (Progress::canDream() || completed) {
+            q->play("sitting_to_snoozing_" + d)
+                ->call(onDone)
+                ->idle("snoozing_" + d, 50)
+                ->call([this] { onSnooze(); })
+                ->idle("snoozing_" + d);
+        } else {
+            q->call(onDone)
+                ->idle("sitting_" + d)
+                ->idle("sitting_" + d)
+                ->call([this] { promptToRate(); })
+                ->idle("sitting_" + d);
+        }
+        sound(plan.sound);
+        return PlayerState::Moving;
+    }
+    case MovePlan::Act::Hug: {
+        auto record = getDizedurAt(obstacle->x, obstacle->y);
+        record->hugged = true;
+        Progress::save(*this);
+        Progress::hugged(record->name);
+        if (LevelHooks::huggedSnowman) LevelHooks::huggedSnowman(*overworld);
+        if (direction != Direction::Up) player->move(dx, dy);
+        startHugMusic("hugging");
+        player->play("hug_" + d)->call([this] { hugStart(); })->idle("hugging_" + d);
+        sound(plan.sound);
+        return PlayerState::Moving;
+    }
+    case MovePlan::Act::Inspect: {
+        player->play("inspect_" + d)->call(onDone)->idle("inspecting_" + d);
+        int32_t n = 0, c = 0;
+        for (const auto& level : overworld->levels) {
+            if (!level) continue;
+            ++n;
+            c += level->hasCompletedWithoutReentering ? 1 : 0;
+        }
+        // A garden without levels has nothing to show a share of.
+        const int32_t percent = n == 0 ? 0 : static_cast<int32_t>(std::floor(100.0 * c / n + 0.5));
+        overworld->showThoughtBubble(std::to_string(percent) + "%");
+        sound(plan.sound);
+        return PlayerState::Moving;
+    }
+    case MovePlan::Act::Nudge:
+        player->idle(plan.playerAnimation)->call(onDone)->call(idleAfter);
+        obstacle->idle(plan.obstacleAnimation)->still(plan.obstacleRest);
+        player->changed = false;
+        sound(plan.sound);
+        return PlayerState::Moving;
+    case MovePlan::Act::Telescope:
+        if (!plan.obstacleAnimation.empty())
+            obstacle->idle(plan.obstacleAnimation)->still(plan.obstacleRest);
+        else if (!plan.obstacleRest.empty())
+            obstacle->still(plan.obstacleRest);
+        player->play(plan.playerAnimation)->call(onDone)->idle("viewing_telescope_" + d);
+        return PlayerState::Moving;
+    case MovePlan::Act::Lean:
+        player->play(plan.playerAnimation)->call(onDone)->idle("leaning_" + d);
+        obstacle->idle(plan.obstacleAnimation)->still(plan.obstacleRest);
+        return PlayerState::Moving;
+    }
     return blockedStep(direction, onDone, get_state());
 }
 

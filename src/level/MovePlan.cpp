@@ -38,6 +38,7 @@ MovePlan MovePlan::decide(const Entities& level, const Entities* world, int32_t 
     }
     if (plan.obstacle) {
         plan.kind = Kind::Obstacle;
+        react(plan, py, d);
         return plan;
     }
 
@@ -151,4 +152,82 @@ MovePlan MovePlan::decide(const Entities& level, const Entities* world, int32_t 
     plan.track = "large_to_large_";
     plan.trackDone = "large_to_large_done_";
     return plan;
+}
+
+void MovePlan::react(MovePlan& plan, int32_t py, Direction d) {
+    const Entity& o = *plan.obstacle;
+    const std::string w = DirectionTools::toString(d);
+    auto nudge = [&](std::string player, std::string obstacle, std::string rest, std::string sound) {
+        plan.act = Act::Nudge;
+        plan.playerAnimation = std::move(player);
+        plan.obstacleAnimation = std::move(obstacle);
+        plan.obstacleRest = std::move(rest);
+        plan.sound = std::move(sound);
+    };
+    // A sideways kick against the row below the thing's own tile hits its far side.
+    const std::string kickSide = DirectionTools::isHorizontal(d) && py == o.y + 1
+                                     ? DirectionTools::toString(DirectionTools::opposite(d))
+                                     : w;
+
+    if (o.type & EntityType::sittable) {
+        const bool sit = (d == Direction::Left && (o.type & EntityType::sittable_from_right)) ||
+                         (d == Direction::Right && (o.type & EntityType::sittable_from_left));
+        if (sit) {
+            plan.act = Act::Sit;
+            plan.sound = "sit_down";
+        } else {
+            nudge("kick_" + w, "kick_" + kickSide, "still", "kick_bench");
+        }
+        return;
+    }
+    if (o.type & EntityType::snowball) {
+        plan.act = Act::Hug;
+        plan.sound = "hug";
+        return;
+    }
+    if (o.type & EntityType::statue) {
+        if (d == Direction::Up) {
+            plan.act = Act::Inspect;
+            plan.sound = "thought_bubble_open";
+        }
+        return;
+    }
+
+    const auto found = EntityType::assetNames.find(o.type);
+    const std::string a = found == EntityType::assetNames.end() ? std::string() : found->second;
+    if (!a.empty()) {
+        if (a == "Fir" || a == "Tree") return nudge("push_fir_" + w, "wobble_" + w, "still", "push_fir");
+        if (a == "Telescope") {
+            plan.act = Act::Telescope;
+            const auto facing = DirectionTools::fromAnimation(o.get_animation());
+            // A telescope facing no way in particular is simply shown facing the step, with no turn.
+            if (facing != d) {
+                if (facing) plan.obstacleAnimation = DirectionTools::toString(*facing) + "_to_" + w;
+                plan.obstacleRest = w;
+            }
+            plan.playerAnimation = "view_telescope_" + w;
+            return;
+        }
+        if (a.rfind("PottedPlant", 0) == 0 || a == "BirdBath") {
+            // Plants only rock from side to side.
+            const std::string s = d == Direction::Up ? "right" : d == Direction::Down ? "left" : w;
+            return nudge("push_plant_" + w, "wobble_" + s, "still",
+                         a == "BirdBath" ? "push_bird_bath" : "push_plant");
+        }
+        if (a == "BirdTable" || a == "WateringCan")
+            return nudge("kick_" + w, "kick_" + w, "still",
+                         a == "BirdTable" ? "kick_bird_table" : "kick_watering_can");
+        if (a == "GardenTable") return nudge("kick_" + w, "kick_" + kickSide, "still", "kick_garden_table");
+    }
+    if (o.type == EntityType::hedge || a.rfind("Hedge", 0) == 0) {
+        plan.act = Act::Lean;
+        plan.playerAnimation = "lean_" + w;
+        plan.obstacleAnimation = "to_squeezed_" + DirectionTools::toOrientation(d);
+        plan.obstacleRest = "squeezed_" + DirectionTools::toOrientation(d);
+        return;
+    }
+    if (o.type == EntityType::exit && DirectionTools::isVertical(d) && o.get_animation() != "opening")
+        return nudge("rattle_gate_" + w, "rattle_gate_" + w, "closed", "rattle_gate");
+    if (o.type & EntityType::entrance_closed)
+        return nudge("prise_hedge_gap_" + w, "prise_hedge_gap_" + w, "closed", "prise_hedge_gap");
 }

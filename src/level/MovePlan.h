@@ -53,7 +53,34 @@ struct MovePlan {
     // A small ball rolled off a medium ball: the swipe-off-a-stack hint has been learnt.
     bool rolledOffMedium = false;
 
+    // What the player does with the obstacle found (Kind::Obstacle).
+    enum class Act {
+        // Nothing: the step is refused.
+        None,
+        // Sit down on a bench entered from a side it is sat on from.
+        Sit,
+        // Hug a snowman (any of its three balls).
+        Hug,
+        // Look up at a statue.
+        Inspect,
+        // The player plays `playerAnimation` on the spot, the obstacle `obstacleAnimation` then rests on
+        // `obstacleRest`; the step changes nothing worth an undo step (a kicked bench, a wobbled fir, a
+        // rattled gate...).
+        Nudge,
+        // Look through the telescope, which first turns from `obstacleAnimation` when not facing the step.
+        Telescope,
+        // Lean into a hedge.
+        Lean,
+    };
+    Act act = Act::None;
+    std::string playerAnimation;
+    std::string obstacleAnimation;
+    std::string obstacleRest;
+
     // Reads `level` (the handling level's grid) for the balls and floors and `world` for obstacles
     // and exits at the target tile (px + dx, py + dy). Changes nothing.
     static MovePlan decide(const Entities& level, const Entities* world, int32_t px, int32_t py, Direction d);
+
+    // Fills in what the player does with `plan.obstacle` stepping in direction d from row py.
+    static void react(MovePlan& plan, int32_t py, Direction d);
 };

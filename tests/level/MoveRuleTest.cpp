@@ -38,8 +38,9 @@ const char* const CANCEL = "walk_cancel_right, call, call";
 // Every outcome of the ball rules, on grass and on snow, and the refusals.
 const MoveCase cases[] = {
     {"plain step", "Q''", PlayerState::Moving, "", WALK, "", "", "'P'"},
-    {"hedge", "Q#'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P#'"},
-    {"hedge, from snow", "P#'", PlayerState::Moving, "walk_onto_snow", CANCEL, "", "", "P#'"},
+    {"leaning into a hedge", "Q#'", PlayerState::Moving, "", "lean_right, call, leaning_right", "", "",
+     "P#'"},
+    {"refused, from snow", "P1", PlayerState::Moving, "walk_onto_snow", CANCEL, "", "", "P1"},
     {"small onto grass", "Q1''", PlayerState::Moving, "push_small_ball_onto_grass",
      "small_to_small_right, call, call", "small_to_small_right, still small",
      "small_to_medium_right, still small_to_medium_done_right", "'P1'"},

@@ -139,7 +139,7 @@ TEST(Undo, ASnowmanIsTakenBackWithItsPushInOneUndo) {
 }
 
 TEST(Undo, NothingToTakeBackDoesNothing) {
-    Room room("Q#'");
+    Room room("Q1");
     room.walk(Direction::Right);
     ASSERT_TRUE(room.settle());
     EXPECT_EQ(room.level().history->length(), 1) << "a refused step records nothing";
