@@ -5,13 +5,17 @@
 #include <cmath>
 #include <map>
 
+#include "devices/Keys.h"
 #include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
+#include "platform/MouseEvent.h"
+#include "platform/Stage.h"
 #include "render/SpritesheetView.h"
 
 namespace {
@@ -20,7 +24,7 @@ std::map<std::string, std::string>& desktopWrites() {
     static std::map<std::string, std::string> writes;
     return writes;
 }
-bool contains(const std::vector<std::shared_ptr<Entity>>& list, const std::shared_ptr<Entity>& e) {
+bool holds(const std::vector<std::shared_ptr<Entity>>& list, const std::shared_ptr<Entity>& e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
 } // namespace
@@ -31,8 +35,100 @@ LevelArranger::LevelArranger(const std::string& filename, Paths paths)
     overworldLevel = std::make_unique<Level>(-1, 0, entities.get(), &update, 0, 0, this);
     camera.width = 21;
     camera.height = 18;
+    makePalette();
     load(platform::FileSystem::readText(this->paths.resourceDir + "/" + filename));
     updateEntityVisibility();
+    addedListener =
+        addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
+}
+
+void LevelArranger::onAddedToStage() {
+    removeEventListener(addedListener);
+    platform::Stage* stage = this->stage();
+    stage->setColor(0x505050);
+    auto on = [this](platform::EventDispatcher* target, const char* type,
+                     std::function<void(platform::Event&)> fn) {
+        listeners.emplace_back(target, target->addEventListener(type, std::move(fn)));
+    };
+    on(this, platform::Event::REMOVED_FROM_STAGE, [this](platform::Event&) { onRemovedFromStage(); });
+    auto mouse = [this, stage](platform::Event& e) {
+        auto& m = static_cast<platform::MouseEvent&>(e);
+        mouseX = stage->mouseX() - x();
+        mouseY = stage->mouseY() - y();
+        return &m;
+    };
+    on(stage, platform::MouseEvent::MOUSE_DOWN,
+       [this, mouse](platform::Event& e) { onMouseDown(mouse(e)->ctrlKey); });
+    on(stage, platform::MouseEvent::MOUSE_UP, [this, mouse](platform::Event& e) {
+        mouse(e);
+        onMouseUp();
+    });
+    on(stage, platform::MouseEvent::RIGHT_MOUSE_DOWN, [this, mouse](platform::Event& e) {
+        mouse(e);
+        onRightMouseDown();
+    });
+    on(stage, platform::MouseEvent::RIGHT_MOUSE_UP, [this, mouse](platform::Event& e) {
+        mouse(e);
+        onRightMouseUp();
+    });
+    on(stage, platform::MouseEvent::MOUSE_WHEEL,
+       [this, mouse](platform::Event& e) { onMouseWheel(mouse(e)->delta); });
+    // Keys reach the editor from the frame after it joined the stage, so the key that opened it
+    // does not also act in it.
+    on(this, platform::Event::ENTER_FRAME, [this, stage](platform::Event&) {
+        if (keysListening) return;
+        keysListening = true;
+        listeners.emplace_back(
+            stage, stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, [this](platform::Event& e) {
+                onKeyDown(static_cast<platform::KeyboardEvent&>(e).keyCode);
+            }));
+    });
+}
+
+void LevelArranger::onRemovedFromStage() {
+    for (auto& [target, token] : listeners)
+        target->removeEventListener(token);
+    listeners.clear();
+    keysListening = false;
+}
+
+void LevelArranger::setPaletteVisible(bool visible) {
+    paletteVisible = visible;
+    if (palette) palette->setVisible(visible);
+}
+
+void LevelArranger::addPaletteButton(double x, double width, std::function<void()> choose) {
+    auto button = std::make_shared<platform::Sprite>();
+    button->graphics().beginFill(0x000000, 1.0);
+    button->graphics().drawRect(0, 0, width, 1);
+    button->setX(x);
+    button->setScaleX(48);
+    button->setScaleY(48);
+    button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [choose](platform::Event&) { choose(); });
+    palette->addChild(button);
+}
+
+void LevelArranger::makePalette() {
+    palette = std::make_shared<platform::Sprite>();
+    addChild(palette);
+    double x = 0;
+    addPaletteButton(x, 1, [this] { startDragMode(); });
+    x += 48;
+    addPaletteButton(x, 1, [this] { startDeleteMode(); });
+    x += 48;
+    for (int32_t type : paletteTypes()) {
+        int32_t w = 1;
+        auto sheet = EntityType::assetNames.find(type);
+        if (sheet != EntityType::assetNames.end()) {
+            auto width = EntityType::widths.find(sheet->second);
+            w = width == EntityType::widths.end() ? 0 : width->second;
+        }
+        addPaletteButton(x, w, [this, type] { choose(type); });
+        x += w * 48;
+    }
+    // A press on the strip chooses a button and never paints or selects underneath it.
+    palette->addEventListener(platform::MouseEvent::MOUSE_DOWN,
+                              [](platform::Event& e) { e.stopPropagation(); });
 }
 
 LevelArranger::~LevelArranger() = default;
@@ -215,7 +311,7 @@ void LevelArranger::updateSelectedEntities() {
         for (int32_t x = l->offsetX; x < l->offsetX + l->tilesWide; ++x)
             for (int32_t y = l->offsetY; y < l->offsetY + l->tilesHigh; ++y)
                 for (const auto& e : overworldLevel->entities->allAt(x, y).physical)
-                    if (!contains(*selectedEntities, e)) selectedEntities->push_back(e);
+                    if (!holds(*selectedEntities, e)) selectedEntities->push_back(e);
     }
 }
 
@@ -275,7 +371,7 @@ void LevelArranger::onKeyDown(int32_t keyCode) {
 void LevelArranger::startDragMode() {
     cursorVisible = false;
     dragMode = true;
-    paletteVisible = false;
+    setPaletteVisible(false);
 }
 
 void LevelArranger::startDeleteMode() {
@@ -283,7 +379,7 @@ void LevelArranger::startDeleteMode() {
     cursorAnimation.reset();
     overlayTextVisible = false;
     dragMode = false;
-    paletteVisible = false;
+    setPaletteVisible(false);
 }
 
 std::vector<int32_t> LevelArranger::paletteTypes() {
@@ -312,7 +408,7 @@ void LevelArranger::choose(int32_t type) {
     cursorType = type;
     cursorVisible = true;
     overlayTextVisible = false;
-    paletteVisible = false;
+    setPaletteVisible(false);
 }
 
 void LevelArranger::onMouseDown(bool ctrl) {
@@ -322,7 +418,7 @@ void LevelArranger::onMouseDown(bool ctrl) {
     } else if (!dragMode) {
         painting = true;
     }
-    paletteVisible = false;
+    setPaletteVisible(false);
     if (!dragMode) return;
     const platform::Point m = mouseTile();
     if (selecting) {
@@ -464,6 +560,24 @@ void LevelArranger::doDrag() {
 }
 
 void LevelArranger::tick() {
+    if (platform::Stage* stage = this->stage()) {
+        const double w = stage->stageWidth(), h = stage->stageHeight();
+        setScreen(w, h);
+        mouseX = stage->mouseX() - x();
+        mouseY = stage->mouseY() - y();
+        palette->setY(h - 48);
+        const bool space = Keys::get(32);
+        if (space && !spaceWasDown) setPaletteVisible(!paletteVisible);
+        spaceWasDown = space;
+        left = Keys::get(37);
+        up = Keys::get(38);
+        right = Keys::get(39);
+        down = Keys::get(40);
+        if (paletteVisible) {
+            const double pw = palette->width();
+            palette->setX(w > pw ? (w - pw) * 0.5 : -(mouseX / w) * (pw - w));
+        }
+    }
     doMouseScroll();
     doScroll();
     doPaint();

@@ -14,12 +14,14 @@
 #include "model/Entities.h"
 #include "model/SignalThing.h"
 #include "overworld/World.h"
+#include "platform/EventDispatcher.h"
+#include "platform/Sprite.h"
 #include "platform/geom/Point.h"
 #include "render/camera/Camera.h"
 
 class Entity;
 
-class LevelArranger : public World {
+class LevelArranger : public platform::Sprite, public World {
   public:
     // Where the editor reads and writes. `resourceDir` is the project's resource folder (a setting or
     // the "--resources" option); `desktopDir`, when set, receives a copy that never replaces a file
@@ -102,6 +104,12 @@ class LevelArranger : public World {
     // The stage's size in pixels: the camera fills it.
     void setScreen(double width, double height);
 
+    // The strip of palette buttons along the bottom of the stage: Drag, Remove, then paletteTypes().
+    std::shared_ptr<platform::Sprite> palette;
+    void setPaletteVisible(bool visible);
+    // Space held: the palette flips once per press.
+    bool spaceWasDown = false;
+
     // Answers the editor that replaces this one on O (a fresh read of the file); unsaved edits are
     // dropped only when that read succeeds.
     std::function<void(std::unique_ptr<LevelArranger>)> onReload;
@@ -113,6 +121,13 @@ class LevelArranger : public World {
     static inline std::function<void(const std::string& filename)> openFromGarden;
 
   private:
+    void makePalette();
+    void addPaletteButton(double x, double width, std::function<void()> choose);
+    void onAddedToStage();
+    void onRemovedFromStage();
+    std::vector<std::pair<platform::EventDispatcher*, platform::ListenerToken>> listeners;
+    platform::ListenerToken addedListener;
+    bool keysListening = false;
     // Runs an action of a key handler; a failure is logged and shown, and the editor stays.
     void guarded(const std::function<void()>& action);
     void writeDesktopCopy(const std::string& text);

@@ -14,6 +14,7 @@
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/FileSystem.h"
+#include "platform/Stage.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "support/ReadFile.h"
@@ -86,6 +87,62 @@ class Editor : public ::testing::Test {
     fs::path root;
     std::unique_ptr<LevelArranger> editor;
 };
+
+// The same editor on a headless stage, driven by the stage's own mouse and key input.
+TEST_F(Editor, StageInputReachesTheEditor) {
+    auto stage = std::make_shared<platform::Stage>(21 * 48, 18 * 48 + 48);
+    auto ed = std::make_shared<LevelArranger>(
+        "layout.txt", LevelArranger::Paths{(root / "resources").string(), (root / "Desktop").string()});
+    stage->addChild(ed);
+    EXPECT_EQ(stage->color(), 0x505050u);
+
+    // The key that opened the editor must not act in it: keys count from the next frame.
+    stage->keyDown(17);
+    EXPECT_FALSE(ed->dragMode);
+    stage->enterFrame();
+    ed->tick();
+
+    // A press on the palette chooses and never paints: the first entity button after Drag and Remove.
+    const double py = stage->stageHeight() - 24;
+    stage->mouseDown(ed->palette->x() + 2 * 48 + 24, py);
+    EXPECT_EQ(ed->cursorType, EntityType::grass);
+    EXPECT_FALSE(ed->painting);
+    stage->mouseUp(ed->palette->x() + 2 * 48 + 24, py);
+    EXPECT_FALSE(ed->paletteVisible);
+
+    // Ctrl-press inside level 0, release inside level 1: both join the selection.
+    ed->tick();
+    Level* a = ed->levels[0].get();
+    Level* b = ed->levels[1].get();
+    ed->camera.x = (a->offsetX + b->offsetX) / 2.0 + 1;
+    ed->camera.y = (a->offsetY + b->offsetY) / 2.0 + 1;
+    ed->camera.width = ed->camera.height = 200;
+    ed->doScroll();
+    auto pa = ed->camera.toScreen({a->offsetX + 0.5, a->offsetY + 0.5});
+    auto pb = ed->camera.toScreen({b->offsetX + 0.5, b->offsetY + 0.5});
+    stage->mouseDown(pa.x, pa.y, 0, false, true);
+    EXPECT_TRUE(ed->dragMode);
+    stage->mouseMove(pb.x, pb.y, true);
+    stage->mouseUp(pb.x, pb.y);
+    ASSERT_TRUE(ed->selectedLevels);
+    EXPECT_NE(std::find(ed->selectedLevels->begin(), ed->selectedLevels->end(), a),
+              ed->selectedLevels->end());
+    EXPECT_NE(std::find(ed->selectedLevels->begin(), ed->selectedLevels->end(), b),
+              ed->selectedLevels->end());
+
+    // A wheel turn far beyond one notch leaves the camera a real size.
+    stage->mouseWheel(pa.x, pa.y, 1000);
+    EXPECT_GT(ed->camera.width, 0);
+    EXPECT_GT(ed->camera.get_scale(), 0);
+
+    // Leaving the stage stops every listener.
+    stage->removeChild(ed);
+    const auto selected = ed->selectedLevels;
+    stage->mouseDown(pa.x, pa.y);
+    stage->keyDown(17);
+    EXPECT_EQ(ed->selectedLevels, selected);
+    stage->removeChildren();
+}
 
 TEST_F(Editor, SavingAtOnceWritesTheShippedLayoutsByteForByte) {
     for (const char* name : {"layout.txt", "layout_dream.txt"}) {
