@@ -16,7 +16,10 @@
 #include "platform/Log.h"
 #include "platform/MouseEvent.h"
 #include "platform/Stage.h"
+#include "render/Renderer.h"
 #include "render/SpritesheetView.h"
+#include "render/ViewLayer.h"
+#include "render/Views.h"
 
 namespace {
 // What this process wrote to each desktop path, so a copy replaces only its own earlier copy.
@@ -31,7 +34,21 @@ bool holds(const std::vector<std::shared_ptr<Entity>>& list, const std::shared_p
 
 LevelArranger::LevelArranger(const std::string& filename, Paths paths)
     : filename(filename), paths(std::move(paths)) {
+    renderer = std::make_unique<Renderer>();
+    views = std::make_shared<Views>();
     entities = std::make_shared<Entities>();
+    std::weak_ptr<Views> weakViews = views;
+    entities->onAdded = [weakViews](const std::shared_ptr<Entity>& e) {
+        if (auto v = weakViews.lock()) v->addEntity(e);
+    };
+    entities->onRemove = [weakViews](const std::shared_ptr<Entity>& e) {
+        if (auto v = weakViews.lock()) v->removeEntity(e);
+    };
+    views->set_layers({EntityType::background, EntityType::floor, EntityType::all});
+    if (auto floorLayer = views->getLayer(EntityType::floor)) floorLayer->set_sorted(true);
+    if (auto allLayer = views->getLayer(EntityType::all)) allLayer->set_sorted(true);
+    for (const auto& layer : views->getLayers())
+        renderer->queue(layer->views);
     overworldLevel = std::make_unique<Level>(-1, 0, entities.get(), &update, 0, 0, this);
     camera.width = 21;
     camera.height = 18;
@@ -46,6 +63,7 @@ void LevelArranger::onAddedToStage() {
     removeEventListener(addedListener);
     platform::Stage* stage = this->stage();
     stage->setColor(0x505050);
+    if (attachRenderer) attachRenderer(this);
     auto on = [this](platform::EventDispatcher* target, const char* type,
                      std::function<void(platform::Event&)> fn) {
         listeners.emplace_back(target, target->addEventListener(type, std::move(fn)));
@@ -90,6 +108,9 @@ void LevelArranger::onRemovedFromStage() {
         target->removeEventListener(token);
     listeners.clear();
     keysListening = false;
+    if (attachRenderer) attachRenderer(nullptr);
+    addedListener =
+        addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
 }
 
 void LevelArranger::setPaletteVisible(bool visible) {
@@ -131,7 +152,19 @@ void LevelArranger::makePalette() {
                               [](platform::Event& e) { e.stopPropagation(); });
 }
 
-LevelArranger::~LevelArranger() = default;
+LevelArranger::~LevelArranger() {
+    // Entities hold the signal by pointer and their views sit in the layers: drop them first.
+    selectedEntities.reset();
+    levels.clear();
+    overworldLevel.reset();
+    if (entities) {
+        entities->onAdded = nullptr;
+        entities->onRemove = nullptr;
+    }
+    entities.reset();
+    views.reset();
+    renderer.reset();
+}
 
 void LevelArranger::load(const std::string& text) {
     LayoutFile layout = LayoutFile::read(text);
@@ -582,4 +615,7 @@ void LevelArranger::tick() {
     doScroll();
     doPaint();
     doDrag();
+    const Bounds& seen = camera.get_bounds();
+    for (const auto& view : views->getViews())
+        view->render = view->visible && view->intersects(seen);
 }

@@ -20,6 +20,8 @@
 #include "render/camera/Camera.h"
 
 class Entity;
+class Renderer;
+class Views;
 
 class LevelArranger : public platform::Sprite, public World {
   public:
@@ -42,6 +44,8 @@ class LevelArranger : public platform::Sprite, public World {
 
     std::string filename;
     Paths paths;
+    std::unique_ptr<Renderer> renderer;
+    std::shared_ptr<Views> views;
     std::shared_ptr<Entities> entities;
     SignalThing update;                         // never dispatched: views keep their still frames
     std::vector<std::unique_ptr<Level>> levels; // null for an unplaced level
@@ -119,6 +123,9 @@ class LevelArranger : public platform::Sprite, public World {
     // Opening from the garden on the development platform: the garden's E key calls this with the
     // layout's file name; the start-up fills it to build the editor and make it the active world.
     static inline std::function<void(const std::string& filename)> openFromGarden;
+    // Joins the editor's renderer to the shared game view while it is on the stage (null on leaving);
+    // each frame the start-up also sets that view's matrix to the editor camera's.
+    static inline std::function<void(LevelArranger* editor)> attachRenderer;
 
   private:
     void makePalette();

@@ -17,6 +17,7 @@
 #include "platform/Stage.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
+#include "render/Views.h"
 #include "support/ReadFile.h"
 #include "support/StubSheets.h"
 
@@ -255,6 +256,7 @@ TEST_F(Editor, GroundHidesTheLevelEntityBelowItUntilErased) {
     ed.tick();
     ed.onMouseUp();
     EXPECT_FALSE(below->view->visible);
+    EXPECT_FALSE(below->view->render); // hidden views are not drawn either
     ed.onKeyDown(46);
     ed.onMouseDown(false);
     ed.tick();
@@ -272,6 +274,9 @@ TEST_F(Editor, DragModeSelectsAndMovesLevelsInWholeTiles) {
     EXPECT_TRUE(ed.dragMode);
 
     mouseAt(tx + 0.9, ty + 0.5);
+    ed.tick(); // hovering names the level
+    EXPECT_TRUE(ed.overlayTextVisible);
+    EXPECT_EQ(ed.overlayText, level.name + " (0)");
     ed.onMouseDown(false);
     ASSERT_TRUE(ed.selectedLevels);
     EXPECT_EQ(*ed.selectedLevels, std::vector<Level*>{&level});
