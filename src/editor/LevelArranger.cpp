@@ -52,6 +52,8 @@ LevelArranger::LevelArranger(const std::string& filename, Paths paths)
     overworldLevel = std::make_unique<Level>(-1, 0, entities.get(), &update, 0, 0, this);
     camera.width = 21;
     camera.height = 18;
+    overlay = std::make_shared<platform::Sprite>();
+    addChild(overlay);
     makePalette();
     load(platform::FileSystem::readText(this->paths.resourceDir + "/" + filename));
     updateEntityVisibility();
@@ -563,19 +565,34 @@ void LevelArranger::doPaint() {
     updateEntityVisibility();
 }
 
+void LevelArranger::outline(double x, double y, double width, double height, std::uint32_t color) {
+    // Three screen pixels at any zoom: the overlay is scaled by the camera.
+    const double scale = camera.get_scale();
+    overlay->graphics().lineStyle(scale > 0 ? 3 / scale : 0, color, 0.5);
+    overlay->graphics().drawRect(x, y, width, height);
+}
+
 void LevelArranger::doDrag() {
     if (!dragMode) return;
     overlayTextVisible = false;
     const platform::Point m = mouseTile();
     const auto mx = static_cast<int32_t>(std::floor(m.x)), my = static_cast<int32_t>(std::floor(m.y));
-    if (!selecting) {
+    if (selecting) {
+        for (const Level* l : getSelectedLevels())
+            outline(l->offsetX, l->offsetY, l->tilesWide, l->tilesHigh, 0x000000);
+        outline(select.x, select.y, m.x - select.x, m.y - select.y, 0x000000);
+    } else {
         const int32_t id = getLevelID(mx, my);
         if (id >= 0) {
             const Level* l = levels[static_cast<size_t>(id)].get();
+            outline(l->offsetX, l->offsetY, l->tilesWide, l->tilesHigh, 0x000000);
             overlayText = l->name + " (" + std::to_string(l->levelID) + ")";
             overlayTextVisible = true;
         }
     }
+    if (selectedLevels)
+        for (const Level* l : *selectedLevels)
+            outline(l->offsetX, l->offsetY, l->tilesWide, l->tilesHigh, 0x802020);
     if (dragging && selectedLevels) {
         const int32_t dx = mx - static_cast<int32_t>(std::floor(drag.x));
         const int32_t dy = my - static_cast<int32_t>(std::floor(drag.y));
@@ -593,6 +610,7 @@ void LevelArranger::doDrag() {
 }
 
 void LevelArranger::tick() {
+    overlay->graphics().clear();
     if (platform::Stage* stage = this->stage()) {
         const double w = stage->stageWidth(), h = stage->stageHeight();
         setScreen(w, h);
@@ -615,6 +633,10 @@ void LevelArranger::tick() {
     doScroll();
     doPaint();
     doDrag();
+    overlay->setX(camera.get_offsetX());
+    overlay->setY(camera.get_offsetY());
+    overlay->setScaleX(camera.get_scale());
+    overlay->setScaleY(camera.get_scale());
     const Bounds& seen = camera.get_bounds();
     for (const auto& view : views->getViews())
         view->render = view->visible && view->intersects(seen);

@@ -110,6 +110,8 @@ class LevelArranger : public platform::Sprite, public World {
 
     // The strip of palette buttons along the bottom of the stage: Drag, Remove, then paletteTypes().
     std::shared_ptr<platform::Sprite> palette;
+    // Outlines of hovered, touched and selected levels, drawn in tile units (placed by the camera).
+    std::shared_ptr<platform::Sprite> overlay;
     void setPaletteVisible(bool visible);
     // Space held: the palette flips once per press.
     bool spaceWasDown = false;
@@ -129,6 +131,7 @@ class LevelArranger : public platform::Sprite, public World {
 
   private:
     void makePalette();
+    void outline(double x, double y, double width, double height, std::uint32_t color);
     void addPaletteButton(double x, double width, std::function<void()> choose);
     void onAddedToStage();
     void onRemovedFromStage();

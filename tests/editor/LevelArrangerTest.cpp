@@ -287,6 +287,8 @@ TEST_F(Editor, DragModeSelectsAndMovesLevelsInWholeTiles) {
     ed.onMouseUp();
     EXPECT_EQ(level.offsetX, ox + 1);
     EXPECT_EQ(level.offsetY, oy);
+    ed.tick(); // the selected level is outlined
+    EXPECT_GE(ed.overlay->graphics().bounds().width, level.tilesWide);
     EXPECT_NE(ed.layoutText(), saved());
 
     // A press where no level lies clears the selection.
