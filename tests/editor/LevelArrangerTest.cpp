@@ -355,7 +355,7 @@ TEST_F(Editor, TurningRemovesLargeGroundEntitiesOnTheLevel) {
     ed.dragMode = true;
     ed.onKeyDown(9);
     EXPECT_FALSE(big->parent);
-    EXPECT_TRUE(ed.overworldLevel->entities->isEmpty(level.offsetX + 1, level.offsetY + 1));
+    EXPECT_TRUE(ed.overworldLevel->entities->isEmpty(big->x, big->y)); // the turn rebuilt the level
 }
 
 TEST_F(Editor, PaletteListsTheGroundKindsThenEveryObstacle) {
