@@ -14,6 +14,7 @@
 #include "level/Level.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
+#include "model/SolutionFile.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -24,6 +25,7 @@
 #include "render/Spritesheets.h"
 #include "shell/AssetNames.h"
 #include "shell/Main.h"
+#include "shell/WorldAssets.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -64,27 +66,18 @@ struct Bench {
         });
         Frames::init();
         Spritesheets::set_scale(1);
-        for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
-            Atlases::load(a);
-        for (const auto& s : AssetNames::worldSheets())
-            Spritesheets::load(s.file, s.hotspots, s.elementScale);
+        WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
         WorldServices::playSound = [](const std::string&) {};
         LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
         const char* solutions = std::getenv("TARNWICK_SOLUTIONS");
         std::ifstream in(solutions ? solutions : "solutions/levels.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream fields(line);
-            std::string index, name, count, moves;
-            std::getline(fields, index, '\t');
-            std::getline(fields, name, '\t');
-            std::getline(fields, count, '\t');
-            std::getline(fields, moves, '\t');
-            if (index.empty() || count.empty() || std::stoi(count) < 0) continue;
-            const auto i = static_cast<size_t>(std::stoi(index));
-            replays.push_back({LevelData::levels.at(i), moves, LevelData::levelGroup.at(i)});
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (const Solution& solved : SolutionFile::read(text.str())) {
+            const auto i = static_cast<size_t>(solved.index);
+            replays.push_back({LevelData::levels.at(i), solved.moves, LevelData::levelGroup.at(i)});
         }
     }
 
@@ -106,10 +99,6 @@ struct Bench {
     }
 };
 
-int codeOf(char move) {
-    return move == 'L' ? 37 : move == 'U' ? 38 : move == 'R' ? 39 : 40;
-}
-
 // Every shipped level played through from its solution, each input taken by the input queue and
 // animated to its end at 60 frames a second of the manual clock.
 void BM_ReplayAllShippedLevels(benchmark::State& state) {
@@ -125,7 +114,7 @@ void BM_ReplayAllShippedLevels(benchmark::State& state) {
             auto world = b.garden(r);
             state.ResumeTiming();
             for (char move : r.moves) {
-                world->takeInput(codeOf(move));
+                world->takeInput(SolutionFile::keyCode(move));
                 b.settle(*world);
             }
             moves += static_cast<int64_t>(r.moves.size());

@@ -36,6 +36,7 @@
 #include "shell/Scene.h"
 #include "shell/StageConfigDisplay.h"
 #include "shell/Strings.h"
+#include "shell/WorldAssets.h"
 #include "shell/extension/safearea/SafeArea.h"
 #include "storage/Achievements.h"
 #include "storage/CloudSave.h"
@@ -201,10 +202,7 @@ void Main::startLoadProcess(std::function<void(std::function<void()>)> process, 
 void Main::initSprites(double scale, std::function<void()> done) {
     if (verbose) done = addTimer("sprites", done);
     Spritesheets::set_scale(static_cast<int>(scale));
-    for (const char* atlas : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
-        Atlases::load(atlas);
-    for (const auto& sheet : AssetNames::worldSheets())
-        Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
+    WorldAssets::load();
     for (const char* atlas : {"Bubble", "HUD"})
         Atlases::load(atlas);
     for (const auto& sheet : AssetNames::interfaceSheets())

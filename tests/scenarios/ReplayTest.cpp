@@ -5,45 +5,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/SolutionFile.h"
 #include "support/GardenRig.h"
 
 namespace {
 
-struct Solution {
-    int index = 0;
-    std::string name;
-    std::string moves;
-};
-
 std::vector<Solution> shippedSolutions() {
-    std::vector<Solution> out;
     std::ifstream in(std::string(TARNWICK_BINARY_DIR) + "/solutions/levels.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Solution s;
-        std::string count;
-        std::getline(fields, count, '\t');
-        s.index = std::stoi(count);
-        std::getline(fields, s.name, '\t');
-        std::getline(fields, count, '\t');
-        std::getline(fields, s.moves, '\t');
-        if (std::stoi(count) >= 0) out.push_back(s);
-    }
-    return out;
-}
-
-int codeOf(char move) {
-    switch (move) {
-    case 'L':
-        return 37;
-    case 'U':
-        return 38;
-    case 'R':
-        return 39;
-    default:
-        return 40;
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return SolutionFile::read(text.str());
 }
 
 class ShippedLevel : public ::testing::TestWithParam<Solution> {};
@@ -63,7 +34,7 @@ TEST_P(ShippedLevel, SolutionCompletesExactlyAtItsLastInput) {
     Level& level = *world.levels[0];
     ASSERT_EQ(world.activeLevel, &level);
     for (size_t i = 0; i < s.moves.size(); ++i) {
-        garden.press(codeOf(s.moves[i]));
+        garden.press(SolutionFile::keyCode(s.moves[i]));
         ASSERT_TRUE(garden.settle()) << "input " << i + 1 << " (" << s.moves[i] << ")";
         const int loose = gardenrig::looseBalls(level);
         if (i + 1 < s.moves.size())

@@ -34,6 +34,7 @@
 #include "render/Spritesheets.h"
 #include "shell/AssetNames.h"
 #include "shell/Main.h"
+#include "shell/WorldAssets.h"
 #include "storage/Achievements.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
@@ -61,10 +62,7 @@ inline void loadPack() {
     platform::Assets::setRoot(packRoot());
     Spritesheets::set_scale(1);
     if (!loaded) {
-        for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
-            Atlases::load(a);
-        for (const auto& s : AssetNames::worldSheets())
-            Spritesheets::load(s.file, s.hotspots, s.elementScale);
+        WorldAssets::load();
         loaded = Loaded{Spritesheets::spritesheets, Atlases::atlases, Atlases::textures};
         return;
     }

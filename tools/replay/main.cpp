@@ -16,6 +16,7 @@
 #include "level/Level.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
+#include "model/SolutionFile.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -26,6 +27,7 @@
 #include "render/Spritesheets.h"
 #include "shell/AssetNames.h"
 #include "shell/Main.h"
+#include "shell/WorldAssets.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 
@@ -43,39 +45,6 @@ std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Index to moves ("LURD" letters), for the levels the solver solved.
-std::map<int, std::string> readSolutions(const std::string& path) {
-    std::map<int, std::string> out;
-    std::istringstream lines(readFile(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string index, name, count, moves;
-        std::getline(fields, index, '\t');
-        std::getline(fields, name, '\t');
-        std::getline(fields, count, '\t');
-        std::getline(fields, moves, '\t');
-        if (index.empty() || count.empty() || std::stoi(count) < 0) continue;
-        out[std::stoi(index)] = moves;
-    }
-    return out;
-}
-
-int codeOf(char move) {
-    switch (move) {
-    case 'L':
-        return 37;
-    case 'U':
-        return 38;
-    case 'R':
-        return 39;
-    case 'D':
-        return 40;
-    default:
-        throw std::runtime_error(std::string("not a move: ") + move);
-    }
 }
 
 int looseBalls(const Level& level) {
@@ -108,7 +77,7 @@ Outcome replay(platform::Application& app, platform::ManualClock& clock, const s
     Main::overworld = world;
     Level& level = *world->levels[0];
     for (char move : moves) {
-        world->takeInput(codeOf(move));
+        world->takeInput(SolutionFile::keyCode(move));
         ++out.taken;
         if (!settle(app, clock, *world, 600)) {
             out.stalled = true;
@@ -140,7 +109,9 @@ int main(int argc, char** argv) {
     try {
         if (argc > 3) platform::Assets::setRoot(argv[3]);
         const std::string levelsText = readFile(argv[1]);
-        const std::map<int, std::string> solutions = readSolutions(argv[2]);
+        std::map<int, std::string> solutions;
+        for (const Solution& solved : SolutionFile::read(readFile(argv[2])))
+            solutions[solved.index] = solved.moves;
         platform::ManualClock clock;
         auto app = platform::Application::createHeadless(756, 504);
         app->stage().addEventListener(platform::Event::ENTER_FRAME, [](platform::Event&) {
@@ -149,10 +120,7 @@ int main(int argc, char** argv) {
         });
         Frames::init();
         Spritesheets::set_scale(1);
-        for (const char* a : {"Floor", "Obstacles", "Player", "Shared", "Snowball"})
-            Atlases::load(a);
-        for (const auto& s : AssetNames::worldSheets())
-            Spritesheets::load(s.file, s.hotspots, s.elementScale);
+        WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
         WorldServices::playSound = [](const std::string&) {};
