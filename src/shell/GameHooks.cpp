@@ -8,6 +8,7 @@
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/RouteHooks.h"
 #include "level/Level.h"
@@ -256,29 +257,6 @@ void installMenus() {
 
 } // namespace
 
-int32_t GameHooks::inputCode(int32_t keyCode) {
-    switch (keyCode) {
-    case 37:
-    case 65:
-        return 37;
-    case 38:
-    case 87:
-        return 38;
-    case 39:
-    case 68:
-        return 39;
-    case 40:
-    case 83:
-        return 40;
-    case 90:
-        return 90;
-    case 82:
-        return 82;
-    default:
-        return 0;
-    }
-}
-
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
     if (keyCode == KEY_ESCAPE) {
         // The settings open over the garden only; an open menu takes Escape itself (it goes back).
@@ -287,7 +265,8 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
     }
     // The idle input mode turns the key into the step, undo or reset; here the title only goes
     // away. The opening walk (the title waiting at its end) and open menus take no input.
-    if (inputCode(keyCode) == 0 || world.menu || !world.titleScreen || world.state != PlayerState::Still)
+    if (input::AwaitingInput::codeOf(keyCode, false) == 0 || world.menu || !world.titleScreen ||
+        world.state != PlayerState::Still)
         return;
     world.titleScreen = false;
     world.closeBubble(false);

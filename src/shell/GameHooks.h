@@ -13,9 +13,6 @@ class GameHooks {
 
     // Fills every hook whose owner exists. Start-up calls it once, before the worlds are built.
     static void install();
-    // What a key press means to the garden: dismisses the title, then an arrow or W, A, S, D step
-    // (37-40), Z undo (90) or R reset (82). Keys the garden does not use answer 0.
-    static int32_t inputCode(int32_t keyCode);
     // What the garden does with a key beside the idle input mode (which takes the steps, undo and
     // reset): Escape opens the settings, and a step key dismisses the title.
     static void keyDown(Overworld& world, int32_t keyCode);

@@ -5,17 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/SolutionFile.h"
 #include "support/GardenRig.h"
+#include "support/ShippedSolutions.h"
 
 namespace {
 
-std::vector<Solution> shippedSolutions() {
-    std::ifstream in(std::string(TARNWICK_BINARY_DIR) + "/solutions/levels.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return SolutionFile::read(text.str());
-}
+using testsupport::shippedSolutions;
 
 class ShippedLevel : public ::testing::TestWithParam<Solution> {};
 
@@ -44,13 +39,7 @@ TEST_P(ShippedLevel, SolutionCompletesExactlyAtItsLastInput) {
     }
 }
 
-std::string nameOf(const ::testing::TestParamInfo<Solution>& info) {
-    std::string name = "L" + std::to_string(info.param.index) + "_";
-    for (char c : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Solver, ShippedLevel, ::testing::ValuesIn(shippedSolutions()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Solver, ShippedLevel, ::testing::ValuesIn(shippedSolutions()),
+                         testsupport::solutionName);
 
 } // namespace

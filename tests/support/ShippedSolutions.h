@@ -1,0 +1,31 @@
+// The solver's solutions of the shipped levels, as the build wrote them, for tests that replay them;
+// and a test name per level ("L3_Elsie___Hob") so a failure names the room.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/SolutionFile.h"
+
+namespace testsupport {
+
+inline std::vector<Solution> shippedSolutions() {
+    std::ifstream in(std::string(TARNWICK_BINARY_DIR) + "/solutions/levels.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return SolutionFile::read(text.str());
+}
+
+inline std::string solutionName(const ::testing::TestParamInfo<Solution>& info) {
+    std::string name = "L" + std::to_string(info.param.index) + "_";
+    for (char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+} // namespace testsupport
