@@ -244,7 +244,8 @@ void Level::reset() {
         auto step = history->resetState->copy();
         step->reset = true;
         history->push(step);
-        for (const auto& [id, M] : step->entities) {
+        for (const auto& entry : step->entities) {
+            const auto& M = entry.second;
             const std::shared_ptr<Entity> E = M->entity;
             refile(*entities, E, [&] {
                 E->set_x(M->x);

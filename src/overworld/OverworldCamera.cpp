@@ -28,8 +28,6 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 } // namespace
 
 bool Overworld::idleModeCurrent() const {
