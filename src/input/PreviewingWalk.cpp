@@ -22,19 +22,6 @@ namespace input {
 
 namespace {
 
-const char* word(Direction d) {
-    switch (d) {
-    case Direction::Left:
-        return "left";
-    case Direction::Right:
-        return "right";
-    case Direction::Up:
-        return "up";
-    default:
-        return "down";
-    }
-}
-
 const char* name(Direction d) {
     switch (d) {
     case Direction::Left:
@@ -46,14 +33,6 @@ const char* name(Direction d) {
     default:
         return "Down";
     }
-}
-
-std::optional<Direction> stepBetween(const Node& n, const Node& m) {
-    if (m.y == n.y && m.x == n.x - 1) return Direction::Left;
-    if (m.y == n.y && m.x == n.x + 1) return Direction::Right;
-    if (m.x == n.x && m.y == n.y - 1) return Direction::Up;
-    if (m.x == n.x && m.y == n.y + 1) return Direction::Down;
-    return std::nullopt;
 }
 
 bool holds(Entities* grid, int32_t x, int32_t y, int32_t type) {
@@ -181,7 +160,7 @@ PreviewingWalk::pieces(const std::optional<Route>& r, std::optional<Direction> e
         if (i + 1 < r->size()) {
             const Node& m = *(*r)[i + 1];
             Entities* grid = overworld.getLevelAt(m.x, m.y).entities.get();
-            d = stepBetween(n, m);
+            d = DirectionTools::fromXY(m.x - n.x, m.y - n.y);
             blocked = holds(grid, m.x, m.y, EntityType::obstacle | EntityType::snowball);
             hedge = holdsExactly(grid, m.x, m.y, EntityType::hedge);
             bench = (d == Direction::Right && holds(grid, m.x, m.y, EntityType::sittable_from_left)) ||
@@ -195,9 +174,9 @@ PreviewingWalk::pieces(const std::optional<Route>& r, std::optional<Direction> e
                 platform::log(std::string("Warning: tried to draw path from ") + name(*prev) + " to " +
                               name(*d));
             else if (*d == *prev || hedge)
-                piece = word(*prev);
+                piece = DirectionTools::toString(*prev);
             else
-                piece = std::string(word(*prev)) + "_to_" + word(*d);
+                piece = DirectionTools::toString(*prev) + "_to_" + DirectionTools::toString(*d);
         } else if (prev) {
             if (!endDirection || *endDirection == *prev) {
                 int32_t cx = n.x + DirectionTools::toX(*prev);
@@ -206,12 +185,13 @@ PreviewingWalk::pieces(const std::optional<Route>& r, std::optional<Direction> e
                 const bool sittable =
                     (*prev == Direction::Right && holds(lc, cx, cy, EntityType::sittable_from_left)) ||
                     (*prev == Direction::Left && holds(lc, cx, cy, EntityType::sittable_from_right));
-                piece = sittable ? std::string(word(*prev)) + "_in_front_of_sittable" : word(*prev);
+                piece = sittable ? DirectionTools::toString(*prev) + "_in_front_of_sittable"
+                                 : DirectionTools::toString(*prev);
             } else if (*endDirection == DirectionTools::opposite(*prev)) {
                 platform::log(std::string("Warning: tried to draw final path from ") + name(*prev) + " to " +
                               name(*endDirection));
             } else {
-                piece = std::string(word(*prev)) + "_to_" + word(*endDirection);
+                piece = DirectionTools::toString(*prev) + "_to_" + DirectionTools::toString(*endDirection);
             }
         }
         if (!piece.empty()) out.emplace_back(n.x, n.y, piece);
