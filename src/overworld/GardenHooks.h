@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/Bounds.h"
@@ -16,12 +17,14 @@
 
 namespace platform {
 class DisplayObject;
-}
+class Sprite;
+} // namespace platform
 
 class InputMode;
 class Level;
 class Menu;
 class Overworld;
+class Transition;
 
 class GardenHooks {
   public:
@@ -72,10 +75,6 @@ class GardenHooks {
     static inline std::function<void(Overworld& world, Level& level)> spawnButterflyIn;
     static inline std::function<void(Overworld& world)> disturbButterflies;
 
-    // The whole garden completed, and the walk out through the gate.
-    static inline std::function<void(Overworld& world)> onAllCompleted;
-    static inline std::function<void(Overworld& world, Direction direction)> exitThroughGate;
-
     // The camera: the route finder's connected ground around the player (the search itself when
     // empty), the end of a long hug's zoom, the HUD's undo control on touch screens, a menu's origin on
     // the stage, the screen's safe area, and what scales or fades with the camera (bubble offset, gradient
@@ -95,6 +94,19 @@ class GardenHooks {
     // A level's state in the saved progress: restored at start, written when the player rests.
     static inline std::function<void(Level& level)> loadLevel;
     static inline std::function<void(Level& level)> saveLevel;
+
+    // The ending: the full-screen light and dark fades, the container the ending text shows in,
+    // the string table (key, language), the touch screens' skip button, the thought bubble's turning
+    // towards free space, the dream world as a garden (null while there is none) and the dream's way
+    // back to the garden.
+    static inline std::function<std::shared_ptr<Transition>()> light;
+    static inline std::function<std::shared_ptr<Transition>()> dark;
+    static inline std::function<std::shared_ptr<platform::Sprite>()> endingTextParent;
+    static inline std::function<std::string(const std::string& key, const std::string& language)> text;
+    static inline std::function<void(std::optional<double> seconds)> hideSkip;
+    static inline std::function<void(bool on)> setBubbleAutoOrient;
+    static inline std::function<std::shared_ptr<Overworld>()> dreamWorld;
+    static inline std::function<void(Overworld& dream)> dreamGotoOverworld;
 
     // Forgets every hook (tests).
     static void reset() {
@@ -124,8 +136,6 @@ class GardenHooks {
         menuCentresCamera = nullptr;
         spawnButterflyIn = nullptr;
         disturbButterflies = nullptr;
-        onAllCompleted = nullptr;
-        exitThroughGate = nullptr;
         nearbyPark = nullptr;
         longHugEnded = nullptr;
         showUndo = nullptr;
@@ -137,5 +147,13 @@ class GardenHooks {
         dreamAllCompleted = nullptr;
         loadLevel = nullptr;
         saveLevel = nullptr;
+        light = nullptr;
+        dark = nullptr;
+        endingTextParent = nullptr;
+        text = nullptr;
+        hideSkip = nullptr;
+        setBubbleAutoOrient = nullptr;
+        dreamWorld = nullptr;
+        dreamGotoOverworld = nullptr;
     }
 };

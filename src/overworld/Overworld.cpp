@@ -284,14 +284,6 @@ void Overworld::disturbButterflies() {
     if (GardenHooks::disturbButterflies) GardenHooks::disturbButterflies(*this);
 }
 
-void Overworld::onAllCompleted() {
-    if (GardenHooks::onAllCompleted) GardenHooks::onAllCompleted(*this);
-}
-
-void Overworld::exitThroughGate(Direction direction) {
-    if (GardenHooks::exitThroughGate) GardenHooks::exitThroughGate(*this, direction);
-}
-
 void Overworld::clearButtonHighlights() {
     if (GardenHooks::clearButtonHighlights) GardenHooks::clearButtonHighlights();
 }

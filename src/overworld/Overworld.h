@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ class Views;
 
 namespace camera {
 class Camera;
+class Pan;
 } // namespace camera
 
 namespace input {
@@ -261,6 +263,30 @@ class Overworld : public platform::Sprite, public World {
     // player and level of a level, the garden's levels and ground, sounds) and the saving and
     // restoring of a level in the progress record; hooks already set stay.
     static void installServices();
+
+    // The end of the garden (OverworldEnding.cpp): every level completed, the gates opening, the
+    // walk out through a gate, and the ending tour with its text.
+    // Completes every level that is not, then shows what opened (nothing when all were complete).
+    virtual void completeAll();
+    // Walks the player tile by tile while the tile behind it is on screen, then hides it and runs
+    // onDone.
+    virtual void walkOffScreen(Direction direction, std::function<void()> onDone);
+    // The player back on a tile, at rest facing the direction, with no undo step for the move.
+    virtual void resetPlayerTo(Direction direction, int32_t x, int32_t y);
+    virtual platform::Point getLevelCenter(const Level& level) const;
+    virtual ::camera::Pan createPan(const Level& from, const Level& to) const;
+    // The camera jumps to the pan's start and moves to its end, beside any other camera tween.
+    virtual void panCamera(const ::camera::Pan& pan);
+    // Types the text into the ending text, one character every `delay` seconds.
+    virtual void addEndingText(const std::string& text, double delay);
+    // The player ends the ending: into the dream from the garden, back to the garden from the dream.
+    virtual void stopEnding();
+    // Bumped by every tour start and every stop: a step of the tour that finds another generation
+    // belongs to an ending already stopped and does nothing.
+    uint64_t endingGeneration = 0;
+    // From the step onto a gate until the tour starts: the camera stays where it is, so the walk
+    // out leaves the screen.
+    bool walkingOut = false;
 
     // Starts every world static afresh (tests).
     static void resetStatics();

@@ -194,7 +194,7 @@ void Overworld::clampWhitespace(CameraTarget& t) {
 }
 
 void Overworld::updateCameraTarget(bool force) {
-    if (titleScreen || menu || lookingAtExit || ending || !idleModeCurrent() || !player) return;
+    if (titleScreen || menu || lookingAtExit || ending || walkingOut || !idleModeCurrent() || !player) return;
     const double oldX = cameraTargetX, oldY = cameraTargetY;
     const double oldW = cameraTargetWidth, oldH = cameraTargetHeight;
     CameraTarget t = chooseCameraTarget();

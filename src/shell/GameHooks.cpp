@@ -28,8 +28,10 @@
 #include "render/Renderer.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
+#include "shell/Strings.h"
 #include "shell/VersionDisplay.h"
 #include "shell/extension/safearea/SafeArea.h"
 #include "storage/Progress.h"
@@ -42,6 +44,8 @@ constexpr uint32_t DAY = 0xF0F0E7;
 constexpr uint32_t NIGHT = 0xC0A8D0;
 constexpr uint32_t OVERLAY_GARDEN = 0xE7E7F0;
 constexpr int32_t KEY_ESCAPE = 27;
+constexpr int32_t KEY_SPACE = 32;
+constexpr int32_t KEY_ENTER = 13;
 
 std::shared_ptr<Bubble> bubble() {
     return std::dynamic_pointer_cast<Bubble>(Scene::bubble);
@@ -240,6 +244,22 @@ void installScreen() {
     };
 }
 
+void installEnding() {
+    GardenHooks::light = [] { return Scene::light; };
+    GardenHooks::dark = [] { return Scene::dark; };
+    GardenHooks::endingTextParent = [] { return Scene::container; };
+    GardenHooks::text = [](const std::string& key, const std::string& language) {
+        return Strings::get(key, language);
+    };
+    GardenHooks::hideSkip = [](std::optional<double> seconds) {
+        if (auto h = hud(); h && h->skip) h->skip->hide(seconds);
+    };
+    GardenHooks::setBubbleAutoOrient = [](bool on) {
+        if (auto b = bubble()) b->autoOrient = on;
+    };
+    Progress::buildWorlds = GardenWorlds::buildWorlds;
+}
+
 void installMenus() {
     GardenHooks::showMenu = [](Overworld& world, Menu& menu) {
         Menu::overworld = &world;
@@ -258,6 +278,13 @@ void installMenus() {
 } // namespace
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
+    // The ending waits for the player: Escape ends it at once, Space and Enter once its text shows.
+    if (world.ending) {
+        const bool ends =
+            keyCode == KEY_ESCAPE || (world.endingText && (keyCode == KEY_SPACE || keyCode == KEY_ENTER));
+        if (!world.ended && ends) world.stopEnding();
+        return;
+    }
     if (keyCode == KEY_ESCAPE) {
         // The settings open over the garden only; an open menu takes Escape itself (it goes back).
         if (!world.menu && !world.dream) menus::Settings::openOver(world);
@@ -284,4 +311,5 @@ void GameHooks::install() {
     installHud();
     installScreen();
     installMenus();
+    installEnding();
 }

@@ -12,8 +12,11 @@
 
 class GardenWorlds : public GameWorlds {
   public:
+    // A new garden into Main::overworld and a new dream world into Main::dreamWorld: at start-up and
+    // on every change between the day and the night garden. The dream slot stays empty for now.
+    static void buildWorlds() { Main::overworld = Overworld::create(); }
     void build() override {
-        Main::overworld = Overworld::create();
+        buildWorlds();
         Progress::importHugs(Main::overworld->levels);
     }
     void checkHuggedAllSnowmenAchievement() override {}

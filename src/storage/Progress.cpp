@@ -370,6 +370,7 @@ void Progress::resetForTests() {
     hasPromptedToRateThisSession = false;
     levelTexts = {};
     typeToString = nullptr;
+    buildWorlds = nullptr;
 }
 
 namespace {
@@ -569,6 +570,53 @@ void Progress::load(Level& level) {
     }
 }
 
+void Progress::forgetPlayerPlaces() {
+    Json* levels = V::find(data, "levels");
+    if (!levels || !levels->is_object()) return;
+    const int count = levelCount();
+    for (int i = 0; i < count; ++i) {
+        Json* level = V::find(*levels, std::to_string(i));
+        if (!level || !level->is_object()) continue;
+        if (Json* entities = V::find(*level, "entities"); entities && entities->is_object())
+            entities->erase("1");
+    }
+}
+
+void Progress::rebuildWorlds() {
+    if (buildWorlds)
+        buildWorlds();
+    else
+        Main::overworld = Overworld::create();
+    if (Main::overworld) Main::overworld->doIntroWhenAdded = true;
+}
+
+void Progress::progressToNightWorld() {
+    data["level"] = 0;
+    data["hasBeenPromptedToReset"] = true;
+    data["hasBeenPromptedToUndo"] = true;
+    data["hopefullyCompetent"] = true;
+    data["hasPlayed"] = false;
+    data["canDream"] = true;
+    forgetPlayerPlaces();
+    write();
+}
+
+void Progress::beginDreaming() {
+    progressToNightWorld();
+    rebuildWorlds();
+}
+
+void Progress::goBackToMainWorld() {
+    data["level"] = 0;
+    data["hasPlayed"] = false;
+    data["canDream"] = false;
+    forgetPlayerPlaces();
+    // Written at once like the other world change: a quit before the next save must not wake the
+    // player in the night garden again.
+    write();
+    rebuildWorlds();
+}
+
 void Progress::clear() {
     if (CloudSave::enabled) CloudSave::toggle();
     const bool night = canDream();
@@ -589,14 +637,19 @@ void Progress::clear() {
 
     auto world = Main::overworld;
     if (night) {
-        // A new garden, built from the cleared record, takes the old one's place at the back.
-        auto fresh = Overworld::create();
-        fresh->doIntroWhenAdded = true;
-        Main::overworld = fresh;
-        if (world && Main::activeWorld.get() == static_cast<World*>(world.get())) {
-            if (auto* parent = world->parent()) {
-                parent->removeChild(world.get());
-                parent->addChildAt(fresh, 0);
+        // New worlds, built from the cleared record; the new garden takes the place of the world
+        // in play (the old garden or the old dream) at the back.
+        const auto oldDream = Main::dreamWorld;
+        rebuildWorlds();
+        auto fresh = Main::overworld;
+        const auto& active = Main::activeWorld;
+        const bool sameOwner = oldDream && !active.owner_before(oldDream) && !oldDream.owner_before(active);
+        if (active && fresh && (active.get() == static_cast<World*>(world.get()) || sameOwner)) {
+            if (auto* shown = dynamic_cast<platform::DisplayObject*>(active.get())) {
+                if (auto* parent = shown->parent()) {
+                    parent->removeChild(shown);
+                    parent->addChildAt(fresh, 0);
+                }
             }
         }
         Main::activeWorld = fresh;
@@ -671,4 +724,16 @@ void Progress::clear() {
     world->activeLevel->saveReset();
     world->initCamera();
     world->updateHUD();
+    // Cleared while dreaming: the garden takes the dream's place on the stage.
+    const auto& active = Main::activeWorld;
+    const auto& dreaming = Main::dreamWorld;
+    if (dreaming && active && !active.owner_before(dreaming) && !dreaming.owner_before(active)) {
+        if (auto* shown = dynamic_cast<platform::DisplayObject*>(active.get())) {
+            if (auto* parent = shown->parent()) {
+                parent->removeChild(shown);
+                parent->addChild(world);
+            }
+        }
+        Main::activeWorld = world;
+    }
 }

@@ -96,6 +96,18 @@ class Progress {
     // garden when the night garden was in force, otherwise the day garden reset in place.
     static void clear();
 
+    // The world changes between the day garden ("layout") and the night garden ("layout_dream").
+    // The record becomes that of a fresh night garden (no saved player place) and is written.
+    static void progressToNightWorld();
+    // progressToNightWorld, then new worlds; the new garden plays its intro when it joins the stage.
+    static void beginDreaming();
+    // The record back to a fresh day garden (every level record kept but the player's place),
+    // written, then new worlds that play the intro. The caller puts the new garden on the stage.
+    static void goBackToMainWorld();
+    // Builds a new garden into Main::overworld and a new dream world into Main::dreamWorld (the
+    // dream slot may stay empty). Filled by the shell; unset, a new garden alone is built.
+    static inline std::function<void()> buildWorlds;
+
     // The milliseconds since 1970 stamped on each save; the system's wall clock unless replaced.
     static inline std::function<double()> wallClock;
 
@@ -107,6 +119,10 @@ class Progress {
     static void setFlag(const char* key);
     static bool flag(const char* key);
     static void write();
+    // Forgets the player's saved place in every level record.
+    static void forgetPlayerPlaces();
+    // New worlds from the current record, the new garden set to play its intro.
+    static void rebuildWorlds();
 
     template <class T> static const auto& deref(const T& value) {
         if constexpr (requires { *value; }) {
