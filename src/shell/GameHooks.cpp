@@ -5,6 +5,8 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "dream/DreamHooks.h"
+#include "dream/DreamWorld.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
@@ -28,6 +30,7 @@
 #include "render/Renderer.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/VersionDisplay.h"
@@ -284,4 +287,8 @@ void GameHooks::install() {
     installHud();
     installScreen();
     installMenus();
+    DreamHooks::buildWorlds = [] {
+        GardenWorlds().build();
+        return Main::dreamWorld;
+    };
 }
