@@ -5,6 +5,8 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "dream/DreamHooks.h"
+#include "dream/DreamWorld.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
@@ -312,4 +314,8 @@ void GameHooks::install() {
     installScreen();
     installMenus();
     installEnding();
+    DreamHooks::buildWorlds = [] {
+        GardenWorlds::buildWorlds();
+        return Main::dreamWorld;
+    };
 }

@@ -1,9 +1,10 @@
 // The worlds of the real game: the garden, built through Main::worldsFactory once loading has
-// finished. The dream world's slot stays empty until the dream exists.
+// finished, and the dream world beside it.
 #pragma once
 
 #include <memory>
 
+#include "dream/DreamWorld.h"
 #include "level/Level.h"
 #include "overworld/Overworld.h"
 #include "shell/GameWorlds.h"
@@ -13,8 +14,11 @@
 class GardenWorlds : public GameWorlds {
   public:
     // A new garden into Main::overworld and a new dream world into Main::dreamWorld: at start-up and
-    // on every change between the day and the night garden. The dream slot stays empty for now.
-    static void buildWorlds() { Main::overworld = Overworld::create(); }
+    // on every change between the day and the night garden.
+    static void buildWorlds() {
+        Main::overworld = Overworld::create();
+        Main::dreamWorld = DreamWorld::create();
+    }
     void build() override {
         buildWorlds();
         Progress::importHugs(Main::overworld->levels);
