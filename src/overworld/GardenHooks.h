@@ -18,6 +18,7 @@ namespace platform {
 class DisplayObject;
 }
 
+class Entity;
 class InputMode;
 class Level;
 class Menu;
@@ -92,6 +93,10 @@ class GardenHooks {
     // The dream world's answer to "is everything complete" once the garden can dream.
     static inline std::function<bool()> dreamAllCompleted;
 
+    // The dream world's player when the dream asks the garden to wake on its tile (the player fell
+    // asleep on a dream bench), else null; either way the request is used up.
+    static inline std::function<std::shared_ptr<Entity>()> takeDreamPosition;
+
     // A level's state in the saved progress: restored at start, written when the player rests.
     static inline std::function<void(Level& level)> loadLevel;
     static inline std::function<void(Level& level)> saveLevel;
@@ -135,6 +140,7 @@ class GardenHooks {
         overlay = nullptr;
         gameTransform = nullptr;
         dreamAllCompleted = nullptr;
+        takeDreamPosition = nullptr;
         loadLevel = nullptr;
         saveLevel = nullptr;
     }
