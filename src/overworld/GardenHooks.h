@@ -20,6 +20,7 @@ class DisplayObject;
 class Sprite;
 } // namespace platform
 
+class Entity;
 class InputMode;
 class Level;
 class Menu;
@@ -91,6 +92,10 @@ class GardenHooks {
     // The dream world's answer to "is everything complete" once the garden can dream.
     static inline std::function<bool()> dreamAllCompleted;
 
+    // The dream world's player when the dream asks the garden to wake on its tile (the player fell
+    // asleep on a dream bench), else null; either way the request is used up.
+    static inline std::function<std::shared_ptr<Entity>()> takeDreamPosition;
+
     // A level's state in the saved progress: restored at start, written when the player rests.
     static inline std::function<void(Level& level)> loadLevel;
     static inline std::function<void(Level& level)> saveLevel;
@@ -145,6 +150,7 @@ class GardenHooks {
         overlay = nullptr;
         gameTransform = nullptr;
         dreamAllCompleted = nullptr;
+        takeDreamPosition = nullptr;
         loadLevel = nullptr;
         saveLevel = nullptr;
         light = nullptr;

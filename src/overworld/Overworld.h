@@ -238,6 +238,9 @@ class Overworld : public platform::Sprite, public World {
     platform::Point bubblePoint();
 
     virtual void onAddedToStage(platform::Event& event);
+    // Back from the dream (and on every return to the stage): the player where it fell asleep in the
+    // dream, the drone at its waking volume, at night every entrance of the ground open.
+    virtual void checkDreamChanges();
     virtual void setActiveLevelIfBlockedFromMovingIn(Direction direction);
     virtual void undo();
     virtual void reset();

@@ -63,6 +63,7 @@ void Overworld::onAddedToStage(platform::Event&) {
     platform::Event resize(platform::Event::RESIZE);
     onResize(resize);
     set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+    checkDreamChanges();
     if (doIntroWhenAdded) {
         doIntroWhenAdded = false;
         intro();
