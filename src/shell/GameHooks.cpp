@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
@@ -215,6 +216,11 @@ void installHud() {
     };
     LevelHooks::showUndoControl = [] {
         if (auto h = hud(); h && h->undo) h->undo->show();
+    };
+    // The pad's own presses reach the HUD once the garden exists; a real key press at any time.
+    Gamepad::showOnHud = [](bool gamepad, bool fromPad) {
+        if (fromPad && !Main::overworld) return;
+        if (auto h = hud()) h->set_gamepad(gamepad);
     };
 }
 

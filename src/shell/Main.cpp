@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Frames.h"
@@ -148,6 +149,7 @@ void Main::initMisc(std::function<void()> done) {
     LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
     Frames::init();
     Keys::init(stage);
+    Gamepad::init(stage);
     Touch::init(stage, platform == TargetPlatform::Dev, mobile);
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
