@@ -259,6 +259,8 @@ void installMenus() {
     MenuHooks::centreCamera = [](Menu&) {
         if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
     };
+    // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
+    MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
 
 } // namespace
