@@ -6,6 +6,7 @@
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Entity.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
 #include "level/Level.h"
@@ -20,6 +21,7 @@
 #include "platform/TouchEvent.h"
 #include "platform/Tween.h"
 #include "render/camera/Camera.h"
+#include "shell/Main.h"
 
 namespace input {
 
@@ -73,6 +75,40 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
     const auto x = static_cast<int32_t>(std::floor(tile.x));
     const auto y = static_cast<int32_t>(std::floor(tile.y));
     Entities* grid = overworld.getLevelAt(x, y).entities.get();
+    auto pushPreview = [&] {
+        auto& push = *overworld.previewingPush;
+        push.direction.reset();
+        push.mode = PreviewingPushMode::AnyDirection;
+        push.with(point);
+        overworld.set_inputMode(overworld.previewingPush);
+    };
+    const double dpi = PreviewingPush::screenDPI;
+    if (overworld.previewingPush && grid && !grid->at(x, y, EntityType::snowball) &&
+        Main::minTileSizeOnScreen > overworld.camera->get_scale() / dpi) {
+        // Tiles too small for a fingertip: a ball whose centre is near enough is taken as touched.
+        platform::Point p = overworld.camera->toTile({event.stageX, event.stageY});
+        const auto cx = static_cast<int32_t>(std::floor(p.x));
+        const auto cy = static_cast<int32_t>(std::floor(p.y));
+        double best = Main::minTileSizeOnScreen * dpi * 0.5;
+        best *= best;
+        std::optional<platform::Point> chosen;
+        for (int32_t i = cx - 1; i <= cx + 1; ++i)
+            for (int32_t j = cy - 1; j <= cy + 1; ++j) {
+                if (!grid->at(i, j, EntityType::snowball)) continue;
+                platform::Point c = overworld.camera->toScreen({i + 0.5, j + 0.5});
+                const double d =
+                    (c.x - event.stageX) * (c.x - event.stageX) + (c.y - event.stageY) * (c.y - event.stageY);
+                if (d < best) {
+                    best = d;
+                    chosen = c;
+                }
+            }
+        if (chosen) {
+            point->offset(chosen->x - event.stageX, chosen->y - event.stageY);
+            pushPreview();
+            return;
+        }
+    }
     std::optional<Direction> toward;
     if (y == player.y && x == player.x - 1)
         toward = Direction::Left;
@@ -93,6 +129,11 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
             }
             doInput();
         }
+        return;
+    }
+    if (grid && !grid->at(x, y, EntityType::dizedur) && grid->at(x, y, EntityType::snowball) &&
+        overworld.previewingPush) {
+        pushPreview();
         return;
     }
     platform::Point raw = overworld.camera->get_inverseMatrix().transformPoint({event.stageX, event.stageY});

@@ -2,6 +2,7 @@
 #include "input/InputModes.h"
 
 #include "input/AwaitingInput.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
 #include "overworld/GardenHooks.h"
@@ -13,6 +14,8 @@ void InputModes::install() {
         world.previewingWalk = std::make_shared<input::PreviewingWalk>(world);
         world.previewingWalk->color = 0x5F5664;
         world.previewingSwipeFromPlayer = std::make_shared<input::PreviewingSwipeFromPlayer>(world);
+        world.previewingPush = std::make_shared<input::PreviewingPush>(world);
+        world.previewingPush->color = 0x5F5664;
     };
     GardenHooks::idleMode = [](Overworld& world) -> std::shared_ptr<InputMode> {
         return world.awaitingInput;

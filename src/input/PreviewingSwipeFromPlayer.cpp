@@ -8,6 +8,8 @@
 #include "input/AwaitingInput.h"
 #include "input/PreviewingWalk.h"
 #include "model/DirectionTools.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
 #include "overworld/Overworld.h"
 #include "platform/Tween.h"
 #include "render/camera/Camera.h"
@@ -75,7 +77,13 @@ void PreviewingSwipeFromPlayer::update() {
         previousTouchY = touch->y;
         return;
     }
-    // The finger left the player's tile: the walk preview follows it from here.
+    // The finger left the player's tile: onto a loose ball beside, it pushes; else it walks.
+    const auto d = DirectionTools::fromXY(x - previousTileX, y - previousTileY);
+    auto ball = overworld.entities->at(x, y, EntityType::snowball);
+    if (d && ball && (ball->type & EntityType::obstacle) == 0 && overworld.previewingPush) {
+        PreviewingWalk::handFingerToPush(overworld, touch, x, y, *d);
+        return;
+    }
     if (overworld.previewingWalk) {
         overworld.previewingWalk->with(touch);
         overworld.set_inputMode(overworld.previewingWalk);

@@ -8,6 +8,7 @@
 
 #include "entities/Entity.h"
 #include "input/AwaitingInput.h"
+#include "input/PreviewingPush.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
@@ -17,6 +18,7 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "shell/Main.h"
 
 namespace input {
 
@@ -107,6 +109,9 @@ void PreviewingWalk::onTouchMove(platform::Event&) {
     const auto x = static_cast<int32_t>(std::floor(p.x));
     const auto y = static_cast<int32_t>(std::floor(p.y));
     if (x == toX && y == toY) return;
+    const bool fromPlayer = toX == overworld.player->x && toY == overworld.player->y;
+    if ((Main::swipeFromMoveToPush || fromPlayer) && handOverToPush(x, y, getDirection(x - toX, y - toY)))
+        return;
     toX = x;
     toY = y;
     route = getRoute(x, y, nullptr);
@@ -146,6 +151,31 @@ void PreviewingWalk::onTouchEnd(platform::Event&) {
         }
     }
     if (overworld.inputMode.get() == this) overworld.set_inputMode(overworld.awaitingInput);
+}
+
+bool PreviewingWalk::handOverToPush(int32_t x, int32_t y, std::optional<Direction> d) {
+    auto& push = overworld.previewingPush;
+    if (!push || !touch || !d) return false;
+    if (!overworld.entities->at(x, y, EntityType::snowball) ||
+        holdsExactly(overworld.entities.get(), x, y, EntityType::dizedur))
+        return false;
+    if (!isStandable(x - DirectionTools::toX(*d), y - DirectionTools::toY(*d), nullptr)) return false;
+    handFingerToPush(overworld, touch, x, y, *d);
+    return true;
+}
+
+void PreviewingWalk::handFingerToPush(Overworld& world, const std::shared_ptr<TouchPoint>& touch, int32_t x,
+                                      int32_t y, Direction d) {
+    // The finger reads from just inside the ball on the pushing side, so the drag counts from there.
+    const double ox = d == Direction::Left ? -0.49 : d == Direction::Right ? 0.49 : 0;
+    const double oy = d == Direction::Up ? -0.49 : d == Direction::Down ? 0.49 : 0;
+    platform::Point s = world.camera->get_matrix().transformPoint({x + 0.5 - ox, y + 0.5 - oy});
+    auto& push = *world.previewingPush;
+    push.direction = d;
+    push.mode = PreviewingPushMode::SingleDirection;
+    touch->offset(s.x - (touch->x - touch->offsetX), s.y - (touch->y - touch->offsetY));
+    push.with(touch);
+    world.set_inputMode(world.previewingPush);
 }
 
 std::vector<std::tuple<int32_t, int32_t, std::string>>

@@ -51,6 +51,13 @@ class PreviewingWalk : public TouchInputMode {
     virtual void fade(double delay = 0);
     virtual void createArrow(int32_t x, int32_t y, const std::string& animation);
 
+    // Gives the finger to the push preview when it reaches a loose ball in line with a standable
+    // pushing tile; false when it does not.
+    virtual bool handOverToPush(int32_t x, int32_t y, std::optional<Direction> d);
+    // The hand-over itself, shared with the swipe from the player.
+    static void handFingerToPush(Overworld& world, const std::shared_ptr<TouchPoint>& touch, int32_t x,
+                                 int32_t y, Direction d);
+
     // The pieces `draw` would lay, as (x, y, animation), without placing them.
     std::vector<std::tuple<int32_t, int32_t, std::string>> pieces(const std::optional<Route>& route,
                                                                   std::optional<Direction> endDirection);

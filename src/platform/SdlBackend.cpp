@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "platform/Assets.h"
@@ -28,6 +30,10 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    // Devices SDL has no controller mapping for: read as plain joysticks.
+    std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
+    // Controllers whose d-pad is not bound to a hat: their hats are reported as hats.
+    std::set<SDL_JoystickID> rawHats;
 };
 
 namespace {
@@ -35,6 +41,33 @@ namespace {
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// SDL's controller buttons as the ids the game's pad reads: the face buttons 0-3, shoulders 4 and 5,
+// stick clicks 6 and 7, start 8, back 9, guide 10, d-pad 11-14.
+int buttonId(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return 9;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return 10;
+    case SDL_CONTROLLER_BUTTON_START:
+        return 8;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return 6;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return 7;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return 4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return 5;
+    default:
+        return sdlButton;
+    }
+}
+
+double axisValue(Sint16 v) {
+    return std::clamp(v / 32767.0, -1.0, 1.0);
 }
 
 std::uint32_t charCodeFor(SDL_Keycode sym, bool shift) {
@@ -99,6 +132,8 @@ SdlBackend::~SdlBackend() {
     if (stage_) stage_->setHost(nullptr);
     for (auto& [id, pad] : impl_->controllers)
         SDL_GameControllerClose(pad);
+    for (auto& [id, stick] : impl_->joysticks)
+        SDL_JoystickClose(stick);
     gl::uninstall();
     SDL_GL_MakeCurrent(impl_->window, nullptr);
     SDL_GL_DeleteContext(impl_->context);
@@ -238,6 +273,9 @@ void SdlBackend::pumpEvents(Stage& stage) {
                 break;
             }
             impl_->controllers[id] = pad;
+            SDL_GameControllerButtonBind up =
+                SDL_GameControllerGetBindForButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP);
+            if (up.bindType != SDL_CONTROLLER_BINDTYPE_HAT) impl_->rawHats.insert(id);
             JoystickEvent e(JoystickEvent::DEVICE_ADDED, id);
             stage.joystick(e);
             break;
@@ -247,7 +285,32 @@ void SdlBackend::pumpEvents(Stage& stage) {
             if (found == impl_->controllers.end()) break;
             SDL_GameControllerClose(found->second);
             impl_->controllers.erase(found);
+            impl_->rawHats.erase(ev.cdevice.which);
             JoystickEvent e(JoystickEvent::DEVICE_REMOVED, ev.cdevice.which);
+            stage.joystick(e);
+            break;
+        }
+        case SDL_JOYDEVICEADDED: {
+            // Mapped devices come as controllers; the rest are read as plain sticks.
+            if (SDL_IsGameController(ev.jdevice.which)) break;
+            SDL_Joystick* stick = SDL_JoystickOpen(ev.jdevice.which);
+            if (!stick) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+            if (impl_->joysticks.count(id)) {
+                SDL_JoystickClose(stick);
+                break;
+            }
+            impl_->joysticks[id] = stick;
+            JoystickEvent e(JoystickEvent::DEVICE_ADDED, id);
+            stage.joystick(e);
+            break;
+        }
+        case SDL_JOYDEVICEREMOVED: {
+            auto found = impl_->joysticks.find(ev.jdevice.which);
+            if (found == impl_->joysticks.end()) break;
+            SDL_JoystickClose(found->second);
+            impl_->joysticks.erase(found);
+            JoystickEvent e(JoystickEvent::DEVICE_REMOVED, ev.jdevice.which);
             stage.joystick(e);
             break;
         }
@@ -255,20 +318,48 @@ void SdlBackend::pumpEvents(Stage& stage) {
         case SDL_CONTROLLERBUTTONUP: {
             JoystickEvent e(ev.type == SDL_CONTROLLERBUTTONDOWN ? JoystickEvent::BUTTON_DOWN
                                                                 : JoystickEvent::BUTTON_UP,
-                            ev.cbutton.which, ev.cbutton.button);
+                            ev.cbutton.which, buttonId(ev.cbutton.button));
+            stage.joystick(e);
+            break;
+        }
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            if (!impl_->joysticks.count(ev.jbutton.which)) break;
+            JoystickEvent e(ev.type == SDL_JOYBUTTONDOWN ? JoystickEvent::BUTTON_DOWN
+                                                         : JoystickEvent::BUTTON_UP,
+                            ev.jbutton.which, ev.jbutton.button);
             stage.joystick(e);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             auto found = impl_->controllers.find(ev.caxis.which);
+            if (found == impl_->controllers.end()) break;
             JoystickEvent e(JoystickEvent::AXIS_MOVE, ev.caxis.which, ev.caxis.axis);
-            if (found != impl_->controllers.end()) {
-                for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-                    const Sint16 v = SDL_GameControllerGetAxis(found->second, SDL_GameControllerAxis(a));
-                    e.axis.push_back(std::clamp(v / 32767.0, -1.0, 1.0));
-                }
-            }
-            e.x = std::clamp(ev.caxis.value / 32767.0, -1.0, 1.0);
+            for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+                e.axis.push_back(
+                    axisValue(SDL_GameControllerGetAxis(found->second, SDL_GameControllerAxis(a))));
+            e.x = e.axis[SDL_CONTROLLER_AXIS_LEFTX];
+            e.y = e.axis[SDL_CONTROLLER_AXIS_LEFTY];
+            stage.joystick(e);
+            break;
+        }
+        case SDL_JOYAXISMOTION: {
+            auto found = impl_->joysticks.find(ev.jaxis.which);
+            if (found == impl_->joysticks.end()) break;
+            JoystickEvent e(JoystickEvent::AXIS_MOVE, ev.jaxis.which, ev.jaxis.axis);
+            for (int a = 0; a < SDL_JoystickNumAxes(found->second); ++a)
+                e.axis.push_back(axisValue(SDL_JoystickGetAxis(found->second, a)));
+            e.x = e.axis.size() > 0 ? e.axis[0] : 0;
+            e.y = e.axis.size() > 1 ? e.axis[1] : 0;
+            stage.joystick(e);
+            break;
+        }
+        case SDL_JOYHATMOTION: {
+            // A controller whose mapping reads its d-pad from this hat already sends d-pad buttons.
+            if (!impl_->joysticks.count(ev.jhat.which) && !impl_->rawHats.count(ev.jhat.which)) break;
+            JoystickEvent e(JoystickEvent::HAT_MOVE, ev.jhat.which, ev.jhat.hat);
+            e.x = (ev.jhat.value & SDL_HAT_LEFT) ? -1 : (ev.jhat.value & SDL_HAT_RIGHT) ? 1 : 0;
+            e.y = (ev.jhat.value & SDL_HAT_UP) ? -1 : (ev.jhat.value & SDL_HAT_DOWN) ? 1 : 0;
             stage.joystick(e);
             break;
         }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
@@ -222,6 +223,11 @@ void installHud() {
     LevelHooks::showUndoControl = [] {
         if (auto h = hud(); h && h->undo) h->undo->show();
     };
+    // The pad's own presses reach the HUD once the garden exists; a real key press at any time.
+    Gamepad::showOnHud = [](bool gamepad, bool fromPad) {
+        if (fromPad && !Main::overworld) return;
+        if (auto h = hud()) h->set_gamepad(gamepad);
+    };
 }
 
 void installScreen() {
@@ -275,6 +281,8 @@ void installMenus() {
     MenuHooks::centreCamera = [](Menu&) {
         if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
     };
+    // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
+    MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
 
 } // namespace

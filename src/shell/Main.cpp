@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Frames.h"
 #include "input/AwaitingInput.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
@@ -147,9 +149,11 @@ void Main::initMisc(std::function<void()> done) {
     LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
     Frames::init();
     Keys::init(stage);
+    Gamepad::init(stage);
     Touch::init(stage, platform == TargetPlatform::Dev, mobile);
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
+    input::PreviewingPush::screenDPI = app.backend().screenDPI();
     Progress::init();
     EntityType::initFromText(platform::Assets::getText("assetsizes"), platform::Assets::getText("assetlist"));
     // Game controllers arrive as stage events.

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "dream/DreamHooks.h"
@@ -19,6 +20,7 @@
 #include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
 #include "input/PathFinding.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
@@ -85,6 +87,9 @@ inline void resetStaticServices() {
     PathFinding::resetForTests();
     input::AwaitingInput::gameView = nullptr;
     input::PreviewingSwipeFromPlayer::screenDPI = 96;
+    input::PreviewingPush::screenDPI = 96;
+    input::PreviewingPush::doStumble = nullptr;
+    Gamepad::reset();
     Overworld::resetStatics();
     LevelHooks::reset();
     DreamHooks::reset();

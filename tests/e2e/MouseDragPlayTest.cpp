@@ -1,0 +1,106 @@
+// The real game on the development platform, where the mouse stands in for a finger: a drag from
+// the first level's large ball upwards previews the push and pushes it on release, and a real key
+// press then walks on. Needs a display (run under xvfb-run); moves the pointer, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "GameProcess.h"
+#include "platform/BitmapData.h"
+#include "support/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MouseDragPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        home = fs::temp_directory_path() / ("e2e-drag-" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(storage());
+        std::ofstream(storage() / "config.json") << R"({"fullscreen": false})";
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
+    std::string progress() const {
+        std::string text = testsupport::readFile(storage() / "progress.json");
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text;
+    }
+    bool saved(const std::string& entry) const { return progress().find(entry) != std::string::npos; }
+    static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+
+    fs::path home;
+};
+
+} // namespace
+
+TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png";
+    const fs::path during = shots / "drag_preview.png";
+    fs::remove(during);
+    e2e::GameProcess game(
+        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", during.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    std::string window =
+        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << "no window";
+    // In the 756 x 504 window the first level's tiles are 63 pixels: the large ball (3, 4) is
+    // centred at (472, 328), the tile above it at (472, 265). The pauses outlast the quick-flick
+    // limit, so the drag counts as a considered push.
+    const std::string w = " --window " + window + " ";
+    e2e::run("xdotool windowfocus --sync " + window + " mousemove" + w +
+             "472 330 sleep 0.3 mousedown 1 sleep 0.4" + " mousemove" + w + "472 300 sleep 0.3 mousemove" +
+             w + "472 262 sleep 0.5");
+    ::kill(game.pid(), SIGUSR1);
+    EXPECT_TRUE(waitFor([&] { return fs::exists(during); })) << "no screenshot of the preview";
+    EXPECT_FALSE(saved(R"("type":"large","x":3,"y":3)")) << "nothing moves while the button is held";
+    e2e::run("xdotool mouseup 1");
+    EXPECT_TRUE(waitFor([&] {
+        return saved(R"("180":{"type":"large","x":3,"y":3})") &&
+               saved(R"("1":{"type":"player","x":3,"y":4})");
+    })) << progress();
+    e2e::run("xdotool windowfocus --sync " + window + " key Left");
+    EXPECT_TRUE(waitFor([&] { return saved(R"("1":{"type":"player","x":2,"y":4})"); })) << progress();
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+
+    // The held drag shows the ghost of the pushed ball on the tile above the large one: lighter than
+    // the lawn around it.
+    const auto preview = platform::BitmapData::loadPNG(during.string());
+    auto brightness = [&](int x, int y) {
+        const uint32_t p = preview.getPixel(x, y);
+        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    int lighter = 0;
+    for (int y = 245; y < 285; ++y)
+        for (int x = 452; x < 492; ++x)
+            if (brightness(x, y) > brightness(540, 265) + 30) ++lighter;
+    EXPECT_GT(lighter, 20) << "no preview in " << during;
+}
