@@ -12,6 +12,7 @@
 #include "audio/Audio.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
+#include "editor/LevelArranger.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
@@ -44,6 +45,7 @@
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
 #include "shell/Fonts.h"
+#include "shell/GameHooks.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/Strings.h"
@@ -93,6 +95,9 @@ inline void resetStaticServices() {
     Credits::resetForTests();
     HUDServices::reset();
     HUD::resetStatics();
+    LevelArranger::openFromGarden = nullptr;
+    LevelArranger::attachRenderer = nullptr;
+    GameHooks::editorResources = "resources";
 
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
