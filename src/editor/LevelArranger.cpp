@@ -8,20 +8,27 @@
 #include "devices/Keys.h"
 #include "editor/LayoutFile.h"
 #include "entities/Entity.h"
+#include "entities/SpritesheetAnimator.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
+#include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/MouseEvent.h"
+#include "platform/Shape.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
+#include "render/DisplayListSpritesheetView.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
+#include "render/Spritesheets.h"
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 
 namespace {
+const char* const LABEL_FONT = "fonts/Mathlete-Skinny.otf";
 // What this process wrote to each desktop path, so a copy replaces only its own earlier copy.
 std::map<std::string, std::string>& desktopWrites() {
     static std::map<std::string, std::string> writes;
@@ -54,6 +61,22 @@ LevelArranger::LevelArranger(const std::string& filename, Paths paths)
     camera.height = 18;
     overlay = std::make_shared<platform::Sprite>();
     addChild(overlay);
+    overlayTextField = std::make_shared<platform::TextField>();
+    platform::TextFormat format;
+    if (platform::Assets::exists(LABEL_FONT)) format.font = platform::Assets::getFont(LABEL_FONT);
+    format.size = 24;
+    format.color = 0x000000;
+    format.align = platform::TextAlign::Left;
+    format.leading = -10;
+    overlayTextField->setDefaultTextFormat(format);
+    overlayTextField->setMultiline(true);
+    overlayTextField->setWordWrap(true);
+    overlayTextField->setVisible(false);
+    addChild(overlayTextField);
+    cursor = std::make_shared<platform::Shape>();
+    cursor->setColorTransform(platform::ColorTransform(0.8, 0.8, 0.8, 0.8));
+    cursor->setVisible(false);
+    addChild(cursor);
     makePalette();
     load(platform::FileSystem::readText(this->paths.resourceDir + "/" + filename));
     updateEntityVisibility();
@@ -120,7 +143,8 @@ void LevelArranger::setPaletteVisible(bool visible) {
     if (palette) palette->setVisible(visible);
 }
 
-void LevelArranger::addPaletteButton(double x, double width, std::function<void()> choose) {
+std::shared_ptr<platform::Sprite> LevelArranger::addPaletteButton(double x, double width,
+                                                                  std::function<void()> choose) {
     auto button = std::make_shared<platform::Sprite>();
     button->graphics().beginFill(0x000000, 1.0);
     button->graphics().drawRect(0, 0, width, 1);
@@ -129,26 +153,72 @@ void LevelArranger::addPaletteButton(double x, double width, std::function<void(
     button->setScaleY(48);
     button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [choose](platform::Event&) { choose(); });
     palette->addChild(button);
+    return button;
+}
+
+void LevelArranger::addModeButton(double x, const std::string& iconSheet, std::function<void()> choose) {
+    auto button = std::make_shared<platform::Sprite>();
+    // The round button and its icon are drawn 64 pixels wide; the strip is 48 high.
+    for (const char* name : {"Button", iconSheet.c_str()}) {
+        auto sheet = Spritesheets::spritesheets.find(name);
+        if (sheet == Spritesheets::spritesheets.end()) continue;
+        auto icon = std::make_shared<DisplayListSpritesheetView>(sheet->second);
+        icon->view->still("up");
+        icon->setScaleX(48.0 / 64);
+        icon->setScaleY(48.0 / 64);
+        button->addChild(icon);
+    }
+    // A clear hit area, so the whole slot answers even where the icon is transparent.
+    button->graphics().beginFill(0x000000, 0.0);
+    button->graphics().drawRect(0, 0, 48, 48);
+    button->setX(x);
+    button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [choose](platform::Event&) { choose(); });
+    palette->addChild(button);
+}
+
+double LevelArranger::addEntityButton(int32_t type, double x) {
+    std::optional<std::string> sheet;
+    if (auto found = EntityType::assetNames.find(type); found != EntityType::assetNames.end())
+        sheet = found->second;
+    std::optional<std::string> anim;
+    if (auto found = EntityType::animations.find(type); found != EntityType::animations.end())
+        anim = found->second;
+    int32_t w = 1;
+    if (sheet) {
+        auto width = EntityType::widths.find(*sheet);
+        w = width == EntityType::widths.end() ? 0 : width->second;
+    }
+    if (!anim) {
+        // Ask a probe what it rests on: that frame is the kind's picture.
+        Entity probe(type, &update);
+        sheet = probe.getAssetName();
+        if (type == EntityType::grass) {
+            anim = "grass";
+        } else {
+            probe.doIdle();
+            platform::log("Palette: " + sheet.value_or("") + " " + EntityType::toString(type));
+            if (probe.view && probe.view->animator) anim = probe.view->animator->lastQueuedAnimation;
+            probe.stop();
+        }
+    }
+    const std::string sheetName = sheet.value_or("");
+    auto icon = std::make_shared<DisplayListSpritesheetView>(Spritesheets::get(sheetName));
+    icon->view->still(anim.value_or(""));
+    paletteAnimations[type] = anim.value_or("");
+    addPaletteButton(x, w, [this, type] { choose(type); })->addChild(icon);
+    return w * 48;
 }
 
 void LevelArranger::makePalette() {
     palette = std::make_shared<platform::Sprite>();
     addChild(palette);
     double x = 0;
-    addPaletteButton(x, 1, [this] { startDragMode(); });
+    addModeButton(x, "Drag", [this] { startDragMode(); });
     x += 48;
-    addPaletteButton(x, 1, [this] { startDeleteMode(); });
+    addModeButton(x, "Remove", [this] { startDeleteMode(); });
     x += 48;
-    for (int32_t type : paletteTypes()) {
-        int32_t w = 1;
-        auto sheet = EntityType::assetNames.find(type);
-        if (sheet != EntityType::assetNames.end()) {
-            auto width = EntityType::widths.find(sheet->second);
-            w = width == EntityType::widths.end() ? 0 : width->second;
-        }
-        addPaletteButton(x, w, [this, type] { choose(type); });
-        x += w * 48;
-    }
+    for (int32_t type : paletteTypes())
+        x += addEntityButton(type, x);
     // A press on the strip chooses a button and never paints or selects underneath it.
     palette->addEventListener(platform::MouseEvent::MOUSE_DOWN,
                               [](platform::Event& e) { e.stopPropagation(); });
@@ -365,6 +435,8 @@ void LevelArranger::guarded(const std::function<void()>& action) {
         platform::log(std::string("Layout editor: ") + error.what());
         overlayText = error.what();
         overlayTextVisible = true;
+        overlayTextPlace = platform::Rectangle(10, 10, camera.screenWidth - 20, camera.screenHeight - 68);
+        showOverlayText();
     }
 }
 
@@ -405,12 +477,14 @@ void LevelArranger::onKeyDown(int32_t keyCode) {
 
 void LevelArranger::startDragMode() {
     cursorVisible = false;
+    cursor->setVisible(false);
     dragMode = true;
     setPaletteVisible(false);
 }
 
 void LevelArranger::startDeleteMode() {
     cursorVisible = false;
+    cursor->setVisible(false);
     cursorAnimation.reset();
     overlayTextVisible = false;
     dragMode = false;
@@ -430,18 +504,25 @@ std::vector<int32_t> LevelArranger::paletteTypes() {
 
 void LevelArranger::choose(int32_t type) {
     std::string anim;
-    auto listed = EntityType::animations.find(type);
-    if (listed != EntityType::animations.end()) {
+    if (auto made = paletteAnimations.find(type); made != paletteAnimations.end())
+        anim = made->second;
+    else if (auto listed = EntityType::animations.find(type); listed != EntityType::animations.end())
         anim = listed->second;
-    } else if (type == EntityType::grass) {
+    else if (type == EntityType::grass)
         anim = "grass";
-    } else {
-        anim = EntityType::toString(type);
-    }
     dragMode = false;
     cursorAnimation = anim;
     cursorType = type;
     cursorVisible = true;
+    // The cursor outlines the kind's footprint, in the cursor's units of 48 per tile.
+    cursor->graphics().clear();
+    try {
+        Entity probe(type, nullptr);
+        cursor->graphics().lineStyle(3, 0xF0F0E7, 1.0);
+        cursor->graphics().drawRect(0, 0, probe.width * 48.0, probe.height * 48.0);
+    } catch (const std::exception&) {
+        // A kind without a sheet paints nothing either; the cursor stays empty.
+    }
     overlayTextVisible = false;
     setPaletteVisible(false);
 }
@@ -546,6 +627,11 @@ void LevelArranger::doScroll() {
 void LevelArranger::doPaint() {
     const platform::Point m = mouseTile();
     const auto x = static_cast<int32_t>(std::floor(m.x)), y = static_cast<int32_t>(std::floor(m.y));
+    const platform::Point corner = camera.toScreen({double(x), double(y)});
+    cursor->setX(corner.x);
+    cursor->setY(corner.y);
+    cursor->setScaleX(camera.get_scale() / 48);
+    cursor->setScaleY(camera.get_scale() / 48);
     if (!painting) return;
     removeGroundAt(x, y);
     if (cursorAnimation) {
@@ -566,10 +652,12 @@ void LevelArranger::doPaint() {
 }
 
 void LevelArranger::outline(double x, double y, double width, double height, std::uint32_t color) {
-    // Three screen pixels at any zoom: the overlay is scaled by the camera.
-    const double scale = camera.get_scale();
-    overlay->graphics().lineStyle(scale > 0 ? 3 / scale : 0, color, 0.5);
-    overlay->graphics().drawRect(x, y, width, height);
+    // Drawn in screen pixels, so the line is three pixels at any zoom (lines thinner than one unit
+    // of their shape are drawn one unit wide, and a unit of a tile-scaled overlay is a whole tile).
+    const platform::Point a = camera.toScreen({x, y});
+    const platform::Point b = camera.toScreen({x + width, y + height});
+    overlay->graphics().lineStyle(3, color, 0.5);
+    overlay->graphics().drawRect(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 
 void LevelArranger::doDrag() {
@@ -588,6 +676,10 @@ void LevelArranger::doDrag() {
             outline(l->offsetX, l->offsetY, l->tilesWide, l->tilesHigh, 0x000000);
             overlayText = l->name + " (" + std::to_string(l->levelID) + ")";
             overlayTextVisible = true;
+            const platform::Point a = camera.toScreen({double(l->offsetX), double(l->offsetY)});
+            const platform::Point b =
+                camera.toScreen({double(l->offsetX + l->tilesWide), double(l->offsetY + l->tilesHigh)});
+            overlayTextPlace = platform::Rectangle(a.x + 10, a.y, b.x - a.x - 20, b.y - a.y);
         }
     }
     if (selectedLevels)
@@ -633,11 +725,19 @@ void LevelArranger::tick() {
     doScroll();
     doPaint();
     doDrag();
-    overlay->setX(camera.get_offsetX());
-    overlay->setY(camera.get_offsetY());
-    overlay->setScaleX(camera.get_scale());
-    overlay->setScaleY(camera.get_scale());
     const Bounds& seen = camera.get_bounds();
     for (const auto& view : views->getViews())
         view->render = view->visible && view->intersects(seen);
+    showOverlayText();
+}
+
+void LevelArranger::showOverlayText() {
+    cursor->setVisible(cursorVisible);
+    overlayTextField->setVisible(overlayTextVisible);
+    if (!overlayTextVisible) return;
+    overlayTextField->setText(overlayText);
+    overlayTextField->setX(overlayTextPlace.x);
+    overlayTextField->setY(overlayTextPlace.y);
+    overlayTextField->setWidth(std::max(0.0, overlayTextPlace.width));
+    overlayTextField->setHeight(std::max(0.0, overlayTextPlace.height));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +18,17 @@
 #include "platform/EventDispatcher.h"
 #include "platform/Sprite.h"
 #include "platform/geom/Point.h"
+#include "platform/geom/Rectangle.h"
 #include "render/camera/Camera.h"
 
 class Entity;
 class Renderer;
 class Views;
+
+namespace platform {
+class Shape;
+class TextField;
+} // namespace platform
 
 class LevelArranger : public platform::Sprite, public World {
   public:
@@ -68,6 +75,15 @@ class LevelArranger : public platform::Sprite, public World {
     // The label shown over the hovered level, and the last error or notice for the overlay text.
     std::string overlayText;
     bool overlayTextVisible = false;
+    // Where the label sits on the stage (the hovered level's screen rectangle, or the top left
+    // corner for a message).
+    platform::Rectangle overlayTextPlace;
+    // The field that shows overlayText, above the outlines.
+    std::shared_ptr<platform::TextField> overlayTextField;
+    // The paint cursor: the chosen kind's footprint, outlined on the tile under the mouse.
+    std::shared_ptr<platform::Shape> cursor;
+    // The animation each palette entry shows and paints with, by type.
+    std::map<int32_t, std::string> paletteAnimations;
     // Mouse position in screen pixels and the arrow keys held, fed by the stage listeners.
     double mouseX = 0, mouseY = 0;
     bool left = false, right = false, up = false, down = false;
@@ -110,7 +126,7 @@ class LevelArranger : public platform::Sprite, public World {
 
     // The strip of palette buttons along the bottom of the stage: Drag, Remove, then paletteTypes().
     std::shared_ptr<platform::Sprite> palette;
-    // Outlines of hovered, touched and selected levels, drawn in tile units (placed by the camera).
+    // Outlines of hovered, touched and selected levels, drawn in screen pixels.
     std::shared_ptr<platform::Sprite> overlay;
     void setPaletteVisible(bool visible);
     // Space held: the palette flips once per press.
@@ -132,7 +148,12 @@ class LevelArranger : public platform::Sprite, public World {
   private:
     void makePalette();
     void outline(double x, double y, double width, double height, std::uint32_t color);
-    void addPaletteButton(double x, double width, std::function<void()> choose);
+    std::shared_ptr<platform::Sprite> addPaletteButton(double x, double width, std::function<void()> choose);
+    // One entry of the strip: its icon, its choice; answers its width in pixels.
+    double addEntityButton(int32_t type, double x);
+    // A Drag or Remove button: the round button with the sheet's icon on it, when the sheets exist.
+    void addModeButton(double x, const std::string& iconSheet, std::function<void()> choose);
+    void showOverlayText();
     void onAddedToStage();
     void onRemovedFromStage();
     std::vector<std::pair<platform::EventDispatcher*, platform::ListenerToken>> listeners;

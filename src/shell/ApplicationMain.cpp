@@ -74,6 +74,7 @@ int run(const ApplicationMain::Options& options) {
         }
     });
     if (!options.signalShot.empty()) std::signal(SIGUSR1, requestShot);
+    GameHooks::editorResources = options.resources;
     GameHooks::install();
     Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
@@ -102,6 +103,8 @@ ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& 
             options.startedShot = value();
         } else if (arg == "--signal-shot") {
             options.signalShot = value();
+        } else if (arg == "--resources") {
+            options.resources = value();
         } else if (arg == "--exit-after-first-frame") {
             options.exitAfterFirstFrame = true;
         } else if (arg == "--exit-when-started") {

@@ -7,6 +7,8 @@
 //          --exit-when-started  quit once the first frame of the game's world is shown
 //          --signal-shot PATH  a screenshot at the next frame after each SIGUSR1 (tests drive the
 //                              real game and look at it between their key presses)
+//          --resources DIR  the project's folder of layout files that the layout editor (E on the
+//                           development platform) reads and writes; "resources" when not given
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@ class ApplicationMain {
         std::string signalShot;
         bool exitWhenStarted = false;
         bool exitAfterFirstFrame = false;
+        std::string resources = "resources";
     };
 
     // Throws platform::Error for an unknown option or platform name.

@@ -8,6 +8,7 @@
 #include "devices/Keys.h"
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
+#include "editor/LevelArranger.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
@@ -25,13 +26,18 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/KeyboardEvent.h"
+#include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Stage.h"
+#include "platform/System.h"
 #include "platform/Tween.h"
 #include "render/Overlay.h"
 #include "render/Renderer.h"
+#include "render/Spritesheets.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/GardenWorlds.h"
+#include "shell/AssetNames.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/Strings.h"
@@ -49,6 +55,7 @@ constexpr uint32_t OVERLAY_GARDEN = 0xE7E7F0;
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr int32_t KEY_SPACE = 32;
 constexpr int32_t KEY_ENTER = 13;
+constexpr int32_t KEY_E = 69;
 
 std::shared_ptr<Bubble> bubble() {
     return std::dynamic_pointer_cast<Bubble>(Scene::bubble);
@@ -285,6 +292,67 @@ void installMenus() {
     MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
 
+// Puts `next` in the place of the world shown now and makes it the world the frame loop ticks. The
+// one leaving is kept until the next frame: the swap runs inside its own key handler.
+void swapWorld(const std::shared_ptr<World>& next, const std::shared_ptr<platform::DisplayObject>& shown) {
+    auto leaving = Main::activeWorld;
+    auto* leavingObject = dynamic_cast<platform::DisplayObject*>(leaving.get());
+    platform::DisplayObjectContainer* parent = leavingObject ? leavingObject->parent() : nullptr;
+    if (parent) {
+        const int at = parent->getChildIndex(leavingObject);
+        parent->removeChild(leavingObject);
+        parent->addChildAt(shown, at);
+    }
+    Main::activeWorld = next;
+    platform::MainThread::post([leaving] {});
+}
+
+// O puts a fresh read of the file in the editor's place; E leaves for a new garden built from the
+// shipped layout, as a start would build it. Nothing is saved either way.
+void wireEditor(LevelArranger& editor) {
+    editor.onReload = [](std::unique_ptr<LevelArranger> fresh) {
+        std::shared_ptr<LevelArranger> next(std::move(fresh));
+        wireEditor(*next);
+        swapWorld(next, next);
+    };
+    editor.onLeave = [] {
+        auto garden = Overworld::create();
+        Progress::importHugs(garden->levels);
+        Main::overworld = garden;
+        swapWorld(garden, garden);
+    };
+}
+
+void openEditor(const std::string& filename) {
+    // The palette's Drag and Remove icons are read only when the editor is first wanted.
+    for (const auto& sheet : AssetNames::editorSheets())
+        if (!Spritesheets::spritesheets.count(sheet.name))
+            Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
+    LevelArranger::Paths paths;
+    paths.resourceDir = GameHooks::editorResources;
+    if (auto home = platform::System::getEnv("HOME")) paths.desktopDir = *home + "/Desktop";
+    auto editor = std::make_shared<LevelArranger>(filename, paths);
+    wireEditor(*editor);
+    // The garden's controls mean nothing in the editor; the garden shows them again on return.
+    if (GardenHooks::hideHud) GardenHooks::hideHud(0);
+    swapWorld(editor, editor);
+}
+
+void installEditor() {
+    LevelArranger::openFromGarden = openEditor;
+    LevelArranger::attachRenderer = [](LevelArranger* editor) {
+        if (!Scene::game) return;
+        if (!editor) {
+            Scene::game->setRender(nullptr);
+            return;
+        }
+        Scene::game->setRender([editor](const platform::Rectangle& rect) {
+            Scene::game->setMatrix(editor->camera.get_matrix());
+            if (editor->renderer && Renderer::initialized) editor->renderer->render(*Scene::game, rect);
+        });
+    };
+}
+
 } // namespace
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
@@ -293,6 +361,16 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
         const bool ends =
             keyCode == KEY_ESCAPE || (world.endingText && (keyCode == KEY_SPACE || keyCode == KEY_ENTER));
         if (!world.ended && ends) world.stopEnding();
+        return;
+    }
+    if (keyCode == KEY_E && Main::platform == TargetPlatform::Dev && LevelArranger::openFromGarden) {
+        // A layout that cannot be read leaves the garden as it was and says why.
+        try {
+            LevelArranger::openFromGarden(Progress::canDream() ? "layout_dream.txt" : "layout.txt");
+        } catch (const std::exception& error) {
+            platform::log(std::string("Layout editor: ") + error.what());
+            world.showThoughtBubble(error.what());
+        }
         return;
     }
     if (keyCode == KEY_ESCAPE) {
@@ -326,4 +404,5 @@ void GameHooks::install() {
         GardenWorlds::buildWorlds();
         return Main::dreamWorld;
     };
+    installEditor();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Overworld;
 
@@ -16,4 +17,6 @@ class GameHooks {
     // What the garden does with a key beside the idle input mode (which takes the steps, undo and
     // reset): Escape opens the settings, and a step key dismisses the title.
     static void keyDown(Overworld& world, int32_t keyCode);
+    // The project's folder of layout files, which the layout editor reads and writes.
+    static inline std::string editorResources = "resources";
 };

@@ -17,11 +17,13 @@
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
+#include "platform/Error.h"
 #include "platform/FocusEvent.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/System.h"
+#include "platform/TextRenderer.h"
 #include "platform/Tween.h"
 #include "platform/gl/GL.h"
 #include "render/Atlases.h"
@@ -54,6 +56,19 @@ constexpr int KEY_ENTER = 13;
 constexpr int KEY_F = 70;
 constexpr int KEY_F11 = 122;
 constexpr double HANDOVER_SECONDS = 0.5;
+
+// Opens every font file of the pack once, so a missing or damaged font stops the start with its
+// name instead of leaving texts blank whenever they are first drawn.
+void checkFonts() {
+    for (const auto& font : AssetNames::fonts()) {
+        if (!platform::Assets::exists(font.file))
+            throw platform::Error("Font file does not exist: " + font.file);
+        platform::TextFormat format;
+        format.font = platform::Assets::getFont(font.file);
+        format.size = 12;
+        platform::TextRenderer::layout("A", format);
+    }
+}
 
 platform::Application* currentApp() {
     return platform::Application::current();
@@ -142,11 +157,20 @@ void Main::initMisc(std::function<void()> done) {
     Config::setVolumes(std::make_shared<AudioVolumes>());
     Config::init();
     Strings::load(platform::Assets::getText("strings"));
+    // Without its first language every text of the game would show as its key: a damaged table.
+    if (!Strings::languages.count(Strings::DEFAULT_LANGUAGE))
+        throw platform::Error("String table has no \"" + Strings::DEFAULT_LANGUAGE + "\" column: strings");
     Strings::chooseLanguage(Config::language, platform::System::language());
     Files::init();
     // Without a GL context (the headless back end) nothing is drawn, so there is no shader to build.
     if (platform::gl::isInstalled()) Renderer::init();
     LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
+    // A level without a grid has no rectangle to place; the layout and the garden cannot use it.
+    if (LevelData::levels.empty()) throw platform::Error("Level texts hold no level: levels");
+    for (size_t i = 0; i < LevelData::levels.size(); ++i)
+        if (LevelData::getLevelWidth(static_cast<int32_t>(i)) == 0)
+            throw platform::Error("Level texts: level " + std::to_string(i) + " has no grid: levels");
+    checkFonts();
     Frames::init();
     Keys::init(stage);
     Gamepad::init(stage);

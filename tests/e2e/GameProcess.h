@@ -26,7 +26,7 @@ class GameProcess {
   public:
     GameProcess(const std::filesystem::path& home, std::vector<std::string> args,
                 const std::string& assets = "")
-        : output_(home / "stdout.txt") {
+        : output_(home / "stdout.txt"), errors_(home / "stderr.txt") {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -48,6 +48,7 @@ class GameProcess {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -76,9 +77,12 @@ class GameProcess {
     }
     void terminate() { ::kill(pid_, SIGTERM); }
     std::string output() const { return testsupport::readFile(output_); }
+    // What the game logged (its log lines go to standard error).
+    std::string errors() const { return testsupport::readFile(errors_); }
 
   private:
     std::filesystem::path output_;
+    std::filesystem::path errors_;
     pid_t pid_ = -1;
     std::optional<int> status_;
 };

@@ -11,10 +11,12 @@
 
 #include "editor/LevelArranger.h"
 #include "entities/Entity.h"
+#include "entities/SpritesheetAnimator.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/FileSystem.h"
 #include "platform/Stage.h"
+#include "render/DisplayListSpritesheetView.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/Views.h"
@@ -372,6 +374,40 @@ TEST_F(Editor, PaletteListsTheGroundKindsThenEveryObstacle) {
     EXPECT_FALSE(ed.dragMode);
     ed.onKeyDown(8);
     EXPECT_FALSE(ed.cursorAnimation);
+}
+
+// Each entry's icon is the frame that painting with it lays, whether the kind lists its animation or
+// a probe finds its resting frame; a kind whose sheet is missing stops the editor from opening.
+TEST_F(Editor, EveryPaletteIconShowsTheFramePaintingLays) {
+    auto& ed = open();
+    const auto types = LevelArranger::paletteTypes();
+    ASSERT_EQ(ed.palette->numChildren(), static_cast<int>(2 + types.size()));
+    for (size_t i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(EntityType::toString(types[i]));
+        auto button =
+            std::dynamic_pointer_cast<platform::Sprite>(ed.palette->getChildAt(static_cast<int>(2 + i)));
+        ASSERT_TRUE(button && button->numChildren() == 1);
+        auto icon = std::dynamic_pointer_cast<DisplayListSpritesheetView>(button->getChildAt(0));
+        ASSERT_TRUE(icon && icon->view->animator->animation);
+        ed.choose(types[i]);
+        mouseAt(-40.5, -40.5);
+        ed.onMouseDown(false);
+        ed.doPaint();
+        ed.onMouseUp();
+        const auto painted = ed.overworldLevel->entities->all().back();
+        EXPECT_EQ(painted->type, types[i]);
+        EXPECT_EQ(painted->view->animator->animation->name, icon->view->animator->animation->name);
+    }
+    editor.reset();
+
+    const std::string sheet = EntityType::assetNames.at(EntityType::obstacleIDs.back());
+    Spritesheets::spritesheets.erase(sheet);
+    try {
+        open();
+        FAIL() << "opened without the sheet " << sheet;
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Spritesheet does not exist: " + sheet);
+    }
 }
 
 TEST_F(Editor, WheelZoomIsBounded) {

@@ -14,6 +14,7 @@
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "dream/DreamHooks.h"
+#include "editor/LevelArranger.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
@@ -47,6 +48,7 @@
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
 #include "shell/Fonts.h"
+#include "shell/GameHooks.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/Strings.h"
@@ -100,6 +102,9 @@ inline void resetStaticServices() {
     Credits::resetForTests();
     HUDServices::reset();
     HUD::resetStatics();
+    LevelArranger::openFromGarden = nullptr;
+    LevelArranger::attachRenderer = nullptr;
+    GameHooks::editorResources = "resources";
 
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
