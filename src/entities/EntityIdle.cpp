@@ -7,12 +7,22 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/Random.h"
 
 namespace {
 
 // The resting frame of a ball or of the grass under one, by what lies in the same cell.
 bool holds(const Entity& e, int32_t type) {
     return e.parent && e.parent->at(e.x, e.y, type) != nullptr;
+}
+
+// Which of a floor picture's frames a cell shows: a fixed draw per cell, like the hedges' variants, so
+// a lawn shows no stamp repeated on every tile but looks the same on every run. The still takes the
+// number modulo the frames the animation holds, so a picture drawn once shows that one everywhere.
+int floorVariant(int32_t x, int32_t y) {
+    const auto seed =
+        static_cast<int32_t>(static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u);
+    return Random::int_(2147483647, 0, seed);
 }
 
 } // namespace
@@ -28,28 +38,28 @@ void Entity::doIdle() {
     }
     case EntityType::grass:
         if (holds(*this, EntityType::large))
-            still("large");
+            still("large", floorVariant(x, y));
         else if (holds(*this, EntityType::medium))
-            still("medium");
+            still("medium", floorVariant(x, y));
         else if (holds(*this, EntityType::small))
-            still("small");
+            still("small", floorVariant(x, y));
         else
-            still("grass");
+            still("grass", floorVariant(x, y));
         return;
     case EntityType::snow:
-        still("snow");
+        still("snow", floorVariant(x, y));
         return;
     case EntityType::dirt:
-        still("dirt");
+        still("dirt", floorVariant(x, y));
         return;
     case EntityType::empty:
-        still("grass");
+        still("grass", floorVariant(x, y));
         return;
     case EntityType::blobs:
-        still("blobs");
+        still("blobs", floorVariant(x, y));
         return;
     case EntityType::sludge:
-        still("sludge");
+        still("sludge", floorVariant(x, y));
         return;
     case EntityType::entrance_horizontal_open:
     case EntityType::entrance_vertical_open:
@@ -61,7 +71,7 @@ void Entity::doIdle() {
         still("closed");
         return;
     case EntityType::ice:
-        still("ice");
+        still("ice", floorVariant(x, y));
         return;
     case EntityType::background:
         still("green");

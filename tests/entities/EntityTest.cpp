@@ -321,6 +321,77 @@ TEST(Entity, RestingFramesFollowWhatSharesTheCell) {
     EXPECT_EQ(rested(*lone), "small");
 }
 
+namespace {
+
+// A floor sheet whose named pictures hold `frames` drawn variants each.
+void floorWithVariants(const std::vector<std::string>& names, int frames) {
+    auto sheet = std::make_shared<Spritesheet>("Floor");
+    for (const auto& name : names) {
+        const int first = static_cast<int>(sheet->frames.size());
+        auto animation = std::make_shared<SpritesheetAnimation>(name, frames);
+        for (int i = 0; i < frames; ++i) {
+            animation->frames[static_cast<size_t>(i)] = std::make_shared<SpritesheetFrame>(i, 0);
+            sheet->frames.push_back(animation->frames[static_cast<size_t>(i)]);
+        }
+        sheet->animations[name] = animation;
+        sheet->animationMap[name] = std::make_shared<Animation>(name, first, first + frames - 1);
+    }
+    Spritesheets::spritesheets["Floor"] = sheet;
+}
+
+// The variant a resting floor shows, from the frame its view holds.
+int variantShown(EntityRig& rig, const std::shared_ptr<Entity>& e) {
+    e->doIdle();
+    rig.frame();
+    return e->view->animator->offset;
+}
+
+} // namespace
+
+TEST(Entity, FloorsShowAVariantChosenByTheirCell) {
+    EntityRig rig;
+    floorWithVariants({"grass", "small", "large", "snow", "blobs", "sludge"}, 4);
+    // Over a block of lawn every variant shows, in near even shares, and most neighbours differ.
+    std::map<int, int> seen;
+    int sameAsLeft = 0, pairs = 0;
+    for (int32_t y = -6; y < 14; ++y) {
+        int left = -1;
+        for (int32_t x = -8; x < 12; ++x) {
+            const int v = variantShown(rig, rig.make(EntityType::grass, x, y));
+            ASSERT_GE(v, 0);
+            ASSERT_LT(v, 4);
+            ++seen[v];
+            if (left >= 0) {
+                ++pairs;
+                sameAsLeft += v == left;
+            }
+            left = v;
+        }
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [v, n] : seen)
+        EXPECT_NEAR(n, 100, 35) << "variant " << v;
+    EXPECT_LT(sameAsLeft, pairs / 2);
+
+    // A cell keeps its variant across a fresh entity, a ball resting on it and the other floor kinds,
+    // so grass pressed by a ball is the same lawn, and a run shows the same garden as the last.
+    Entities grid;
+    auto grass = rig.make(EntityType::grass, 5, -3);
+    grid.add(grass);
+    const int plain = variantShown(rig, grass);
+    EXPECT_EQ(variantShown(rig, rig.make(EntityType::grass, 5, -3)), plain);
+    grid.add(rig.make(EntityType::large, 5, -3));
+    EXPECT_EQ(variantShown(rig, grass), plain);
+    EXPECT_EQ(rested(*grass), "large");
+    for (int32_t type : {EntityType::snow, EntityType::blobs, EntityType::sludge, EntityType::empty})
+        EXPECT_EQ(variantShown(rig, rig.make(type, 5, -3)), plain) << EntityType::toString(type);
+
+    // A picture drawn once shows that one frame on every cell.
+    floorWithVariants({"grass"}, 1);
+    for (int32_t x = 0; x < 6; ++x)
+        EXPECT_EQ(variantShown(rig, rig.make(EntityType::grass, x, 2)), 0);
+}
+
 TEST(Entity, PlayerSnowmanPartsAndButterfliesRestThroughTheirLevel) {
     EntityRig rig;
     Level level(-1, 0, nullptr, nullptr, 0, 0);

@@ -156,6 +156,30 @@ TEST_F(Pack, BallsThatVanishShowNothingOnTheirLastFrame) {
     }
 }
 
+TEST_F(Pack, PatternedFloorsVaryByCellAndKeepTheirLawnUnderABall) {
+    SheetFile sheet = readSheet(path(AssetNames::sheetId("Floor")));
+    std::map<std::string, std::vector<std::vector<SheetElement>>> by(sheet.animations.begin(),
+                                                                     sheet.animations.end());
+    // Each cell shows one frame of these; drawn once they would repeat the same stamp on every tile.
+    for (const char* name : {"grass", "snow", "blobs", "sludge"}) {
+        const auto& frames = by.at(name);
+        std::set<std::string> pictures;
+        for (const auto& f : frames)
+            pictures.insert(f.front().texture);
+        EXPECT_GE(pictures.size(), 3u) << name;
+        EXPECT_EQ(pictures.size(), frames.size()) << name;
+    }
+    // A cell's grass keeps its picture when a ball rests on it or leaves: frame k of the pressed grass
+    // is frame k of the lawn with the ball's ring over it.
+    const auto& lawn = by.at("grass");
+    for (const char* pressed : {"small", "medium", "large"}) {
+        const auto& frames = by.at(pressed);
+        ASSERT_EQ(frames.size(), lawn.size()) << pressed;
+        for (size_t k = 0; k < frames.size(); ++k)
+            EXPECT_EQ(frames[k].front().texture, lawn[k].front().texture) << pressed << " frame " << k;
+    }
+}
+
 TEST_F(Pack, SnowmenOfTheLevelTextsHaveTheirDecorations) {
     if (!has("levels")) GTEST_SKIP() << "no level texts in the pack yet";
     SheetFile sheet = readSheet(path(AssetNames::sheetId("Snowball")));

@@ -45,14 +45,66 @@ DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, do
     };
 }
 
-DrawFn grassTile(uint32_t seed) {
+// How many pictures each patterned floor has; the game picks one per cell, the same on every run.
+constexpr int VARIANTS = 4;
+
+// Within this many pixels of a tile's edge every variant of a floor draws the same details, wrapped round
+// the tile, so any two variants side by side join without a seam; inside it each variant has its own.
+constexpr double BAND = 6;
+
+bool inBand(double x, double y) {
+    return x < BAND || x > 48 - BAND || y < BAND || y > 48 - BAND;
+}
+
+// Details spread evenly over the tile from `seed`, in a grid of n x n cells with a random spot in each:
+// `edge` keeps those in the band, otherwise those inside it. `detail` draws one at (x, y), wrapped.
+void scatter(uint32_t seed, int n, bool edge, const std::function<void(Random&, double, double)>& detail) {
+    Random r(seed);
+    const double cell = 48.0 / n;
+    for (int i = 0; i < n * n; ++i) {
+        double x = (i % n) * cell + r.range(0, cell), y = (i / n) * cell + r.range(0, cell);
+        Random own(seed * 31u + static_cast<uint32_t>(i));
+        if (inBand(x, y) == edge) detail(own, x, y);
+    }
+}
+
+// A speckled tile whose speckles near the edge are shared by every variant and whose inner ones are the
+// variant's own.
+DrawFn variedTile(Rgb base, Rgb speck, uint32_t seed, int perSide, double speckSize, double speckAlpha,
+                  int variant) {
     return [=](cairo_t* cr) {
+        source(cr, base);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_fill(cr);
+        auto one = [&](Random& r, double x, double y) {
+            double rx = speckSize * r.range(0.6, 1.2), ry = speckSize * r.range(0.4, 0.8);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, rx, ry);
+                source(cr, speck, speckAlpha);
+                cairo_fill(cr);
+            });
+        };
+        scatter(seed, perSide, true, one);
+        scatter(seed + 1000u + 37u * static_cast<uint32_t>(variant), perSide, false, one);
+    };
+}
+
+DrawFn grassTile(int variant) {
+    return [=](cairo_t* cr) {
+        source(cr, GRASS);
+        cairo_rectangle(cr, 0, 0, 48, 48);
+        cairo_fill(cr);
         // Many small, faint marks spread evenly read as a lawn; a few bold ones would read as a
         // stamp repeated on every cell.
-        tile(GRASS, lighter(GRASS, 0.2), seed, 14, 1.2, 0.45)(cr);
-        Random r(seed + 7);
-        for (int i = 0; i < 16; ++i) {
-            double x = (i % 4) * 12 + r.range(0, 12), y = (i / 4) * 12 + r.range(0, 12);
+        auto speck = [&](Random& r, double x, double y) {
+            double rx = 1.2 * r.range(0.6, 1.2), ry = 1.2 * r.range(0.4, 0.8);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, rx, ry);
+                source(cr, lighter(GRASS, 0.2), 0.45);
+                cairo_fill(cr);
+            });
+        };
+        auto blades = [&](Random& r, double x, double y) {
             double lean = r.range(-1.5, 0.5), tall = r.range(2.5, 4);
             double alpha = r.range(0.3, 0.55);
             wrapped(cr, [&](double dx, double dy) {
@@ -62,6 +114,52 @@ DrawFn grassTile(uint32_t seed) {
                 cairo_line_to(cr, x + dx + 2.2 + lean * 0.5, y + dy - tall * 0.8);
                 stroke(cr, darker(GRASS, 0.16), 0.8, alpha);
             });
+        };
+        const uint32_t own = 101u + 17u * static_cast<uint32_t>(variant);
+        scatter(11, 4, true, speck);
+        scatter(18, 4, true, blades);
+        scatter(own, 4, false, speck);
+        scatter(own + 7, 4, false, blades);
+        // Each variant has its own small feature well inside the tile: a darker tuft, a few clover
+        // leaves, a pale patch or two tiny flowers, so neighbouring tiles do not match.
+        Random r(own + 3);
+        double fx = r.range(14, 34), fy = r.range(14, 34);
+        switch (variant % VARIANTS) {
+        case 0:
+            for (int i = 0; i < 5; ++i) {
+                double a = -PI / 2 + (i - 2) * 0.35;
+                cairo_move_to(cr, fx + (i - 2) * 1.2, fy + 2);
+                cairo_line_to(cr, fx + (i - 2) * 1.2 + std::cos(a) * 5, fy + 2 + std::sin(a) * 5);
+            }
+            stroke(cr, darker(GRASS, 0.22), 0.9, 0.55);
+            break;
+        case 1:
+            for (int i = 0; i < 3; ++i) {
+                double a = i * 2 * PI / 3 - PI / 2;
+                ellipse(cr, fx + std::cos(a) * 1.6, fy + std::sin(a) * 1.6, 1.6, 1.6);
+                source(cr, darker(GRASS, 0.12), 0.6);
+                cairo_fill(cr);
+            }
+            break;
+        case 2:
+            ellipse(cr, fx, fy, 6, 3.5);
+            source(cr, lighter(GRASS, 0.12), 0.35);
+            cairo_fill(cr);
+            break;
+        default:
+            for (double dx : {0.0, 5.0}) {
+                double cx = fx + dx, cy = fy + dx * 0.4;
+                for (int i = 0; i < 5; ++i) {
+                    double a = i * 2 * PI / 5;
+                    ellipse(cr, cx + std::cos(a) * 0.9, cy + std::sin(a) * 0.9, 0.75, 0.75);
+                }
+                source(cr, hex(0xF7F4EA), 0.85);
+                cairo_fill(cr);
+                ellipse(cr, cx, cy, 0.5, 0.5);
+                source(cr, hex(0xE8C24A), 0.9);
+                cairo_fill(cr);
+            }
+            break;
         }
     };
 }
@@ -97,16 +195,17 @@ DrawFn grassWithFringe(DrawFn inner) {
     };
 }
 
-DrawFn snowTile() {
-    return [](cairo_t* cr) {
+DrawFn snowTile(int variant) {
+    return [=](cairo_t* cr) {
         source(cr, SNOWC);
         cairo_rectangle(cr, 0, 0, 48, 48);
         cairo_fill(cr);
-        // Faint hollows and glints, placed unevenly so a field of tiles shows no grid.
-        Random r(5);
+        // Faint hollows and glints, placed unevenly and differently on each variant, so a field of
+        // tiles shows no grid; they keep off the edges, where the tiles meet.
+        Random r(5 + 13 * static_cast<uint32_t>(variant));
         for (int i = 0; i < 3; ++i) {
-            double x = r.range(8, 40), y = r.range(8, 40);
-            ellipse(cr, x, y, r.range(4, 9), r.range(1.5, 3));
+            double x = r.range(11, 37), y = r.range(8, 40);
+            ellipse(cr, x, y, r.range(4, 8), r.range(1.5, 3));
             source(cr, hex(0xE1E8F3), 0.55);
             cairo_fill(cr);
         }
@@ -181,11 +280,26 @@ void addFloor(Pack& pack) {
     auto still = [&](const std::string& name, const std::string& tex) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
-    std::string grass = pack.texture("Floor/grass", "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
-                                     48 + 2 * FRINGE, grassWithFringe(grassTile(11)));
-    std::string snow = pack.texture("Floor/snow", "Floor", 0, 0, 48, 48, snowTile(), true);
-    still("grass", grass);
-    still("snow", snow);
+    // Patterned floors hold VARIANTS frames; the game shows one per cell. Grass under a resting ball is
+    // the same lawn with the ball's pressed ring over it, so the cell keeps its picture when a ball
+    // comes or goes.
+    auto varied = [&](const std::string& name, const std::function<std::string(int)>& texture,
+                      const std::string& overlay = "") {
+        auto& a = sheet.add(name);
+        for (int v = 0; v < VARIANTS; ++v) {
+            Frame f{place(texture(v), 0, 0)};
+            if (!overlay.empty()) f.push_back(place(overlay, 0, 0));
+            a.frames.push_back(f);
+        }
+    };
+    auto grass = [&](int v) {
+        return pack.texture("Floor/grass_" + std::to_string(v), "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
+                            48 + 2 * FRINGE, grassWithFringe(grassTile(v)));
+    };
+    varied("grass", grass);
+    varied("snow", [&](int v) {
+        return pack.texture("Floor/snow_" + std::to_string(v), "Floor", 0, 0, 48, 48, snowTile(v), true);
+    });
     still("dirt", pack.texture("Floor/dirt", "Floor", 0, 0, 48, 48,
                                tile(DIRT, darker(DIRT, 0.2), 3, 14, 1.6, 0.6), true));
     still("ice", pack.texture(
@@ -199,22 +313,26 @@ void addFloor(Pack& pack) {
                          stroke(cr, hex(0xFFFFFF), 2, 0.6);
                      },
                      true));
-    still("blobs", pack.texture(
-                       "Floor/blobs", "Floor", 0, 0, 48, 48,
-                       [](cairo_t* cr) {
-                           tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
-                           Random r(4);
-                           for (int i = 0; i < 9; ++i) {
-                               double x = (i % 3) * 16 + r.range(0, 16), y = (i / 3) * 16 + r.range(0, 16);
-                               double rr = r.range(3, 6);
-                               wrapped(cr, [&](double dx, double dy) {
-                                   shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
-                               });
-                           }
-                       },
-                       true));
-    still("sludge", pack.texture("Floor/sludge", "Floor", 0, 0, 48, 48,
-                                 tile(hex(0x6E6490), hex(0x8C7FB3), 31, 12, 2.4, 0.5), true));
+    varied("blobs", [&](int v) {
+        return pack.texture(
+            "Floor/blobs_" + std::to_string(v), "Floor", 0, 0, 48, 48,
+            [v](cairo_t* cr) {
+                tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
+                auto blob = [&](Random& r, double x, double y) {
+                    double rr = r.range(3, 6);
+                    wrapped(cr, [&](double dx, double dy) {
+                        shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
+                    });
+                };
+                scatter(4, 3, true, blob);
+                scatter(40u + 11u * static_cast<uint32_t>(v), 3, false, blob);
+            },
+            true);
+    });
+    varied("sludge", [&](int v) {
+        return pack.texture("Floor/sludge_" + std::to_string(v), "Floor", 0, 0, 48, 48,
+                            variedTile(hex(0x6E6490), hex(0x8C7FB3), 31, 4, 2.4, 0.5, v), true);
+    });
     still("green", pack.texture("Floor/green", "Floor", 0, 0, 48, 48,
                                 tile(darker(GRASS, 0.1), darker(GRASS, 0.2), 41, 6, 1.5, 0.5), true));
     // Grass under a resting ball: pressed flat in a ring the size of the ball.
@@ -222,13 +340,13 @@ void addFloor(Pack& pack) {
     const double radius[] = {10, 14, 19};
     for (int i = 0; i < 3; ++i) {
         double r = radius[i];
-        still(sizes[i], pack.texture(std::string("Floor/pressed_") + sizes[i], "Floor", -FRINGE, -FRINGE,
-                                     48 + 2 * FRINGE, 48 + 2 * FRINGE, grassWithFringe([=](cairo_t* cr) {
-                                         grassTile(11)(cr);
-                                         ellipse(cr, 24, 36, r, r * 0.45);
-                                         source(cr, darker(GRASS, 0.15), 0.5);
-                                         cairo_fill(cr);
-                                     })));
+        std::string ring = pack.texture(std::string("Floor/pressed_") + sizes[i], "Floor", 24 - r - 1,
+                                        36 - r * 0.45 - 1, 2 * r + 2, r * 0.9 + 2, [=](cairo_t* cr) {
+                                            ellipse(cr, 24, 36, r, r * 0.45);
+                                            source(cr, darker(GRASS, 0.15), 0.5);
+                                            cairo_fill(cr);
+                                        });
+        varied(sizes[i], grass, ring);
     }
     // Tracks grow across the tile with the ball, then rest complete.
     for (bool dream : {false, true}) {

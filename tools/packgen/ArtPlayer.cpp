@@ -27,12 +27,6 @@ struct Pose {
     bool eyesShut = false;
     int look = 0; // head tilt: -1 down, 1 up
     int kick = 0; // the front foot lifted toward the facing
-    std::string key() const {
-        std::ostringstream s;
-        s << "Player/" << DIRS[dir] << "_s" << stride << "_a" << arms << "_b" << bob
-          << (sitting ? "_sit" : "") << (eyesShut ? "_zz" : "") << "_l" << look << "_k" << kick;
-        return s.str();
-    }
 };
 
 // A held pose breathes: down through a half-way pose and back up through it again, so a loop of n
@@ -52,11 +46,32 @@ void mitten(cairo_t* cr, double x, double y) {
     shadedCircle(cr, MITTEN, x, y, 3.6);
 }
 
-void drawFigure(cairo_t* cr, const Pose& p) {
+// The figure is drawn in two layers, so that poses share pictures: what stays on the ground (the shadow,
+// the boots and a seated figure's legs) and everything above it, drawn unlowered; a frame places the
+// upper layer lowered by the pose's `drop`. A breath or a seat then moves a picture rather than needing
+// one of its own.
+double dropOf(const Pose& p) {
+    return p.bob + (p.sitting ? SIT_DROP : 0);
+}
+
+// What the ground layer depends on.
+std::string feetKey(const Pose& p) {
+    std::ostringstream s;
+    s << "Player/feet_" << DIRS[p.dir] << "_s" << p.stride << (p.sitting ? "_sit" : "") << "_k" << p.kick;
+    return s.str();
+}
+
+// What the upper layer depends on: in profile the swinging arm follows the stride.
+std::string upperKey(const Pose& p) {
+    const bool swing = (p.dir == LEFT || p.dir == RIGHT) && p.arms == ARMS_DOWN;
+    std::ostringstream s;
+    s << "Player/body_" << DIRS[p.dir] << "_s" << (swing ? p.stride : 0) << "_a" << p.arms
+      << (p.eyesShut ? "_zz" : "") << "_l" << p.look;
+    return s.str();
+}
+
+void drawFeet(cairo_t* cr, const Pose& p) {
     const double cx = 24;
-    // Seated, the body rests on the bench's seat (about 26 pixels down the bench's cell) with the legs
-    // hanging in front of it down to the ground.
-    const double drop = p.bob + (p.sitting ? SIT_DROP : 0);
     groundShadow(cr, cx, 42, 12, 4.2, p.sitting ? 0.15 : 0.28);
     // Feet: in profile they spread along the walk; seen from the front or back one lifts.
     auto boot = [&](double x, double y) {
@@ -65,8 +80,10 @@ void drawFigure(cairo_t* cr, const Pose& p) {
     };
     if (p.sitting) {
         double fx = p.dir == LEFT ? -7 : p.dir == RIGHT ? 7 : 0;
+        // The legs start under the seated body (which covers their tops however it breathes) and hang
+        // down to the ground in front of the seat.
         for (double s : {-1.0, 1.0}) {
-            cairo_move_to(cr, cx + s * 5, 30 + drop);
+            cairo_move_to(cr, cx + s * 5, 30 + SIT_DROP);
             cairo_line_to(cr, cx + s * 4 + fx, 38);
         }
         stroke(cr, darker(COAT_DARK, 0.25), 5.5);
@@ -83,6 +100,11 @@ void drawFigure(cairo_t* cr, const Pose& p) {
         // Seen from the front or back a kicked foot swings toward the facing and up.
         boot(cx + 5, 40 - std::max(0, -p.stride) * 1.5 * back - std::abs(p.kick) * 2.5 + back * p.kick * 2);
     }
+}
+
+void drawUpper(cairo_t* cr, const Pose& p) {
+    const double cx = 24;
+    const double drop = 0; // the frame lowers this layer
     // Arms behind the body when seen from the back, in front otherwise.
     auto arms = [&](bool front) {
         bool facingAway = p.dir == UP;
@@ -236,9 +258,13 @@ void drawFigure(cairo_t* cr, const Pose& p) {
     arms(true);
 }
 
-std::string poseTexture(Pack& pack, const Pose& p) {
-    // Room all round the figure, so no pose (a raised arm, a seated figure's dropped coat) is cut off.
-    return pack.texture(p.key(), "Player", -4, -22, 56, 76, [p](cairo_t* cr) { drawFigure(cr, p); });
+// Room all round the figure, so no pose (a raised arm, a seated figure's legs) is cut off; the atlas
+// keeps only what is drawn.
+std::string feetTexture(Pack& pack, const Pose& p) {
+    return pack.texture(feetKey(p), "Player", -4, -22, 56, 76, [p](cairo_t* cr) { drawFeet(cr, p); });
+}
+std::string upperTexture(Pack& pack, const Pose& p) {
+    return pack.texture(upperKey(p), "Player", -4, -22, 56, 76, [p](cairo_t* cr) { drawUpper(cr, p); });
 }
 
 struct Step {
@@ -249,16 +275,14 @@ struct Step {
 
 Frame frameOf(Pack& pack, const Step& s) {
     Frame f;
-    std::string tex = poseTexture(pack, s.pose);
-    if (s.turn != 0) {
-        // Turn about the feet: the origin moves so the point (24, 42) stays put.
-        double c = std::cos(s.turn), sn = std::sin(s.turn);
-        double px = 24, py = 42;
-        double tx = px - (c * px - sn * py) + s.x, ty = py - (sn * px + c * py) + s.y;
-        f.push_back(Element{tex, 1, c, sn, -sn, c, tx, ty});
-    } else {
-        f.push_back(place(tex, s.x, s.y));
-    }
+    // Turn about the feet: the origin moves so the point (24, 42) stays put.
+    double c = std::cos(s.turn), sn = std::sin(s.turn);
+    double px = 24, py = 42;
+    double tx = px - (c * px - sn * py) + s.x, ty = py - (sn * px + c * py) + s.y;
+    f.push_back(Element{feetTexture(pack, s.pose), 1, c, sn, -sn, c, tx, ty});
+    // The upper layer lowered by the pose's drop along the figure's own (turned) up.
+    const double drop = dropOf(s.pose);
+    f.push_back(Element{upperTexture(pack, s.pose), 1, c, sn, -sn, c, tx - sn * drop, ty + c * drop});
     // The thought bubble's anchor: above the hat, from the cell's centre and top.
     f.push_back(place("Player/Bubble Position", s.x + (s.turn * 30),
                       s.y - 6 + s.pose.bob + (s.pose.sitting ? SIT_DROP : 0)));

@@ -44,8 +44,19 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
     for (auto& sheet : pack.sheets())
         if (sheet->file == sheetFile)
             for (auto& a : sheet->animations)
-                if (a.name == anim) return a.frames.at(std::min(index, a.frames.size() - 1));
+                if (a.name == anim) return a.frames.at(index % a.frames.size());
     throw std::runtime_error("no " + sheetFile + ":" + anim);
+}
+
+// The frame of a floor picture the game shows on cell (x, y): one seeded Park-Miller draw from the cell,
+// the way the game's resting floors choose; the frame list is indexed modulo its length.
+size_t floorVariant(int x, int y) {
+    const int64_t seed =
+        static_cast<int32_t>(static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u);
+    const int64_t s = seed + 567, hi = s / 127773, lo = s - hi * 127773;
+    int64_t t = 16807 * lo - 2836 * hi;
+    if (t < 0) t += 2147483647;
+    return static_cast<size_t>(t);
 }
 
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
@@ -70,7 +81,8 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool
                              x, y,
                              border ? 303
                              : snow ? 101
-                                    : 202});
+                                    : 202,
+                             floorVariant(x, y)});
             if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4)) {
                 const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
                 items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});

@@ -14,6 +14,7 @@
 
 #include "Atlases.h"
 #include "Contact.h"
+#include "FontMetrics.h"
 #include "Pack.h"
 #include "Sound.h"
 #include "Writers.h"
@@ -124,7 +125,18 @@ void copyFonts(const fs::path& out, std::map<std::string, std::string>& manifest
     for (const auto& font : AssetNames::fonts()) {
         const Source& src = *byId.at(font.file);
         std::string name = fs::path(src.file).filename().string();
-        fs::copy_file(src.file, out / "fonts" / name, fs::copy_options::overwrite_existing);
+        if (&src == &comic) {
+            // The bubble sets its font at 48 points with lines 20 points closer than the font's own, and
+            // starts a three-line text 80 units above the cloud's middle; the cloud holds about 44 units
+            // each way. Drawn as it comes, the face is too big for that: its first line stands above the
+            // cloud. So the bubble gets the face with a larger em (letters about 23 units tall to the
+            // em) and a tall ascender that puts the first line's capitals at the cloud's top inside edge,
+            // which leaves three lines 36 units apart with the last one's tails inside the cloud too.
+            name = "ComicNeue-Bubble.otf";
+            writeFontWithMetrics(src.file, (out / "fonts" / name).string(), {2087, 2148, -250});
+        } else {
+            fs::copy_file(src.file, out / "fonts" / name, fs::copy_options::overwrite_existing);
+        }
         fs::copy_file(src.copyright, out / "fonts" / ("LICENSE-" + src.licenceName + ".txt"),
                       fs::copy_options::overwrite_existing);
         manifest[font.file] = "fonts/" + name;
