@@ -10,11 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "entities/Animation.h"
+#include "entities/Animator.h"
 #include "entities/Dizedur.h"
+#include "entities/SpritesheetAnimator.h"
 #include "model/DirectionTools.h"
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
+#include "render/DisplayListSpritesheetView.h"
+#include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
+#include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -241,6 +247,42 @@ TEST_F(Life, TheStatueShowsTheShareOfRoomsSolvedAtTheFirstVisit) {
     EXPECT_TRUE(played("thought_bubble_open"));
     EXPECT_EQ(player().get_animation(), "inspecting_up");
     EXPECT_EQ(musicChoice(), "background_statue");
+}
+
+// The game's own prompts: the key hints of the reset and undo controls, in the thought bubble.
+TEST(LifePrompts, TheGameShowsTheKeyHintOfResetThenOfUndo) {
+    gardenrig::Garden garden;
+    garden.saveProgress(R"({"level": 1})");
+    GameHooks::install();
+    for (const auto& atlas : AssetNames::atlases())
+        Atlases::load(atlas);
+    for (const auto& sheet : AssetNames::interfaceSheets())
+        if (sheet.name == "ResetBubblePrompt" || sheet.name == "UndoBubblePrompt")
+            Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
+    std::vector<std::string> shown;
+    GardenHooks::showBubbleImage = [&](Overworld&, const std::shared_ptr<platform::DisplayObject>& image,
+                                       double, double) {
+        auto hint = std::dynamic_pointer_cast<DisplayListSpritesheetView>(image);
+        ASSERT_TRUE(hint && hint->view && hint->view->animator->animation);
+        shown.push_back(hint->view->spritesheet->name + " " + hint->view->animator->animation->name);
+    };
+    Overworld& world = garden.build();
+    auto play = [&](const std::string& moves) {
+        for (char c : moves) {
+            garden.press(codeOf(c));
+            ASSERT_TRUE(garden.settle()) << "after " << c;
+        }
+    };
+    play("LUURDLL");
+    EXPECT_EQ(shown, std::vector<std::string>{"ResetBubblePrompt keyboard"});
+    garden.press(RESET);
+    ASSERT_TRUE(garden.settle());
+    shown.clear();
+    garden.sounds.clear();
+    play("LUURDLL");
+    EXPECT_EQ(shown, std::vector<std::string>{"UndoBubblePrompt keyboard"});
+    EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "thought_bubble_open"), 1);
+    EXPECT_EQ(world.state, PlayerState::Still);
 }
 
 struct ObstacleKind {
