@@ -280,7 +280,10 @@ void Level::buildSnowman(const std::shared_ptr<Entity>& head, const std::shared_
     const bool completed = isCurrentlyCompleted();
     if (completed && !hasReentered && !hasCompletedWithoutReentering) {
         hasCompletedWithoutReentering = true;
-        if (!Progress::canDream()) overworld->spawnButterflyIn(*this);
+        if (!Progress::canDream()) {
+            overworld->addButterfly(*this, s->x, s->y);
+            overworld->checkButterflyAchievement();
+        }
     }
     if (completed) CloudSave::saveRequested = true;
 }

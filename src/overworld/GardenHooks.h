@@ -72,12 +72,13 @@ class GardenHooks {
     static inline std::function<void(Menu& menu)> removeMenu;
     static inline std::function<bool(Menu& menu)> menuCentresCamera;
 
-    // Butterflies of the garden.
+    // Butterflies of the garden: when set, these replace the garden's own placing and startling.
     static inline std::function<void(Overworld& world, Level& level)> spawnButterflyIn;
     static inline std::function<void(Overworld& world)> disturbButterflies;
 
     // The camera: the route finder's connected ground around the player (the search itself when
-    // empty), the end of a long hug's zoom, the HUD's undo control on touch screens, a menu's origin on
+    // empty), a long hug that lasted its whole zoom (empty: the garden grants "bff" itself), the HUD's
+    // undo control on touch screens, a menu's origin on
     // the stage, the screen's safe area, and what scales or fades with the camera (bubble offset, gradient
     // overlay, the game view's transform).
     static inline std::function<Bounds(Overworld& world)> nearbyPark;

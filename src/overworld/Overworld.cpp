@@ -9,6 +9,7 @@
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
+#include "level/LevelHooks.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
@@ -135,6 +136,8 @@ void Overworld::installServices() {
     if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     if (!WorldServices::playSound)
         WorldServices::playSound = [](const std::string& alias) { Audio::play(alias); };
+    if (!LevelHooks::huggedSnowman)
+        LevelHooks::huggedSnowman = [](Overworld& world) { world.checkHuggedAllSnowmenAchievement(); };
 }
 
 void Overworld::playSound(const std::string& alias) {
@@ -276,14 +279,6 @@ void Overworld::loadLayout(const std::string& text) {
 // ---------------------------------------------------------------------------------------------------
 // Seams to the parts built beside the garden
 
-void Overworld::spawnButterflyIn(Level& level) {
-    if (GardenHooks::spawnButterflyIn) GardenHooks::spawnButterflyIn(*this, level);
-}
-
-void Overworld::disturbButterflies() {
-    if (GardenHooks::disturbButterflies) GardenHooks::disturbButterflies(*this);
-}
-
 void Overworld::clearButtonHighlights() {
     if (GardenHooks::clearButtonHighlights) GardenHooks::clearButtonHighlights();
 }
@@ -312,8 +307,6 @@ void Overworld::showThoughtBubble(const std::string& text) {
 void Overworld::closeBubble(bool immediately) {
     if (GardenHooks::closeBubble) GardenHooks::closeBubble(immediately);
 }
-
-void Overworld::animateSnowmen() {}
 
 // ---------------------------------------------------------------------------------------------------
 // Frame step, input queue and mode switching

@@ -293,4 +293,31 @@ class Overworld : public platform::Sprite, public World {
 
     // Starts every world static afresh (tests).
     static void resetStatics();
+
+    // Garden life: butterflies, achievements and the player's gestures.
+    // A butterfly of the room's colour on (x, y) of the room's grid, at rest.
+    virtual std::shared_ptr<Entity> addButterfly(Level& level, int32_t x, int32_t y);
+    // A butterfly perching on (x, y), on a hedge or on the player, takes off.
+    virtual void disturbButterflyAt(int32_t x, int32_t y);
+    // "butterflies": every room finished on its first visit (by day, in the garden).
+    virtual void checkButterflyAchievement();
+    // "hugs": every named snowman of every room, built or not, has been hugged.
+    virtual void checkHuggedAllSnowmenAchievement();
+    // "bff": granted whenever it is asked; see longHugEnded for when that is.
+    virtual void checkLongHugAchievement();
+    // The end of a hug's slow zoom; `lasted` says the zoom ran its whole time rather than being cut
+    // short. Grants "bff" only for a hug still held.
+    virtual void longHugEnded(bool lasted);
+    // A touch that leads nowhere: the player shrugs, or gets up from a pose.
+    virtual void doShrug();
+    // A touch on the idling player: a scratch of the head or a wave.
+    virtual void pokePlayer();
+    // A push that cannot move the ball: the player starts the step ("left", "right", "up", "down")
+    // and takes it back, or gets up from a pose.
+    virtual void doStumble(const std::string& direction);
+    // The way the player faces, from its animation; without one in the name, the way it last moved,
+    // else "down". Never "null".
+    std::string facingWord() const;
+    // Leaves the pose the player is in through the move rule (the bare arrow away from its facing).
+    void getUpFromPose();
 };

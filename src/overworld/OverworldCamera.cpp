@@ -12,6 +12,7 @@
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "platform/Clock.h"
 #include "platform/Ease.h"
 #include "platform/Error.h"
 #include "platform/Stage.h"
@@ -218,9 +219,11 @@ void Overworld::updateCameraTarget(bool force) {
                                          camera->tweenProperty("height", t.height)},
                                         !t.delayed);
     tween->ease(startsWith(t.last, "view_telescope") ? platform::ease::quadOut : platform::ease::quadInOut);
-    if (t.hugEnd && GardenHooks::longHugEnded) {
+    if (t.hugEnd) {
+        // Stopping the camera runs this too; only a zoom that ran its whole time ended a long hug.
         Overworld* self = this;
-        tween->onComplete([self] { GardenHooks::longHugEnded(*self); });
+        const double endsAt = platform::Clock::now() + (t.delayed ? 3 : 0) + t.duration;
+        tween->onComplete([self, endsAt] { self->longHugEnded(platform::Clock::now() >= endsAt - 0.01); });
     }
     if (t.delayed) tween->delay(3);
     if (t.duration > 5 || t.sitting) {

@@ -77,6 +77,7 @@ void Overworld::onAddedToStage(platform::Event&) {
             if (level.levelID != 0) e->still("open");
         }
     }
+    checkButterflyAchievement();
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
         GardenHooks::showUndo(false);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);

@@ -14,6 +14,7 @@
 #include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
+#include "input/PreviewingWalk.h"
 #include "input/RouteHooks.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
@@ -25,14 +26,17 @@
 #include "model/Entities.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "platform/Application.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
 #include "platform/System.h"
 #include "platform/Tween.h"
+#include "render/DisplayListSpritesheetView.h"
 #include "render/Overlay.h"
 #include "render/Renderer.h"
+#include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
@@ -353,6 +357,41 @@ void installEditor() {
     };
 }
 
+// The bubble hint of a control (reset or undo): its sheet, still on the way the player gives input.
+void showControlPrompt(Level& level, const std::string& sheetName) {
+    if (Main::touchscreen || !level.overworld) return;
+    if (Scene::bubble && Scene::bubble->visible()) return;
+    auto view = std::make_shared<DisplayListSpritesheetView>(Spritesheets::get(sheetName));
+    auto h = hud();
+    if (view->view) view->view->still(Main::mobile ? "touch" : h && h->gamepad ? "gamepad" : "keyboard");
+    level.overworld->showThoughtBubbleWithImage(view);
+    level.playAudio("thought_bubble_open");
+}
+
+void installLife() {
+    LevelHooks::showResetPrompt = [](Level& level) { showControlPrompt(level, "ResetBubblePrompt"); };
+    LevelHooks::showUndoPrompt = [](Level& level) { showControlPrompt(level, "UndoBubblePrompt"); };
+    LevelHooks::showSleepPrompt = [](Level& level, const std::string& sheet) {
+        auto found = Spritesheets::spritesheets.find(sheet);
+        if (found == Spritesheets::spritesheets.end() || !found->second || !level.overworld) return;
+        level.overworld->showThoughtBubbleWithImage(
+            std::make_shared<DisplayListSpritesheetView>(found->second));
+    };
+    LevelHooks::undoControlDown = [] {
+        auto h = hud();
+        return h && h->undo && h->undo->down;
+    };
+    HUDServices::screenDPI = [] {
+        auto* app = platform::Application::current();
+        return app ? app->backend().screenDPI() : 144.0;
+    };
+    input::PreviewingWalk::pokePlayer = [](Overworld& world) { world.pokePlayer(); };
+    input::PreviewingWalk::doShrug = [](Overworld& world) { world.doShrug(); };
+    MenuHooks::shrug = [] {
+        if (Menu::overworld) Menu::overworld->doShrug();
+    };
+}
+
 } // namespace
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
@@ -405,4 +444,5 @@ void GameHooks::install() {
         return Main::dreamWorld;
     };
     installEditor();
+    installLife();
 }

@@ -23,7 +23,7 @@ class GardenWorlds : public GameWorlds {
         buildWorlds();
         Progress::importHugs(Main::overworld->levels);
     }
-    void checkHuggedAllSnowmenAchievement() override {}
+    void checkHuggedAllSnowmenAchievement() override { Main::overworld->checkHuggedAllSnowmenAchievement(); }
     std::shared_ptr<World> world() override { return Main::overworld; }
     std::shared_ptr<platform::DisplayObject> displayObject() override { return Main::overworld; }
     void updateCameraTargetToTitle() override { Main::overworld->updateCameraTargetToTitle(); }

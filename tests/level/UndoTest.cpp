@@ -18,7 +18,8 @@ using levelrig::Room;
 constexpr int Z = 90;
 
 // The grid's listing with each tile's entities in name order: re-filing an entity lists it last on
-// its tile, and no rule depends on the order within a tile.
+// its tile, and no rule depends on the order within a tile. Tiles holding nothing are left out, and
+// so are butterflies: the one a first-visit snowman brings stays when the snowman is taken back.
 std::string gridOf(Room& room) {
     std::ostringstream text;
     const Bounds b = room.level().entities->getBounds();
@@ -26,7 +27,8 @@ std::string gridOf(Room& room) {
         for (int32_t x = b.x; x < b.x + b.width; ++x) {
             std::vector<std::string> names;
             for (const auto& e : room.level().entities->allAt(x, y).physical)
-                names.push_back(EntityType::toString(e->type));
+                if (e->type != EntityType::butterfly) names.push_back(EntityType::toString(e->type));
+            if (names.empty()) continue;
             std::sort(names.begin(), names.end());
             text << "(" << x << "," << y << ")";
             for (const auto& n : names)
@@ -51,7 +53,7 @@ struct Look {
         look.x = room.player().x;
         look.y = room.player().y;
         for (const auto& e : room.level().entities->array)
-            look.views[e.get()] = {e->view, e->views};
+            if (e->type != EntityType::butterfly) look.views[e.get()] = {e->view, e->views};
         return look;
     }
 };

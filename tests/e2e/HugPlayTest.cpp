@@ -1,0 +1,94 @@
+// The real game played with real key presses from a fresh home: the first room solved, its snowman
+// hugged with the key held down, the hug written to the saved progress, and a look at the hug.
+// Needs a display (run under xvfb-run); sends keys, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "GameProcess.h"
+#include "platform/BitmapData.h"
+#include "support/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const fs::path home = fs::temp_directory_path() / ("e2e-hug-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    const fs::path storage = home / "Library/Application Support/Quillmere";
+    fs::create_directories(storage);
+    std::ofstream(storage / "config.json") << R"({"fullscreen": false})";
+    auto progress = [&] {
+        std::string text = testsupport::readFile(storage / "progress.json");
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text;
+    };
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png", shot = shots / "hug.png";
+    fs::remove(shot);
+
+    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    std::string window =
+        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << "no window";
+    e2e::run("xdotool windowfocus --sync " + window);
+
+    // The intro leaves the player below the large ball; these steps build the snowman above it and
+    // end standing on its other side. One key at a time, each after the step before has ended.
+    for (const char* key : {"Left", "Left", "Up", "Right", "Up", "Up", "Up", "Right", "Down", "Down"}) {
+        e2e::run(std::string("xdotool key ") + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    }
+    ASSERT_TRUE(waitFor([&] { return progress().find(R"("type":"dizedur")") != std::string::npos; }))
+        << progress();
+
+    // Held down, the step into the snowman becomes a hug that lasts while the key is held.
+    e2e::run("xdotool keydown Down");
+    EXPECT_TRUE(waitFor([&] { return progress().find(R"("hugged":[")") != std::string::npos; }))
+        << progress();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(game.pid(), SIGUSR1);
+    EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+    e2e::run("xdotool keyup Down");
+
+    // The hug is drawn: the picture is more than the empty background.
+    const auto picture = platform::BitmapData::loadPNG(shot.string());
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            if (picture.getPixel(x, y) != 0xF0F0E7) ++drawn;
+    EXPECT_GT(drawn, 1000);
+
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    fs::remove_all(home);
+}
