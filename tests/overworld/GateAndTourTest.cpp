@@ -9,6 +9,7 @@
 #include "platform/TextField.h"
 #include "platform/Tween.h"
 #include "render/CentredText.h"
+#include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "support/GardenRig.h"
 
@@ -140,4 +141,55 @@ TEST(EndingText, IsTypedOneCharacterPerDelay) {
     world.endingText = nullptr;
     garden.frames(30);
     EXPECT_EQ(typed->label->text(), "a");
+}
+
+TEST(StopEnding, InTheGardenTheDreamWorldTakesOverWithItsPlayerOneTileUp) {
+    gardenrig::Options options = row(3);
+    gardenrig::Garden garden(options);
+    garden.saveProgress(R"({"version": 6, "hugged": [], "hasPlayed": true, "level": 1})");
+    Overworld& world = onStage(garden);
+    auto dream = std::make_shared<gardenrig::FixtureGarden>(*options.layout);
+    dream->init();
+    const int32_t dreamY = dream->player->y;
+    GardenHooks::dreamWorld = [dream] { return dream; };
+    world.exitThroughGate(Direction::Down);
+    ASSERT_TRUE(garden.stepUntil("the tour", [&] { return world.ending; }));
+    world.stopEnding();
+    EXPECT_TRUE(world.ended);
+    ASSERT_TRUE(garden.stepUntil(
+        "the dream", [&] { return !world.ending; }, 61));
+    EXPECT_FALSE(world.ended);
+    EXPECT_EQ(Main::activeWorld, std::static_pointer_cast<World>(dream));
+    EXPECT_EQ(dream->parent(), &garden.app().stage());
+    EXPECT_FALSE(world.parent());
+    EXPECT_EQ(dream->player->y, dreamY - 1);
+    EXPECT_TRUE(world.player->view->visible) << "the garden's player is shown again for the way back";
+    EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "enter_dreamworld"), 1);
+}
+
+TEST(StopEnding, InTheDreamEverythingShowsAgainAndTheDreamGoesBack) {
+    gardenrig::Garden garden(row(1));
+    Overworld& world = onStage(garden);
+    world.dream = true;
+    world.ending = true;
+    world.endingText = std::make_shared<CentredText>("goodnight", 0x242620);
+    for (const auto& e : world.entities->array)
+        if (e->view) e->view->alpha = 0;
+    int wentBack = 0;
+    GardenHooks::dreamGotoOverworld = [&](Overworld& w) {
+        EXPECT_EQ(&w, &world);
+        ++wentBack;
+    };
+    world.stopEnding();
+    garden.frames(30);
+    EXPECT_EQ(wentBack, 0) << "before the dark covers the screen";
+    ASSERT_TRUE(garden.stepUntil(
+        "the way back", [&] { return wentBack == 1; }, 40));
+    EXPECT_FALSE(world.ending);
+    EXPECT_FALSE(world.endingText);
+    for (const auto& e : world.entities->array) {
+        if (e->view) {
+            EXPECT_EQ(e->view->alpha, 1);
+        }
+    }
 }
