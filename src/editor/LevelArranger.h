@@ -151,7 +151,7 @@ class LevelArranger : public platform::Sprite, public World {
     std::shared_ptr<platform::Sprite> addPaletteButton(double x, double width, std::function<void()> choose);
     // One entry of the strip: its icon, its choice; answers its width in pixels.
     double addEntityButton(int32_t type, double x);
-    // A Drag or Remove button: the round button with the sheet's icon on it, when the sheets exist.
+    // A Drag or Remove button: the sheet's icon on the strip, when the sheet exists.
     void addModeButton(double x, const std::string& iconSheet, std::function<void()> choose);
     void showOverlayText();
     void onAddedToStage();
