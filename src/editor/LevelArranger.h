@@ -142,7 +142,7 @@ class LevelArranger : public platform::Sprite, public World {
     // layout's file name; the start-up fills it to build the editor and make it the active world.
     static inline std::function<void(const std::string& filename)> openFromGarden;
     // Joins the editor's renderer to the shared game view while it is on the stage (null on leaving);
-    // each frame the start-up also sets that view's matrix to the editor camera's.
+    // the view takes the editor camera's matrix as each frame is drawn.
     static inline std::function<void(LevelArranger* editor)> attachRenderer;
 
   private:
