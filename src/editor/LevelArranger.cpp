@@ -158,19 +158,16 @@ std::shared_ptr<platform::Sprite> LevelArranger::addPaletteButton(double x, doub
 
 void LevelArranger::addModeButton(double x, const std::string& iconSheet, std::function<void()> choose) {
     auto button = std::make_shared<platform::Sprite>();
-    // The round button and its icon are drawn 64 pixels wide; the strip is 48 high.
-    for (const char* name : {"Button", iconSheet.c_str()}) {
-        auto sheet = Spritesheets::spritesheets.find(name);
-        if (sheet == Spritesheets::spritesheets.end()) continue;
+    // The strip's black behind the icon, which is drawn white and 64 pixels wide; the strip is 48 high.
+    button->graphics().beginFill(0x000000, 1.0);
+    button->graphics().drawRect(0, 0, 48, 48);
+    if (auto sheet = Spritesheets::spritesheets.find(iconSheet); sheet != Spritesheets::spritesheets.end()) {
         auto icon = std::make_shared<DisplayListSpritesheetView>(sheet->second);
         icon->view->still("up");
         icon->setScaleX(48.0 / 64);
         icon->setScaleY(48.0 / 64);
         button->addChild(icon);
     }
-    // A clear hit area, so the whole slot answers even where the icon is transparent.
-    button->graphics().beginFill(0x000000, 0.0);
-    button->graphics().drawRect(0, 0, 48, 48);
     button->setX(x);
     button->addEventListener(platform::MouseEvent::MOUSE_DOWN, [choose](platform::Event&) { choose(); });
     palette->addChild(button);

@@ -142,7 +142,7 @@ class LevelArranger : public platform::Sprite, public World {
     // layout's file name; the start-up fills it to build the editor and make it the active world.
     static inline std::function<void(const std::string& filename)> openFromGarden;
     // Joins the editor's renderer to the shared game view while it is on the stage (null on leaving);
-    // each frame the start-up also sets that view's matrix to the editor camera's.
+    // the view takes the editor camera's matrix as each frame is drawn.
     static inline std::function<void(LevelArranger* editor)> attachRenderer;
 
   private:
@@ -151,7 +151,7 @@ class LevelArranger : public platform::Sprite, public World {
     std::shared_ptr<platform::Sprite> addPaletteButton(double x, double width, std::function<void()> choose);
     // One entry of the strip: its icon, its choice; answers its width in pixels.
     double addEntityButton(int32_t type, double x);
-    // A Drag or Remove button: the round button with the sheet's icon on it, when the sheets exist.
+    // A Drag or Remove button: the sheet's icon on the strip, when the sheet exists.
     void addModeButton(double x, const std::string& iconSheet, std::function<void()> choose);
     void showOverlayText();
     void onAddedToStage();

@@ -403,6 +403,8 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
         return;
     }
     if (keyCode == KEY_E && Main::platform == TargetPlatform::Dev && LevelArranger::openFromGarden) {
+        // An open menu would stay on the stage, and keep taking keys, over the editor.
+        if (world.menu) world.set_menu(nullptr);
         // A layout that cannot be read leaves the garden as it was and says why.
         try {
             LevelArranger::openFromGarden(Progress::canDream() ? "layout_dream.txt" : "layout.txt");

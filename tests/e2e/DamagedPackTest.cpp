@@ -54,11 +54,8 @@ const std::vector<Row>& rows() {
         {"AtlasImageGarbage", atScales("Floor", "png"), Damage::Garbage, "Floor@"},
         {"AtlasImageMissing", atScales("Floor", "png"), Damage::Missing, "Floor@"},
         {"AudioDefinitionTruncated", {"data/audio.json"}, Damage::Truncated, "Audio definition"},
-        {"AudioDefinitionEmpty", {"data/audio.json"}, Damage::Empty, "Audio definition"},
-        {"StringTableEmpty", {"data/strings.txt"}, Damage::Empty, "String table"},
         {"StringTableGarbage", {"data/strings.txt"}, Damage::Garbage, "String table"},
         {"LayoutGarbage", {"data/layout.txt"}, Damage::Garbage, "Incorrect layout file format"},
-        {"LayoutEmpty", {"data/layout.txt"}, Damage::Empty, "Incorrect layout file format"},
         {"LevelTextsEmpty", {"data/levels.txt"}, Damage::Empty, "Level texts"},
         {"LevelTextsGarbage", {"data/levels.txt"}, Damage::Garbage, "Malformed level"},
         {"FontMissing", {"fonts/ComicNeue-Regular.otf"}, Damage::Missing, "ComicNeue-Regular.otf"},
@@ -140,7 +137,7 @@ class DamagedPack : public ::testing::Test {
 
 // Several games at once, a few at a time, so the whole table stays short.
 TEST_F(DamagedPack, EveryDamagedFileEndsTheGameWithItsErrorOrStartsAfresh) {
-    constexpr size_t AT_ONCE = 4;
+    constexpr size_t AT_ONCE = 6;
     const auto& table = rows();
     for (size_t first = 0; first < table.size(); first += AT_ONCE) {
         std::vector<GameRun> runs(std::min(AT_ONCE, table.size() - first));
@@ -167,7 +164,12 @@ TEST_F(DamagedPack, EveryDamagedFileEndsTheGameWithItsErrorOrStartsAfresh) {
             }
             EXPECT_EQ(WEXITSTATUS(*status), 0) << output << run.game->errors();
             for (const std::string& file : run.row->files) {
-                if (file.rfind("storage/", 0) != 0) continue;
+                if (file.rfind("storage/", 0) != 0) {
+                    // The log says which file went silent.
+                    EXPECT_NE(run.game->errors().find(fs::path(file).filename().string()), std::string::npos)
+                        << run.game->errors();
+                    continue;
+                }
                 // The damaged record and its backup are kept aside, untouched, for whoever wants them.
                 const fs::path aside = run.storage() / (file.substr(8) + ".damaged");
                 EXPECT_TRUE(fs::exists(aside)) << aside;

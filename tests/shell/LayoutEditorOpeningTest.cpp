@@ -57,7 +57,12 @@ class EditorFromGarden : public ::testing::Test {
 
 TEST_F(EditorFromGarden, OpensReloadsAndLeavesForANewGarden) {
     start(TargetPlatform::Dev);
+    // The settings ring is open when E goes down: it closes rather than float over the editor.
+    press(27);
+    ASSERT_TRUE(garden->menu);
     press(69);
+    EXPECT_FALSE(garden->menu);
+    EXPECT_EQ(Scene::menuContainer->numChildren(), 0);
     auto first = editor();
     ASSERT_TRUE(first) << "E did not open the editor";
     EXPECT_TRUE(shown(first));
