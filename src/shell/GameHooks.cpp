@@ -277,6 +277,11 @@ void installEnding() {
         if (auto b = bubble()) b->autoOrient = on;
     };
     Progress::buildWorlds = GardenWorlds::buildWorlds;
+    // The ending hands over to the dream world beside the garden, and the dream's ending back.
+    GardenHooks::dreamWorld = []() -> std::shared_ptr<Overworld> { return Main::dreamWorld; };
+    GardenHooks::dreamGotoOverworld = [](Overworld& dream) {
+        if (auto* world = dynamic_cast<DreamWorld*>(&dream)) world->gotoOverworld();
+    };
 }
 
 void installMenus() {
