@@ -7,7 +7,6 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/Random.h"
 
 namespace {
 
@@ -16,13 +15,19 @@ bool holds(const Entity& e, int32_t type) {
     return e.parent && e.parent->at(e.x, e.y, type) != nullptr;
 }
 
-// Which of a floor picture's frames a cell shows: a fixed draw per cell, like the hedges' variants, so
-// a lawn shows no stamp repeated on every tile but looks the same on every run. The still takes the
-// number modulo the frames the animation holds, so a picture drawn once shows that one everywhere.
+// Which of a floor picture's frames a cell shows: a fixed draw per cell, so a lawn shows no stamp
+// repeated on every tile but looks the same on every run. The still takes the number modulo the frames
+// the animation holds, so a picture drawn once shows that one everywhere. The cell's numbers are mixed
+// (multiply, shift and xor rounds) rather than fed to one linear generator step, whose low bits would
+// repeat along a row or a column.
 int floorVariant(int32_t x, int32_t y) {
-    const auto seed =
-        static_cast<int32_t>(static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u);
-    return Random::int_(2147483647, 0, seed);
+    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
 } // namespace

@@ -351,27 +351,31 @@ int variantShown(EntityRig& rig, const std::shared_ptr<Entity>& e) {
 TEST(Entity, FloorsShowAVariantChosenByTheirCell) {
     EntityRig rig;
     floorWithVariants({"grass", "small", "large", "snow", "blobs", "sludge"}, 4);
-    // Over a block of lawn every variant shows, in near even shares, and most neighbours differ.
+    // Over a block of lawn every variant shows, in near even shares, and a neighbour along a row or a
+    // column matches about as often as chance has it (one in four), never in a stripe.
+    std::map<std::pair<int32_t, int32_t>, int> shown;
     std::map<int, int> seen;
-    int sameAsLeft = 0, pairs = 0;
-    for (int32_t y = -6; y < 14; ++y) {
-        int left = -1;
+    for (int32_t y = -6; y < 14; ++y)
         for (int32_t x = -8; x < 12; ++x) {
             const int v = variantShown(rig, rig.make(EntityType::grass, x, y));
             ASSERT_GE(v, 0);
             ASSERT_LT(v, 4);
             ++seen[v];
-            if (left >= 0) {
-                ++pairs;
-                sameAsLeft += v == left;
-            }
-            left = v;
+            shown[{x, y}] = v;
         }
-    }
     ASSERT_EQ(seen.size(), 4u);
     for (const auto& [v, n] : seen)
         EXPECT_NEAR(n, 100, 35) << "variant " << v;
-    EXPECT_LT(sameAsLeft, pairs / 2);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        int same = 0, pairs = 0;
+        for (const auto& [cell, v] : shown)
+            if (auto next = shown.find({cell.first + dx, cell.second + dy}); next != shown.end()) {
+                ++pairs;
+                same += next->second == v;
+            }
+        EXPECT_GT(same, pairs / 8) << "step " << dx << "," << dy;
+        EXPECT_LT(same, pairs * 3 / 8) << "step " << dx << "," << dy;
+    }
 
     // A cell keeps its variant across a fresh entity, a ball resting on it and the other floor kinds,
     // so grass pressed by a ball is the same lawn, and a run shows the same garden as the last.

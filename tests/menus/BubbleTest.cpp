@@ -305,13 +305,17 @@ TEST_P(BubbleFit, PicksWidthLinesAndScale) {
 // Breaks measured with the pack's bubble font at 48 pixels.
 INSTANTIATE_TEST_SUITE_P(
     Texts, BubbleFit,
-    ::testing::Values(FitCase{"Hello", "Hello", "<=110", 1, 1, 1},
-                      FitCase{"one two", "one\ntwo", "<=110", 2, 1, 1},
-                      FitCase{"one two three", "one two\nthree", "<=180", 2, 1, 1},
-                      FitCase{"walk to the big tree", "walk to\nthe big\ntree", "<=180", 3, 1, 1},
-                      FitCase{"push it to the gate now", "push it to\nthe gate\nnow", "<=180", 3, 1.1, 0.8},
-                      FitCase{"Vraiment ?", "Vraiment ?", "<=180", 1, 1.1, 0.8},
-                      FitCase{"un deux Vraiment ?", "un deux\nVraiment ?", "<=180", 2, 1.1, 0.8}));
+    ::testing::Values(
+        FitCase{"Hello", "Hello", "<=110", 1, 1, 1},
+        FitCase{"walk past the hedge", "walk past\nthe hedge", "<=110", 2, 1, 1},
+        FitCase{"push it to the gate now", "push it to the\ngate now", "<=150", 2, 1, 1},
+        FitCase{"walk round the hedge to the tree", "walk round the\nhedge to the tree", "<=180", 2, 1, 1},
+        FitCase{"walk past the hedge to the big old tree", "walk past the\nhedge to the big\nold tree",
+                "<=180", 3, 1, 1},
+        FitCase{"push the big ball all the way round to the gate now please",
+                "push the big ball all the\nway round to the gate\nnow please", "<=180", 3, 1.1, 0.8},
+        FitCase{"Extraordinairement ?", "Extraordinairement ?", "<=180", 1, 1.1, 0.8},
+        FitCase{"un deux Extraordinairement ?", "un deux\nExtraordinairement ?", "<=180", 2, 1.1, 0.8}));
 
 TEST_F(BubbleTest, CapitalMAndWAreWrittenSmallAndTheSameTextChangesNothing) {
     auto b = onStage();
@@ -324,7 +328,7 @@ TEST_F(BubbleTest, CapitalMAndWAreWrittenSmallAndTheSameTextChangesNothing) {
 
 TEST_F(BubbleTest, ShortTextAfterALongOneKeepsTheLabelScaleButNotTheGrowth) {
     auto b = onStage();
-    b->set_text(std::string("push it to the gate now"));
+    b->set_text(std::string("push the big ball all the way round to the gate now please"));
     ASSERT_NEAR(b->label->scaleX(), 0.8, 1e-9);
     b->set_text(std::string("Hello"));
     EXPECT_NEAR(b->label->scaleX(), 0.8, 1e-9);

@@ -48,15 +48,16 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
     throw std::runtime_error("no " + sheetFile + ":" + anim);
 }
 
-// The frame of a floor picture the game shows on cell (x, y): one seeded Park-Miller draw from the cell,
-// the way the game's resting floors choose; the frame list is indexed modulo its length.
+// The frame of a floor picture the game shows on cell (x, y), mixed from the cell's numbers the way the
+// game's resting floors choose; the frame list is indexed modulo its length.
 size_t floorVariant(int x, int y) {
-    const int64_t seed =
-        static_cast<int32_t>(static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u);
-    const int64_t s = seed + 567, hi = s / 127773, lo = s - hi * 127773;
-    int64_t t = 16807 * lo - 2836 * hi;
-    if (t < 0) t += 2147483647;
-    return static_cast<size_t>(t);
+    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h & 0x7FFFFFFFu;
 }
 
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the

@@ -129,9 +129,9 @@ void copyFonts(const fs::path& out, std::map<std::string, std::string>& manifest
             // The bubble sets its font at 48 points with lines 20 points closer than the font's own, and
             // starts a three-line text 80 units above the cloud's middle; the cloud holds about 44 units
             // each way. Drawn as it comes, the face is too big for that: its first line stands above the
-            // cloud. So the bubble gets the face with a larger em (letters about 23 units tall to the
-            // em) and a tall ascender that puts the first line's capitals at the cloud's top inside edge,
-            // which leaves three lines 36 units apart with the last one's tails inside the cloud too.
+            // cloud. So the bubble gets the face with a larger em (an em of about 23 units at that size)
+            // and a tall ascender that puts the first line's capitals just inside the cloud's top, which
+            // leaves three lines 36 units apart with the last one's tails inside the cloud too.
             name = "ComicNeue-Bubble.otf";
             writeFontWithMetrics(src.file, (out / "fonts" / name).string(), {2087, 2148, -250});
         } else {
