@@ -167,7 +167,8 @@ TEST(Ending, EveryRoomSolvedOpensTheFinalGateAndWalkingOutEndsInTheTourAndItsTex
     EXPECT_EQ(std::make_pair(world.player->x, world.player->y),
               std::make_pair(FINAL_GATE_X, FINAL_GATE_Y - 1))
         << "put back on the tile before the gate";
-    EXPECT_EQ(savedProgress(garden)["achieved"], nlohmann::json::array({"completed"}));
+    // Every room solved at its first visit has also earned the butterflies by now.
+    EXPECT_EQ(savedProgress(garden)["achieved"], nlohmann::json::array({"butterflies", "completed"}));
 
     // The tour ends under the light, where the text fades in.
     ASSERT_TRUE(runUntil(

@@ -126,6 +126,9 @@ class Life : public ::testing::Test {
         play(SOLVE_FIRST_ROOM);
         ASSERT_TRUE(firstRoom().entities->at(3, 2, EntityType::dizedur));
         ASSERT_EQ(at(), std::make_pair(3, 1));
+        // Solving the first room sends the camera to its entrance and back; a hug begun meanwhile
+        // would have its zoom taken over by the camera's way back.
+        garden.frames(60 * 4);
         garden.sounds.clear();
         garden.keyDown(DOWN);
         world().takeInput(DOWN);
