@@ -58,7 +58,7 @@ const std::vector<Row>& rows() {
         {"LayoutGarbage", {"data/layout.txt"}, Damage::Garbage, "Incorrect layout file format"},
         {"LevelTextsEmpty", {"data/levels.txt"}, Damage::Empty, "Level texts"},
         {"LevelTextsGarbage", {"data/levels.txt"}, Damage::Garbage, "Malformed level"},
-        {"FontMissing", {"fonts/ComicNeue-Regular.otf"}, Damage::Missing, "ComicNeue-Regular.otf"},
+        {"FontMissing", {"fonts/ComicNeue-Bubble.otf"}, Damage::Missing, "ComicNeue-Bubble.otf"},
         {"FontGarbage", {"fonts/DejaVuSans.ttf"}, Damage::Garbage, "DejaVuSans.ttf"},
         // A sound that cannot be read is logged and stays silent; the game plays on.
         {"SoundGarbage", {"sounds/shrug.ogg"}, Damage::Garbage, ""},
