@@ -9,6 +9,10 @@
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "hud/buttons/Menu.h"
+#include "hud/buttons/Reset.h"
+#include "hud/buttons/Skip.h"
+#include "hud/buttons/Undo.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/RouteHooks.h"
@@ -23,6 +27,7 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/KeyboardEvent.h"
+#include "platform/MouseEvent.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
 #include "render/Overlay.h"
@@ -216,6 +221,36 @@ void installHud() {
     };
     LevelHooks::showUndoControl = [] {
         if (auto h = hud(); h && h->undo) h->undo->show();
+    };
+    // On touch screens the HUD's controls are touch buttons; a tap on undo or reset is the key's
+    // input while that control is enabled, a tap on the menu opens the settings over the garden.
+    HUDServices::touchButton = [](const std::string& kind) -> std::shared_ptr<HUDElement> {
+        std::shared_ptr<HUDElement> made;
+        int32_t code = 0;
+        if (kind == "Undo") {
+            made = std::make_shared<buttons::Undo>();
+            code = 90;
+        } else if (kind == "Reset") {
+            made = std::make_shared<buttons::Reset>();
+            code = 82;
+        } else if (kind == "Menu") {
+            made = std::make_shared<buttons::Menu>();
+        } else if (kind == "Skip") {
+            made = std::make_shared<buttons::Skip>();
+        } else {
+            throw platform::Error("No touch button for the HUD: " + kind);
+        }
+        HUDElement* control = made.get();
+        made->addEventListener(platform::MouseEvent::CLICK, [control, code, kind](platform::Event&) {
+            auto world = Main::overworld;
+            if (!world) return;
+            if (code != 0) {
+                if (control->enabled) world->takeInput(code);
+            } else if (kind == "Menu") {
+                if (!world->menu && !world->dream) menus::Settings::openOver(*world);
+            }
+        });
+        return made;
     };
     // The pad's own presses reach the HUD once the garden exists; a real key press at any time.
     Gamepad::showOnHud = [](bool gamepad, bool fromPad) {
