@@ -21,6 +21,7 @@
 #include "input/PathFinding.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
+#include "input/Tutorial.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
 #include "menus/Credits.h"
@@ -89,6 +90,7 @@ inline void resetStaticServices() {
     input::PreviewingPush::screenDPI = 96;
     input::PreviewingPush::doStumble = nullptr;
     Gamepad::reset();
+    Tutorial::reset();
     Overworld::resetStatics();
     LevelHooks::reset();
     WorldServices::reset();
