@@ -9,10 +9,12 @@
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
+#include "input/Tutorial.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/DisplayObject.h"
 #include "platform/DisplayObjectContainer.h"
@@ -20,8 +22,10 @@
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "platform/Tween.h"
+#include "render/DisplayListSpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "shell/Main.h"
+#include "storage/Progress.h"
 
 namespace input {
 
@@ -60,6 +64,14 @@ void AwaitingInput::deactivate() {
 }
 
 void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
+    // A touch anywhere dismisses the title, and does nothing more.
+    if (overworld.titleScreen) {
+        if (GardenHooks::closeBubble) GardenHooks::closeBubble(true);
+        overworld.titleScreen = false;
+        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
+        overworld.updateCameraTarget();
+        return;
+    }
     // A touch that began on a HUD button or another object that handles it is not the world's.
     if (!onGameView(Touch::lastTarget)) return;
     Entity& player = *overworld.player;
@@ -69,6 +81,8 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
         if (overworld.camera) platform::Tween::pause(overworld.camera);
         return;
     }
+    // A bubble of text (a level's name) goes at the touch; a hint stays.
+    if (!bubbleImage() && GardenHooks::closeBubble) GardenHooks::closeBubble(true);
     auto point = Touch::get(event.touchPointID);
     if (!point) return;
     platform::Point tile = overworld.getTileAt(event.stageX, event.stageY);
@@ -153,13 +167,25 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
 void AwaitingInput::onTouchEnd(platform::TouchEvent&) {
     if (overworld.state == PlayerState::Hugging) {
         if (overworld.activeLevel) overworld.activeLevel->testUnhug();
-        return;
+    } else {
+        const std::string a = overworld.player->get_animation();
+        if (!Touch::get_latest() && startsWith(a, "view")) {
+            if (overworld.camera) platform::Tween::resume(overworld.camera);
+            if (auto d = endingDirection(a)) overworld.takeInput(DirectionTools::toKey(*d));
+        }
     }
-    const std::string a = overworld.player->get_animation();
-    if (!Touch::get_latest() && startsWith(a, "view")) {
-        if (overworld.camera) platform::Tween::resume(overworld.camera);
-        if (auto d = endingDirection(a)) overworld.takeInput(DirectionTools::toKey(*d));
-    }
+    // Text and the swipe hints go when the finger lifts; other pictures (the arrow keys) stay.
+    auto image = bubbleImage();
+    const bool hint =
+        image && (image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple) ||
+                  image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeStack));
+    if ((!image || hint) && GardenHooks::closeBubble &&
+        (!GardenHooks::bubbleVisible || GardenHooks::bubbleVisible()))
+        GardenHooks::closeBubble(true);
+}
+
+std::shared_ptr<platform::DisplayObject> AwaitingInput::bubbleImage() {
+    return GardenHooks::bubbleImage ? GardenHooks::bubbleImage() : nullptr;
 }
 
 int32_t AwaitingInput::codeOf(int32_t keyCode, bool oneButton) {

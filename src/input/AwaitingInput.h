@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "input/InputMode.h"
 #include "platform/EventDispatcher.h"
 
 namespace platform {
+class DisplayObject;
 class KeyboardEvent;
 class TouchEvent;
 } // namespace platform
@@ -35,6 +37,8 @@ class AwaitingInput : public InputMode {
     static int32_t codeOf(int32_t keyCode, bool oneButton);
 
   private:
+    // The picture the thought bubble shows, or null.
+    static std::shared_ptr<platform::DisplayObject> bubbleImage();
     platform::ListenerToken touchBegin_, touchEnd_, keyDown_, keyUp_;
 };
 

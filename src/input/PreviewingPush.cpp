@@ -64,6 +64,11 @@ PreviewingPush::PreviewingPush(Overworld& overworld)
           return std::make_shared<Entity>(EntityType::snowball_path_small, overworld.update.get());
       }) {}
 
+PreviewingPush::~PreviewingPush() {
+    for (auto& e : activePaths)
+        if (e->view) platform::Tween::stop(e->view, {"alpha"}, false, false);
+}
+
 bool PreviewingPush::isStack(SnowballPathState s) {
     return s == S::SmallOnMedium || s == S::SmallOnLarge || s == S::MediumOnLarge ||
            s == S::SmallOnMediumOnLarge;

@@ -46,6 +46,8 @@ struct PushStep {
 class PreviewingPush : public TouchInputMode {
   public:
     explicit PreviewingPush(Overworld& overworld);
+    // A fade still running calls back into this mode: it ends here, without its handler.
+    ~PreviewingPush() override;
 
     // The player stumbles against a ball that cannot move, given the direction word; unset, nothing
     // happens. The shrug is the walk preview's.

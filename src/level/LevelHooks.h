@@ -48,8 +48,12 @@ class LevelHooks {
     // The arrow hint (the registered sheet `sheet`) in the thought bubble; empty hook: nothing.
     static inline std::function<void(Level& level, const std::string& sheet)> showSleepPrompt;
 
+    // The first level's swipe hints, queued in the resting chain on touch screens; empty hook: nothing.
+    static inline std::function<void(Level& level)> swipeHint;
+
     // Forgets every hook (tests).
     static void reset() {
+        swipeHint = nullptr;
         findNearbyClosedDoors = nullptr;
         reachable = nullptr;
         lightTransition = nullptr;

@@ -45,7 +45,10 @@ void Level::playerIdle(const std::string& word) {
     }
     const std::string stand = "stand_" + word;
     auto q = player->idle(stand, -1);
-    // (The first level's swipe hints belong to touch screens.)
+    if (Main::touchscreen && levelID == 0 && !Progress::canDream())
+        q->call([this] {
+            if (LevelHooks::swipeHint) LevelHooks::swipeHint(*this);
+        });
     q->idle(stand);
     const int n = static_cast<int>(std::ceil(5 * Random::uniform() + 4));
     for (int i = 0; i < n; ++i)

@@ -40,6 +40,8 @@ class GardenHooks {
     // The picture shown is the hint to push several times in one swipe.
     static inline std::function<bool()> bubbleShowsSwipeMultiple;
     static inline std::function<bool()> bubbleShowsText;
+    // The picture the bubble shows, or null.
+    static inline std::function<std::shared_ptr<platform::DisplayObject>()> bubbleImage;
     // Opens the bubble on a picture (a hint, the title) with its scale and padding.
     static inline std::function<void(Overworld& world, const std::shared_ptr<platform::DisplayObject>& image,
                                      double scale, double padding)>
@@ -122,6 +124,7 @@ class GardenHooks {
         bubbleShowsImage = nullptr;
         bubbleShowsSwipeMultiple = nullptr;
         bubbleShowsText = nullptr;
+        bubbleImage = nullptr;
         placeBubble = nullptr;
         showBubbleImage = nullptr;
         fixBubbleOpen = nullptr;

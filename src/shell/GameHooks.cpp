@@ -9,13 +9,20 @@
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
+#include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
+#include "hud/buttons/Menu.h"
+#include "hud/buttons/Reset.h"
+#include "hud/buttons/Skip.h"
+#include "hud/buttons/Undo.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
 #include "input/RouteHooks.h"
+#include "input/Tutorial.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "menus/Bubble.h"
@@ -23,6 +30,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuHooks.h"
 #include "menus/Settings.h"
+#include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
@@ -30,6 +38,7 @@
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
+#include "platform/MouseEvent.h"
 #include "platform/Stage.h"
 #include "platform/System.h"
 #include "platform/Tween.h"
@@ -40,8 +49,8 @@
 #include "render/Spritesheets.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
-#include "shell/GardenWorlds.h"
 #include "shell/AssetNames.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/Strings.h"
@@ -172,6 +181,10 @@ void installBubble() {
         if (auto b = bubble()) b->close(immediately);
     };
     GardenHooks::bubbleVisible = [] { return Scene::bubble && Scene::bubble->visible(); };
+    GardenHooks::bubbleImage = []() -> std::shared_ptr<platform::DisplayObject> {
+        auto b = bubble();
+        return b ? b->image : nullptr;
+    };
     GardenHooks::bubbleShowsImage = [] {
         auto b = bubble();
         return b && b->image != nullptr;
@@ -193,6 +206,52 @@ void installBubble() {
     GardenHooks::scaleBubble = [](double offset) {
         if (auto b = bubble()) b->offset = offset;
     };
+}
+
+// The first level's swipe hints on touch screens: swiping the top ball off a stack beside the
+// player, else pushing the ball on the right twice with one swipe, each until the player has done it.
+void showSwipeHint(Level& level) {
+    auto b = bubble();
+    Overworld* world = level.overworld;
+    if (!b || !world || !world->player || !world->previewingPush) return;
+    auto& push = *world->previewingPush;
+    const std::shared_ptr<platform::DisplayObject> multiple = Tutorial::swipeMultiple;
+    const std::shared_ptr<platform::DisplayObject> stack = Tutorial::swipeStack;
+    const bool opening = b->state == BubbleState::Opening || b->state == BubbleState::Open;
+    if ((world->titleScreen || opening) && b->image != multiple) return;
+    auto show = [&](const std::shared_ptr<DisplayListSpritesheetView>& hint) {
+        hint->view->idle("");
+        world->showThoughtBubbleWithImage(hint, 1.4);
+        Audio::play("thought_bubble_open");
+    };
+    const int32_t px = world->player->x, py = world->player->y;
+    if (!Progress::hasBeenPromptedToSwipeStack()) {
+        for (Direction d : {Direction::Left, Direction::Right, Direction::Up, Direction::Down}) {
+            const int32_t x = px + DirectionTools::toX(d), y = py + DirectionTools::toY(d);
+            if (push.getState(x, y) != input::SnowballPathState::SmallOnMedium || !Tutorial::swipeStack)
+                continue;
+            show(Tutorial::swipeStack);
+            b->autoAvoid = {platform::Rectangle(x, y - 0.5, 1, 1.5)};
+            break;
+        }
+    } else if (!Progress::hasBeenPromptedToSwipeMultiple()) {
+        using S = input::SnowballPathState;
+        const int32_t x = px + 1, y = py;
+        const S s = push.getState(x, y);
+        if (s == S::Small || s == S::Medium) {
+            auto p1 = push.previewPush(s, x, y, Direction::Right);
+            std::optional<input::PushStep> p2;
+            if (p1 && p1->state != S::SmallOnMedium)
+                p2 = push.previewPush(p1->state, p1->x, p1->y, Direction::Right);
+            if (p2) {
+                if (!(b->visible() && b->image == multiple) && Tutorial::swipeMultiple)
+                    show(Tutorial::swipeMultiple);
+                b->autoAvoid = {platform::Rectangle(x, y, 1, 1)};
+                return;
+            }
+        }
+    }
+    if (b->visible() && b->image == multiple) b->close();
 }
 
 void installHud() {
@@ -233,6 +292,41 @@ void installHud() {
     };
     LevelHooks::showUndoControl = [] {
         if (auto h = hud(); h && h->undo) h->undo->show();
+    };
+    // On touch screens the HUD's controls are touch buttons; a tap on undo or reset is the key's
+    // input while that control is enabled, a tap on the menu opens the settings over the garden.
+    HUDServices::touchButton = [](const std::string& kind) -> std::shared_ptr<HUDElement> {
+        std::shared_ptr<HUDElement> made;
+        int32_t code = 0;
+        if (kind == "Undo") {
+            made = std::make_shared<buttons::Undo>();
+            code = 90;
+        } else if (kind == "Reset") {
+            made = std::make_shared<buttons::Reset>();
+            code = 82;
+        } else if (kind == "Menu") {
+            made = std::make_shared<buttons::Menu>();
+        } else if (kind == "Skip") {
+            made = std::make_shared<buttons::Skip>();
+        } else {
+            throw platform::Error("No touch button for the HUD: " + kind);
+        }
+        HUDElement* control = made.get();
+        made->addEventListener(platform::MouseEvent::CLICK, [control, code, kind](platform::Event&) {
+            auto world = Main::overworld;
+            if (!world) return;
+            if (code != 0) {
+                if (control->enabled) world->takeInput(code);
+            } else if (kind == "Menu") {
+                if (!world->menu && !world->dream) menus::Settings::openOver(*world);
+            }
+        });
+        return made;
+    };
+    LevelHooks::swipeHint = showSwipeHint;
+    GardenHooks::bubbleShowsSwipeMultiple = [] {
+        auto b = bubble();
+        return b && b->image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple);
     };
     // The pad's own presses reach the HUD once the garden exists; a real key press at any time.
     Gamepad::showOnHud = [](bool gamepad, bool fromPad) {

@@ -11,6 +11,7 @@
 #include "input/AwaitingInput.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
+#include "input/Tutorial.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "platform/Application.h"
@@ -262,7 +263,7 @@ void Main::initGame() {
     Scene::init();
     // Touches on the game view are the world's; those on the HUD or a menu are not.
     input::AwaitingInput::gameView = Scene::game.get();
-    // Touch screens would set up the swipe hints here; this platform has none.
+    if (touchscreen) Tutorial::init();
     worlds = worldsFactory ? worldsFactory() : std::make_unique<EmptyWorld::Worlds>();
     worlds->build();
     testAchievements();

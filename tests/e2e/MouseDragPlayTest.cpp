@@ -1,6 +1,7 @@
-// The real game on the development platform, where the mouse stands in for a finger: a drag from
-// the first level's large ball upwards previews the push and pushes it on release, and a real key
-// press then walks on. Needs a display (run under xvfb-run); moves the pointer, so it runs alone.
+// The real game on the development platform, where the mouse stands in for a finger: a click takes
+// the title away, a drag from the first level's large ball upwards previews the push and pushes it
+// on release, and a real key press then walks on. Needs a display (run under xvfb-run); moves the
+// pointer, so it runs alone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -69,13 +70,14 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
         e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << "no window";
-    // In the 756 x 504 window the first level's tiles are 63 pixels: the large ball (3, 4) is
-    // centred at (472, 328), the tile above it at (472, 265). The pauses outlast the quick-flick
-    // limit, so the drag counts as a considered push.
+    // In the 756 x 504 window the first level's tiles are 63 pixels; with the title gone the camera
+    // settles with the large ball (3, 4) centred at (409, 328), the tile above it at (409, 265). The
+    // pauses outlast the quick-flick limit, so the drag counts as a considered push.
     const std::string w = " --window " + window + " ";
-    e2e::run("xdotool windowfocus --sync " + window + " mousemove" + w +
-             "472 330 sleep 0.3 mousedown 1 sleep 0.4" + " mousemove" + w + "472 300 sleep 0.3 mousemove" +
-             w + "472 262 sleep 0.5");
+    // The first click only takes the title away.
+    e2e::run("xdotool windowfocus --sync " + window + " mousemove" + w + "600 150 click 1 sleep 2.5");
+    e2e::run("xdotool mousemove" + w + "409 330 sleep 0.3 mousedown 1 sleep 0.4 mousemove" + w +
+             "409 300 sleep 0.3 mousemove" + w + "409 262 sleep 0.5");
     ::kill(game.pid(), SIGUSR1);
     EXPECT_TRUE(waitFor([&] { return fs::exists(during); })) << "no screenshot of the preview";
     EXPECT_FALSE(saved(R"("type":"large","x":3,"y":3)")) << "nothing moves while the button is held";
@@ -100,7 +102,7 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     };
     int lighter = 0;
     for (int y = 245; y < 285; ++y)
-        for (int x = 452; x < 492; ++x)
-            if (brightness(x, y) > brightness(540, 265) + 30) ++lighter;
+        for (int x = 389; x < 429; ++x)
+            if (brightness(x, y) > brightness(477, 265) + 30) ++lighter;
     EXPECT_GT(lighter, 20) << "no preview in " << during;
 }

@@ -23,6 +23,7 @@
 #include "input/PathFinding.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
+#include "input/Tutorial.h"
 #include "level/LevelHooks.h"
 #include "menus/BubbleServices.h"
 #include "menus/Credits.h"
@@ -92,6 +93,7 @@ inline void resetStaticServices() {
     input::PreviewingPush::screenDPI = 96;
     input::PreviewingPush::doStumble = nullptr;
     Gamepad::reset();
+    Tutorial::reset();
     Overworld::resetStatics();
     LevelHooks::reset();
     DreamHooks::reset();
