@@ -391,3 +391,58 @@ TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
 }
 
 } // namespace
+
+namespace {
+
+// The pack's own layouts, by day, in the first dream and in the whole dream, build a dream world
+// that takes in a garden with built snowmen.
+TEST(DreamWorldPack, BuildsFromEveryLayoutOfThePack) {
+    for (const char* stage : {"day", "first dream", "whole dream"}) {
+        gardenrig::Garden garden;
+        garden.build();
+        if (std::string(stage) != "day") Progress::data["canDream"] = true;
+        if (std::string(stage) == "whole dream") Progress::dreamMore();
+        auto& records = Main::overworld->levels.at(0)->snowmen;
+        ASSERT_FALSE(records.empty());
+        records[0]->assigned = true;
+        records[0]->x = Main::overworld->levels[0]->offsetX + 1;
+        records[0]->y = Main::overworld->levels[0]->offsetY + 1;
+        std::shared_ptr<DreamWorld> dream;
+        ASSERT_NO_THROW(dream = DreamWorld::create()) << stage;
+        EXPECT_LE(dream->minWorldX, dream->maxWorldX) << stage;
+        EXPECT_FALSE(dream->benches.empty()) << stage;
+        ASSERT_NO_THROW(dream->checkDreamChanges()) << stage;
+        const bool night = std::string(stage) != "day";
+        EXPECT_EQ(dream->fakeLevel->entities->at(records[0]->x, records[0]->y, EntityType::large) != nullptr,
+                  night)
+            << stage;
+        garden.world = dream;
+        dream->state = dream->walk(Direction::Left);
+        EXPECT_TRUE(garden.settle()) << stage;
+    }
+}
+
+// The touch grid marks the garden's occupied tiles away from its blobs; a signs shows once the
+// garden is complete.
+TEST(DreamWorldStage, TouchGridAndSigns) {
+    Dream d("obstacle-28,6,3\n");
+    DreamWorld& w = d.make();
+    auto marks = [&] {
+        return std::count_if(w.entities->array.begin(), w.entities->array.end(),
+                             [](const auto& e) { return e->type == EntityType::grid; });
+    };
+    EXPECT_EQ(marks(), 0) << "no touch screen, no grid";
+    Main::overworld->fakeLevel->entities->add(
+        std::make_shared<Entity>(EntityType::blobs, Main::overworld->update.get(), 2, 3));
+    w.createGrid();
+    EXPECT_GT(marks(), 0);
+    for (const auto& e : w.entities->array) {
+        if (e->type != EntityType::grid) continue;
+        EXPECT_FALSE((e->x == 2 || e->x == 3) && (e->y == 3 || e->y == 4)) << e->x << "," << e->y;
+    }
+    ASSERT_EQ(w.signs.size(), 1u);
+    d.garden->app().stage().addChild(d.world);
+    EXPECT_EQ(w.signs[0]->view->visible, Main::overworld->allCompleted());
+}
+
+} // namespace
