@@ -446,3 +446,19 @@ TEST(DreamWorldStage, TouchGridAndSigns) {
 }
 
 } // namespace
+
+namespace {
+
+// An asset list without the two decorations' names still gives a day dream, with their sludge.
+TEST(DreamWorldLayout, MissingDecorationNamesAreSkipped) {
+    Dream d;
+    EntityType::types.erase("obstacle-24");
+    EntityType::types.erase("obstacle-25");
+    DreamWorld& w = d.make();
+    EXPECT_TRUE(d.grid().at(-15, 27, EntityType::sludge));
+    EXPECT_TRUE(d.grid().at(-13, 27, EntityType::sludge));
+    EXPECT_FALSE(d.grid().at(-15, 27, EntityType::topiary));
+    EXPECT_TRUE(w.topiaries.empty());
+}
+
+} // namespace
