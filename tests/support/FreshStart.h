@@ -12,6 +12,7 @@
 #include "audio/Audio.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
+#include "dream/DreamHooks.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
@@ -86,6 +87,7 @@ inline void resetStaticServices() {
     input::PreviewingSwipeFromPlayer::screenDPI = 96;
     Overworld::resetStatics();
     LevelHooks::reset();
+    DreamHooks::reset();
     WorldServices::reset();
     BubbleServices::reset();
     Menu::resetStatics();

@@ -1,0 +1,26 @@
+// What the dream reaches above itself: the dark cover that closes its ending and the stage container
+// its ending text goes into. Start-up fills the hooks; left empty, the ending runs without them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class DisplayObject;
+}
+
+class DreamHooks {
+  public:
+    DreamHooks() = delete;
+
+    // The dark cover fades in over the seconds and stays.
+    static inline std::function<void(double seconds)> showDark;
+    // The ending's text joins the stage, above the world.
+    static inline std::function<void(const std::shared_ptr<platform::DisplayObject>& text)> showEndingText;
+
+    // Forgets every hook (tests).
+    static void reset() {
+        showDark = nullptr;
+        showEndingText = nullptr;
+    }
+};
