@@ -1,14 +1,51 @@
-// The dream world's class: its two-phase construction, its stage-added handler and its touch grid.
+// The dream world's class: its two-phase construction, its stage-added handler, its touch grid, the
+// undo ids of what it makes, and the links between its balls and the garden's snowman records.
 #include "dream/DreamWorld.h"
 
+#include <limits>
+
+#include "entities/Dizedur.h"
 #include "entities/Entity.h"
+#include "input/PreviewingWalk.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "model/History.h"
+#include "render/SpritesheetView.h"
+#include "render/camera/Camera.h"
+#include "shell/Main.h"
+#include "storage/Progress.h"
+
+namespace {
+
+// Ids of floors that the cell formula cannot number safely start this far above the first copy id,
+// well clear of the copies (one per garden snowman record).
+constexpr int32_t OUTSIDE_FLOOR_ID_GAP = 1 << 20;
+
+} // namespace
 
 DreamWorld::DreamWorld() : Overworld(true) {}
 
-DreamWorld::~DreamWorld() = default;
+DreamWorld::~DreamWorld() {
+    // The rebuild must not run for a world that is gone.
+    if (rebuildTimer) rebuildTimer.reset();
+}
 
 void DreamWorld::init() {
+    // The garden's second phase: load() reaches this world's loadLayout, and on touch screens
+    // createGrid is this world's.
     Overworld::init();
+    camera->scaleMode = ::camera::CameraScaleMode::Maximum;
+    // The garden's green ground has no place in the dream.
+    const std::vector<std::shared_ptr<Entity>> all = entities->array;
+    for (const auto& e : all)
+        if (e->type == EntityType::background && e->parent) e->parent->remove(e);
+    if (previewingWalk) {
+        previewingWalk->alpha = 1.5;
+        previewingWalk->color = 0x242620;
+    }
+    menuCameraWidth = 30;
+    menuCameraHeight = 20;
 }
 
 std::shared_ptr<DreamWorld> DreamWorld::create() {
@@ -17,53 +54,88 @@ std::shared_ptr<DreamWorld> DreamWorld::create() {
     return world;
 }
 
-void DreamWorld::loadLayout(const std::string& text) {
-    Overworld::loadLayout(text);
-}
-
-PlayerState DreamWorld::walk(Direction direction) {
-    return walk2(direction);
-}
-
 void DreamWorld::onAddedToStage(platform::Event& event) {
+    // The garden's handler runs this world's checkDreamChanges.
     Overworld::onAddedToStage(event);
+    // The signs show only once every level of the garden is completed.
+    const bool gardenCompleted = Main::overworld && Main::overworld->allCompleted();
+    for (const auto& sign : signs)
+        if (sign->view) sign->view->visible = gardenCompleted;
 }
 
-void DreamWorld::checkDreamChanges() {}
-
-void DreamWorld::createGrid() {}
-
-void DreamWorld::playWalkingSound() {}
-
-PlayerState DreamWorld::walk2(Direction direction) {
-    (void)direction;
-    return PlayerState::Still;
-}
-
-std::shared_ptr<Entity> DreamWorld::makeFloorAt(int32_t x, int32_t y, int32_t type) {
-    (void)x;
-    (void)y;
-    (void)type;
-    return nullptr;
-}
-
-std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& entity) {
-    (void)entity;
-    return nullptr;
-}
-
-void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& parts) {
-    (void)parts;
-}
-
-void DreamWorld::movingDone() {}
-
-int32_t DreamWorld::floorIdAt(int32_t x, int32_t y) {
-    (void)x;
-    (void)y;
-    return 0;
+void DreamWorld::createGrid() {
+    if (!Main::overworld) return;
+    Entities& garden = *Main::overworld->entities;
+    const Bounds b = garden.getBounds();
+    for (int32_t x = b.x; x < b.x + b.width; ++x) {
+        for (int32_t y = b.y; y < b.y + b.height; ++y) {
+            const Cell* cell = garden.cell(x, y);
+            if (!cell || cell->physical.empty()) continue;
+            if (garden.at(x - 1, y - 1, EntityType::blobs) || garden.at(x - 1, y, EntityType::blobs) ||
+                garden.at(x, y, EntityType::blobs) || garden.at(x, y - 1, EntityType::blobs))
+                continue;
+            auto mark = std::make_shared<Entity>(EntityType::grid, update.get(), x, y);
+            if (mark->view) {
+                mark->view->alpha = 0.25;
+                mark->view->color(0x9F5789);
+            }
+            entities->add(mark);
+        }
+    }
 }
 
 int32_t DreamWorld::copyIdBase() const {
-    return 0;
+    return (maxWorldY - minWorldY + 2) * (maxWorldX - minWorldX + 2) + 5;
+}
+
+int32_t DreamWorld::floorIdAt(int32_t x, int32_t y) {
+    // Inside the bounds the cell formula gives each tile its own id below the copies' ids; a tile
+    // marked a second time (a new floor over an old one) must not take the old floor's id, and
+    // tiles outside the bounds would meet the player's, the copies' or another row's ids.
+    const bool inside = x >= minWorldX && x <= maxWorldX && y >= minWorldY && y <= maxWorldY;
+    if (inside) {
+        const int32_t id = (x - minWorldX) + (y - minWorldY) * (maxWorldX - minWorldX + 2) + 2;
+        const auto& states = fakeLevel->history->entityStates;
+        if (states.find(id) == states.end()) return id;
+    }
+    if (nextOutsideFloorId <= copyIdBase() + OUTSIDE_FLOOR_ID_GAP)
+        nextOutsideFloorId = copyIdBase() + OUTSIDE_FLOOR_ID_GAP;
+    return nextOutsideFloorId++;
+}
+
+namespace {
+
+// The garden level whose record a dream ball stands for, read from the ball's garden tile.
+Level* recordLevel(const Entity& e, int32_t& origX, int32_t& origY) {
+    auto found = e.data.find("origX");
+    origX = found == e.data.end() ? 0 : found->second;
+    found = e.data.find("origY");
+    origY = found == e.data.end() ? 0 : found->second;
+    if (!Main::overworld) return nullptr;
+    return &Main::overworld->getLevelAt(origX, origY);
+}
+
+} // namespace
+
+std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& entity) {
+    if (!entity) return nullptr;
+    int32_t x = 0, y = 0;
+    Level* level = recordLevel(*entity, x, y);
+    if (!level) return nullptr;
+    return level->getDizedurAt(x, y, false);
+}
+
+void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& parts) {
+    for (const auto& e : parts) {
+        if (!e) continue;
+        int32_t x = 0, y = 0;
+        Level* level = recordLevel(*e, x, y);
+        if (!level) continue;
+        auto record = level->getDizedurAt(x, y, false);
+        if (!record) continue;
+        record->inDream = true;
+        record->dreamX = e->x;
+        record->dreamY = e->y;
+        Progress::saveSnowmen(*level);
+    }
 }

@@ -30,6 +30,7 @@
 #include "render/Renderer.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/VersionDisplay.h"
@@ -327,5 +328,9 @@ void GameHooks::install() {
     installHud();
     installScreen();
     installMenus();
+    DreamHooks::buildWorlds = [] {
+        GardenWorlds().build();
+        return Main::dreamWorld;
+    };
     installDream();
 }

@@ -1,9 +1,10 @@
 // The worlds of the real game: the garden, built through Main::worldsFactory once loading has
-// finished. The dream world's slot stays empty until the dream exists.
+// finished, and the dream world beside it.
 #pragma once
 
 #include <memory>
 
+#include "dream/DreamWorld.h"
 #include "level/Level.h"
 #include "overworld/Overworld.h"
 #include "shell/GameWorlds.h"
@@ -14,6 +15,7 @@ class GardenWorlds : public GameWorlds {
   public:
     void build() override {
         Main::overworld = Overworld::create();
+        Main::dreamWorld = DreamWorld::create();
         Progress::importHugs(Main::overworld->levels);
     }
     void checkHuggedAllSnowmenAchievement() override {}

@@ -1,6 +1,7 @@
-// Plays every level of a level-text file alone in a garden of its own, headless, feeding the
-// solver's moves through the garden's input queue, and says after which input each was completed.
-// It shares the game's code and not the solver's, so it checks the move rule from the other side.
+// Plays every level of a level-text file alone in a garden of its own (or, with --dream, as a dream
+// room under the dream's rules), headless, feeding the solver's moves through the world's input
+// queue, and says after which input each was completed. It shares the game's code and not the
+// solver's, so it checks the move rule from the other side.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "dream/DreamRoom.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
@@ -17,6 +19,7 @@
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "model/SolutionFile.h"
+#include "model/TextLines.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -93,11 +96,56 @@ Outcome replay(platform::Application& app, platform::ManualClock& clock, const s
     return out;
 }
 
+// The world the frame loop ticks while a dream room is replayed.
+std::shared_ptr<Overworld> dreamRoom;
+
+// The snowmen a level asks for: one per look its second line names.
+int namedSnowmen(const std::string& text) {
+    const std::vector<std::string> lines = TextLines::split(text, "\n");
+    if (lines.size() < 2) return 0;
+    int n = 0;
+    for (const auto& look : TextLines::split(lines[1], ","))
+        n += TextLines::trim(look).empty() ? 0 : 1;
+    return n;
+}
+
+// The level (the only one loaded) as a dream room: done once it holds the named snowmen.
+Outcome replayDream(platform::Application& app, platform::ManualClock& clock, const std::string& moves,
+                    int goal) {
+    Outcome out;
+    // The whole dream is open, so a snowman never rebuilds the worlds.
+    Progress::data["canDream"] = true;
+    Progress::data["moreDream"] = true;
+    auto room = DreamRoom::create(0);
+    dreamRoom = room;
+    for (char move : moves) {
+        room->takeInput(SolutionFile::keyCode(move));
+        ++out.taken;
+        if (!settle(app, clock, *room, 600)) {
+            out.stalled = true;
+            break;
+        }
+        if (room->countSnowmen() >= goal) {
+            out.completedAfter = out.taken;
+            break;
+        }
+    }
+    dreamRoom.reset();
+    platform::Tween::reset();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool dream = false;
+    if (argc > 1 && std::string(argv[1]) == "--dream") {
+        dream = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: replay LEVELS SOLUTIONS [ASSETS]\n");
+        std::fprintf(stderr, "usage: replay [--dream] LEVELS SOLUTIONS [ASSETS]\n");
         return 2;
     }
     // Nothing the replay does may touch the player's own saved progress.
@@ -117,6 +165,7 @@ int main(int argc, char** argv) {
         app->stage().addEventListener(platform::Event::ENTER_FRAME, [](platform::Event&) {
             Frames::tick();
             if (Main::overworld) Main::overworld->tick();
+            if (dreamRoom) dreamRoom->tick();
         });
         Frames::init();
         Spritesheets::set_scale(1);
@@ -137,9 +186,16 @@ int main(int argc, char** argv) {
                 continue;
             }
             Progress::data = Progress::Record::object();
-            const Outcome o = replay(*app, clock, solution->second);
+            const Outcome o = dream ? replayDream(*app, clock, solution->second, namedSnowmen(texts[i]))
+                                    : replay(*app, clock, solution->second);
             const int total = static_cast<int>(solution->second.size());
-            if (o.completedAfter > 0)
+            if (dream) {
+                if (o.completedAfter > 0)
+                    std::printf("%zu\t%s\tcompleted after input %d\n", i, name.c_str(), o.completedAfter);
+                else
+                    std::printf("%zu\t%s\tnot completed%s\n", i, name.c_str(),
+                                o.stalled ? " (input stopped being taken)" : "");
+            } else if (o.completedAfter > 0)
                 std::printf("%zu\t%s\tcompleted after input %d\n", i, name.c_str(), o.completedAfter);
             else
                 std::printf("%zu\t%s\tnot completed after %d inputs%s\n", i, name.c_str(), o.taken,
