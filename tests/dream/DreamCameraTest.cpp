@@ -20,7 +20,7 @@ class DreamFraming : public ::testing::TestWithParam<FramingCase> {};
 
 TEST_P(DreamFraming, FramesThePlayerAndStacksNearby) {
     const FramingCase& c = GetParam();
-    dreamrig::Stay stay;
+    dreamstay::Stay stay;
     DreamWorld& dream = *stay.dream;
     stay.putPlayer(10, 5);
     dream.player->idle(c.pose);
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DreamCamera, ALooseBallAloneOrASnowmanIsNoStack) {
-    dreamrig::Stay stay;
+    dreamstay::Stay stay;
     DreamWorld& dream = *stay.dream;
     stay.putPlayer(10, 5);
     stay.add(EntityType::large, 12, 5);
@@ -61,7 +61,7 @@ TEST(DreamCamera, ALooseBallAloneOrASnowmanIsNoStack) {
 
 TEST(DreamCamera, HoldsStillDuringTheEndingAndWhileShowingTheExit) {
     for (int held = 0; held < 2; ++held) {
-        dreamrig::Stay stay;
+        dreamstay::Stay stay;
         DreamWorld& dream = *stay.dream;
         stay.putPlayer(10, 5);
         dream.updateCameraTarget(true);
@@ -76,7 +76,7 @@ TEST(DreamCamera, HoldsStillDuringTheEndingAndWhileShowingTheExit) {
 }
 
 TEST(DreamCamera, FollowsOnePercentPerSixtiethAndTweensANewFramingOverFourSeconds) {
-    dreamrig::Stay stay;
+    dreamstay::Stay stay;
     DreamWorld& dream = *stay.dream;
     stay.putPlayer(10, 5);
     dream.updateCameraTarget(true);
@@ -102,7 +102,7 @@ TEST(DreamCamera, FollowsOnePercentPerSixtiethAndTweensANewFramingOverFourSecond
 }
 
 TEST(DreamCamera, AViewWhollyPastAnEdgeWrapsThePlayerRound) {
-    dreamrig::Stay stay;
+    dreamstay::Stay stay;
     DreamWorld& dream = *stay.dream;
     dream.minWorldX = -3;
     dream.maxWorldX = 10;

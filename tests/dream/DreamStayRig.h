@@ -13,7 +13,7 @@
 #include "platform/Sprite.h"
 #include "support/GardenRig.h"
 
-namespace dreamrig {
+namespace dreamstay {
 
 // Two rooms of the first group; the dream's balls and benches are placed by each test.
 inline const char* kLevels = "Ash\nbald buttons\n1\n#######\n#'''''#\n#''Q''#\n#'''''#\n#######\n\n"
@@ -81,4 +81,4 @@ class Stay {
     std::vector<double> darkShown;
 };
 
-} // namespace dreamrig
+} // namespace dreamstay
