@@ -143,4 +143,25 @@ TEST_F(DreamNight, ASnowmanOfThreeCopiesOpensTheDreamAndEscapeWakesWithItSaved) 
     EXPECT_NE(file.find("\"dreamX\": 4"), std::string::npos) << file;
 }
 
+TEST_F(DreamNight, WakingBeforeTheDreamOpensKeepsTheGardenAndSavesTheOpening) {
+    garden.world->levels[0]->onSnooze();
+    const std::shared_ptr<DreamWorld> first = Main::dreamWorld;
+    garden.world = first;
+    ASSERT_TRUE(keys("RRURRRRRDLLL"));
+    ASSERT_TRUE(first->fakeLevel->entities->at(4, 1, EntityType::dizedur));
+    // Escape as soon as the snowman stands, before the pause that opens the dream is over.
+    garden.keyDown(ESCAPE);
+    garden.frame();
+    garden.keyUp(ESCAPE);
+    ASSERT_TRUE(garden.stepUntil(
+        "awake", [&] { return Main::activeWorld == Main::overworld; }, 60));
+    const std::shared_ptr<Overworld> awake = Main::overworld;
+    garden.world = awake;
+    garden.frames(180);
+    EXPECT_EQ(Progress::dreamLevel(), 2) << "the opening is saved all the same";
+    EXPECT_EQ(Main::activeWorld, awake) << "the garden the player woke in stays";
+    EXPECT_EQ(awake->parent(), &garden.app().stage());
+    ASSERT_EQ(garden.app().stage().numChildren(), 1);
+}
+
 } // namespace
