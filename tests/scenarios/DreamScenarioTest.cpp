@@ -3,11 +3,13 @@
 // one snowman of them, sees the whole dream open up, and wakes with Escape with the progress saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
+#include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
@@ -162,6 +164,108 @@ TEST_F(DreamNight, WakingBeforeTheDreamOpensKeepsTheGardenAndSavesTheOpening) {
     EXPECT_EQ(Main::activeWorld, awake) << "the garden the player woke in stays";
     EXPECT_EQ(awake->parent(), &garden.app().stage());
     ASSERT_EQ(garden.app().stage().numChildren(), 1);
+}
+
+// Eleven snowmen to build: 33 one-tile rooms in a row, each with one snowman built, and the dream
+// already open. Every group of three rooms holds the copies of one dream snowman, laid out as in the
+// first room's group above; the arch stands over the last group.
+class ElevenSnowmen : public ::testing::Test {
+  protected:
+    static constexpr int ROOMS = 33;
+
+    static std::string levels() {
+        std::string text;
+        for (int i = 0; i < ROOMS; ++i)
+            text += "Room" + std::to_string(i) + "\nbald buttons\n1\n###\n" + (i == 0 ? "#Q#" : "#'#") +
+                    "\n###\n\n";
+        return text;
+    }
+    static std::string layout() {
+        std::string text = "LAYOUT VERSION 1\n\n";
+        for (int i = 0; i < ROOMS; ++i)
+            text += std::to_string(3 * i) + ",0\n";
+        return text + "\nobstacle-24,94,-2\nobstacle-25,96,-2\n";
+    }
+    static std::string night() {
+        std::string text = R"({"canDream": true, "moreDream": true, "hasPlayed": true, "levels": {)";
+        for (int i = 0; i < ROOMS; ++i)
+            text += (i ? ", " : "") + std::string("\"") + std::to_string(i) +
+                    R"(": {"snowmen": [{"index": 0, "x": )" + (i % 3 == 0 ? "2" : "1") + R"(, "y": 1}]})";
+        return text + "}}";
+    }
+
+    class Dream : public DreamWorld {
+      public:
+        void load() override { loadLayout(layout()); }
+    };
+
+    void SetUp() override {
+        garden.saveProgress(night());
+        garden.build();
+        GameHooks::install();
+        Main::overworld = garden.world;
+        Main::dreamWorld = std::make_shared<Dream>();
+        Main::dreamWorld->init();
+        Main::activeWorld = garden.world;
+        garden.app().stage().addChild(garden.world);
+    }
+
+    ::testing::AssertionResult keys(const std::string& moves) {
+        for (char c : moves) {
+            const int code = c == 'L' ? LEFT : c == 'U' ? UP : c == 'R' ? RIGHT : DOWN;
+            garden.keyDown(code);
+            garden.frame();
+            garden.keyUp(code);
+            auto r = garden.stepUntil("the step ends", [this] {
+                return garden.world->state == PlayerState::Still && garden.world->inputQueue.empty();
+            });
+            if (!r) return r << " at move " << c;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    gardenrig::Garden garden{[] {
+        gardenrig::Options o;
+        o.layout = layout();
+        o.levels = levels();
+        return o;
+    }()};
+};
+
+TEST_F(ElevenSnowmen, TheEleventhRevealsTheArchAndWalkingThroughItEndsTheDream) {
+    garden.world->levels[0]->onSnooze();
+    const std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
+    ASSERT_EQ(Main::activeWorld, dream);
+    garden.world = dream;
+    for (int k = 0; k < 11; ++k) {
+        ASSERT_TRUE(keys("RRURRRRRDLLL")) << "snowman " << k;
+        ASSERT_TRUE(dream->fakeLevel->entities->at(9 * k + 4, 1, EntityType::dizedur)) << "snowman " << k;
+        if (k < 10) {
+            EXPECT_FALSE(dream->get_allCompleted());
+            ASSERT_TRUE(keys("RRRRR"));
+        }
+    }
+    EXPECT_TRUE(dream->get_allCompleted());
+    EXPECT_TRUE(dream->lookingAtExit) << "the camera goes to show the way out";
+    const auto achieved = Progress::getAchievements();
+    EXPECT_NE(std::find(achieved.begin(), achieved.end(), "dream"), achieved.end());
+    ASSERT_TRUE(garden.stepUntil(
+        "the camera is back", [&] { return !dream->lookingAtExit; }, 600));
+    ASSERT_TRUE(dream->fakeLevel->entities->at(94, -2, EntityType::topiary)) << "the arch stands";
+
+    // Up through the arch: two more steps on their own, then the ending.
+    ASSERT_TRUE(keys("UU"));
+    garden.keyDown(UP);
+    garden.frame();
+    garden.keyUp(UP);
+    ASSERT_TRUE(garden.stepUntil(
+        "the ending starts", [&] { return dream->ending; }, 240));
+    EXPECT_EQ(dream->player->x, 95);
+    EXPECT_EQ(dream->player->y, -4);
+    EXPECT_EQ(dream->inputMode, nullptr);
+    ASSERT_TRUE(garden.stepUntil(
+        "the ending text", [&] { return dream->endingText != nullptr; }, 60 * 60));
+    EXPECT_FALSE(dream->player->view->visible) << "everything has faded away";
 }
 
 } // namespace
