@@ -1,0 +1,464 @@
+// The dream world as a whole: what its layout pass makes of a layout and the level texts, the copies
+// of the garden's snowmen it brings in on each entry, the undo ids of what it makes, and a snowman
+// built in the dream (its records, its undo, the rebuild of both worlds after the first one).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "dream/DreamHooks.h"
+#include "dream/DreamRig.h"
+#include "dream/DreamWorld.h"
+#include "render/camera/Camera.h"
+#include "support/ErrorOf.h"
+
+namespace {
+
+// A dream whose layout is given as text instead of read from the pack.
+class FixtureDream : public DreamWorld {
+  public:
+    explicit FixtureDream(std::string layout) : layout_(std::move(layout)) {}
+    void load() override { loadLayout(layout_); }
+
+  private:
+    std::string layout_;
+};
+
+// Level 0 spans x -3..10, y 2..9 when placed at (-3, 2); its snowmen are named twice over.
+std::string levelTexts() {
+    std::string alder = "Alder\nbald buttons, bobble scarf, twig bowtie\n1\n##############\n";
+    for (int row = 0; row < 6; ++row)
+        alder += row == 2 ? "#Q'''''''''''#\n" : "#''''''''''''#\n";
+    alder += "##############";
+    return alder + "\n\nBirch\ncrown sash\n2\n####\n#''#\n####\n";
+}
+
+const char* const LEVELS = "LAYOUT VERSION 1\n\n-3,2\nx\n30,2\n\n";
+
+struct Dream {
+    explicit Dream(std::string entities = "", std::string levels = LEVELS) : layout(levels + entities) {
+        gardenrig::Options options;
+        options.levels = levelTexts();
+        options.layout = layout;
+        garden = std::make_unique<gardenrig::Garden>(options);
+        garden->build();
+    }
+
+    FixtureDream& make() {
+        world = std::make_shared<FixtureDream>(layout);
+        world->init();
+        Main::dreamWorld = world;
+        return *world;
+    }
+
+    Entities& grid() { return *world->fakeLevel->entities; }
+    Level& gardenLevel() { return *Main::overworld->levels.at(0); }
+
+    int count(int32_t type) {
+        return static_cast<int>(std::count_if(grid().array.begin(), grid().array.end(),
+                                              [type](const auto& e) { return e->type == type; }));
+    }
+    int countAt(int32_t x, int32_t y, int32_t type) {
+        int n = 0;
+        for (const auto& e : grid().allAt(x, y).physical)
+            n += e->type == type ? 1 : 0;
+        return n;
+    }
+
+    std::string layout;
+    std::unique_ptr<gardenrig::Garden> garden;
+    std::shared_ptr<FixtureDream> world;
+};
+
+int32_t named(const char* name) {
+    return EntityType::types.at(name);
+}
+
+TEST(DreamWorldLayout, PlacesTheWorldAroundItsLevels) {
+    Dream d;
+    DreamWorld& w = d.make();
+    EXPECT_TRUE(w.dream);
+    EXPECT_EQ(w.camera->scaleMode, ::camera::CameraScaleMode::Maximum);
+    EXPECT_EQ(w.menuCameraWidth, 30);
+    EXPECT_EQ(w.menuCameraHeight, 20);
+    EXPECT_EQ(d.count(EntityType::background), 0);
+    for (const auto& e : w.entities->array) {
+        EXPECT_NE(e->type, EntityType::background);
+    }
+    // The day layout includes every placed level; only "x" lines leave a null level.
+    ASSERT_EQ(w.levels.size(), 1u);
+    EXPECT_FALSE(w.levels[0]);
+    ASSERT_EQ(w.levelPositions.size(), 3u);
+    EXPECT_EQ(w.levelPositions[0], platform::Point(-3, 2));
+    EXPECT_FALSE(w.levelPositions[1]);
+    EXPECT_EQ(w.levelPositions[2], platform::Point(30, 2));
+    EXPECT_EQ(w.minWorldX, -3);
+    EXPECT_EQ(w.maxWorldX, 43) << "a third level line takes the first text again";
+    EXPECT_EQ(w.minWorldY, 2);
+    EXPECT_EQ(w.maxWorldY, 9);
+    EXPECT_EQ(w.offsetX, -33);
+    EXPECT_EQ(w.offsetY, -18);
+    EXPECT_EQ(w.tilesWide, 106);
+    EXPECT_EQ(w.tilesHigh, 47);
+    // Hedges of the level texts are blobs.
+    EXPECT_EQ(d.countAt(-3, 2, EntityType::blobs), 1);
+    EXPECT_EQ(d.countAt(0, 5, EntityType::blobs), 0);
+    EXPECT_EQ(d.countAt(31, 3, EntityType::blobs), 0);
+}
+
+TEST(DreamWorldLayout, TheFirstDreamHoldsOnlyTheFirstGroup) {
+    // Entities inside the group-1 level and beyond it.
+    Dream d("obstacle-16,4,5\nobstacle-16,31,3\n");
+    Progress::data["canDream"] = true;
+    DreamWorld& w = d.make();
+    EXPECT_EQ(w.copyIdBase(), 140) << "bounds x -3..10, y 2..9";
+    EXPECT_EQ(w.offsetX, -33);
+    EXPECT_EQ(w.tilesWide, 73);
+    EXPECT_EQ(w.tilesHigh, 47);
+    ASSERT_GE(w.levelPositions.size(), 1u);
+    EXPECT_TRUE(w.levelPositions[0]);
+    EXPECT_TRUE(w.levelPositions.size() < 3 || !w.levelPositions[2]);
+    EXPECT_EQ(d.countAt(4, 5, EntityType::sludge), 1);
+    EXPECT_EQ(d.countAt(31, 3, EntityType::sludge), 0);
+    EXPECT_EQ(d.countAt(30, 2, EntityType::blobs), 0);
+
+    // Once the whole dream is open, everything is.
+    Progress::dreamMore();
+    DreamWorld& open = d.make();
+    EXPECT_EQ(open.maxWorldX, 43);
+    EXPECT_EQ(d.countAt(31, 3, EntityType::sludge), 1);
+}
+
+TEST(DreamWorldLayout, TheGardensEntitiesBecomeDreamFloorsAndKeepers) {
+    Dream d(
+        "hedge,-3,2\nobstacle-16,4,5\nobstacle-17,1,4\nobstacle-28,6,3\nobstacle-34,8,8\nobstacle-24,0,3\n"
+        "grass,2,7\nnothing,3,3\n");
+    DreamWorld& w = d.make();
+    // A layout hedge on a level's hedge leaves one blobs floor, the hedge's.
+    EXPECT_EQ(d.countAt(-3, 2, EntityType::blobs), 1);
+    // A 2 by 2 table lays sludge on its footprint and is not made.
+    for (auto [x, y] : {std::pair{4, 5}, {4, 6}, {5, 5}, {5, 6}})
+        EXPECT_EQ(d.countAt(x, y, EntityType::sludge), 1) << x << "," << y;
+    EXPECT_FALSE(d.grid().at(4, 5, EntityType::blocking));
+    // A bench: sludge under it, listed, in no grid.
+    ASSERT_EQ(w.benches.size(), 1u);
+    EXPECT_EQ(w.benches[0]->parent, nullptr);
+    EXPECT_EQ(d.countAt(1, 4, EntityType::sludge), 1);
+    EXPECT_EQ(d.countAt(2, 4, EntityType::sludge), 1);
+    // A sign: in the grid, no longer an obstacle, unchanged.
+    ASSERT_EQ(w.signs.size(), 1u);
+    EXPECT_EQ(w.signs[0]->type, named("obstacle-28") & ~EntityType::obstacle);
+    EXPECT_FALSE(w.signs[0]->changed);
+    EXPECT_EQ(w.signs[0]->parent, &d.grid());
+    // The statue stands on its plinth.
+    auto statue = d.grid().at(8, 8, EntityType::statue);
+    ASSERT_TRUE(statue);
+    EXPECT_EQ(statue->type, named("obstacle-33"));
+    EXPECT_EQ(statue->get_animation(), "dream_still");
+    // A topiary waits outside the grid for the dream's end.
+    ASSERT_EQ(w.topiaries.size(), 1u);
+    EXPECT_EQ(w.topiaries[0]->parent, nullptr);
+    EXPECT_EQ(w.topiaries[0]->get_animation(), "dream");
+    // A floor line makes nothing.
+    EXPECT_EQ(d.countAt(2, 7, EntityType::grass), 0);
+    // The day layout's two decorations.
+    auto left = d.grid().at(-15, 27, named("obstacle-24"));
+    auto right = d.grid().at(-13, 27, named("obstacle-25"));
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(right);
+    EXPECT_EQ(left->get_animation(), "daydream");
+    EXPECT_EQ(d.countAt(-15, 27, EntityType::sludge), 1);
+    EXPECT_EQ(d.countAt(-13, 27, EntityType::sludge), 1);
+    EXPECT_TRUE(d.grid().allAt(-14, 27).physical.empty());
+}
+
+TEST(DreamWorldLayout, ALayoutWithoutALevelIsRefused) {
+    Dream d;
+    auto world = std::make_shared<FixtureDream>("LAYOUT VERSION 1\n\nx\n\n");
+    EXPECT_EQ(testsupport::errorOf([&] { world->init(); }), "Layout places no level");
+    auto broken = std::make_shared<FixtureDream>("LAYOUT VERSION 2\n\n-3,2\n\n");
+    EXPECT_EQ(testsupport::errorOf([&] { broken->init(); }), "Incorrect layout file format");
+}
+
+TEST(DreamWorldCopies, EachEntryBringsOneCopyOfEveryGardenSnowman) {
+    Dream d;
+    Progress::data["canDream"] = true;
+    DreamWorld& w = d.make();
+    auto& records = d.gardenLevel().snowmen;
+    ASSERT_EQ(records.size(), 3u);
+    records[0]->assigned = true, records[0]->x = 1, records[0]->y = 4;
+    records[1]->assigned = true, records[1]->x = 3, records[1]->y = 6;
+
+    for (int entry = 0; entry < 2; ++entry) {
+        w.checkDreamChanges();
+        EXPECT_EQ(d.count(EntityType::large), 2) << "entry " << entry;
+        auto first = d.grid().at(1, 4, EntityType::large);
+        auto second = d.grid().at(3, 6, EntityType::large);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->id, 140);
+        EXPECT_EQ(second->id, 141);
+        EXPECT_EQ(first->data.at("origX"), 1);
+        EXPECT_EQ(first->data.at("origY"), 4);
+        EXPECT_EQ(w.fakeLevel->history->length(), 1);
+        // The player wakes where the garden's player is.
+        EXPECT_EQ(w.player->x, Main::overworld->player->x);
+        EXPECT_EQ(w.player->y, Main::overworld->player->y);
+    }
+    // Rebuilt in the dream, two records on one tile make one snowman there.
+    records[0]->inDream = true, records[0]->dreamX = 5, records[0]->dreamY = 5;
+    records[1]->inDream = true, records[1]->dreamX = 5, records[1]->dreamY = 5;
+    w.checkDreamChanges();
+    EXPECT_EQ(d.count(EntityType::large), 0);
+    EXPECT_EQ(d.countAt(5, 5, EntityType::dizedur), 1);
+    EXPECT_EQ(d.countAt(5, 5, EntityType::dizedur_middle), 1);
+    EXPECT_EQ(d.countAt(5, 5, EntityType::dizedur_head), 1);
+}
+
+TEST(DreamWorldIds, FloorsNeverShareAnIdWithAnotherEntity) {
+    Dream d;
+    Progress::data["canDream"] = true;
+    DreamWorld& w = d.make();
+    auto& records = d.gardenLevel().snowmen;
+    records[0]->assigned = true, records[0]->x = 1, records[0]->y = 4;
+    w.checkDreamChanges();
+    std::set<int32_t> ids;
+    for (const auto& e : d.grid().array) {
+        if (e->id != 0) {
+            EXPECT_TRUE(ids.insert(e->id).second) << e->id;
+        }
+    }
+    // Inside the bounds, just outside them on every side and far away; a tile twice.
+    const std::pair<int32_t, int32_t> tiles[] = {{0, 3},  {-4, 2},  {-5, 2}, {11, 9},   {-3, 10},
+                                                 {10, 1}, {50, 50}, {0, 3},  {-40, -40}};
+    for (const auto& [x, y] : tiles) {
+        auto floor = w.makeFloorAt(x, y, EntityType::empty);
+        EXPECT_NE(floor->id, 0);
+        EXPECT_TRUE(ids.insert(floor->id).second) << "floor at " << x << "," << y << " took id " << floor->id;
+    }
+    // A snow floor is found again rather than made.
+    auto snow = w.makeFloorAt(2, 3, EntityType::snow);
+    EXPECT_EQ(w.makeFloorAt(2, 3, EntityType::empty), snow);
+}
+
+TEST(DreamWorldRecords, ABallWithoutARecordIsSkipped) {
+    Dream d;
+    DreamWorld& w = d.make();
+    auto ball = std::make_shared<Entity>(EntityType::large, w.update.get(), 2, 4);
+    EXPECT_EQ(w.findDizedur(ball), nullptr);
+    ball->data = {{"origX", 40}, {"origY", 40}};
+    EXPECT_EQ(w.findDizedur(ball), nullptr);
+    w.rememberDizedur({ball});
+    for (const auto& s : d.gardenLevel().snowmen) {
+        EXPECT_FALSE(s->inDream);
+    }
+}
+
+// The three copies made into a stack, the player to the left of it, all on one row of level 0.
+struct Stack {
+    explicit Stack(Dream& d) : d(d) {
+        auto& records = d.gardenLevel().snowmen;
+        const int32_t tiles[3][2] = {{4, 4}, {6, 6}, {8, 6}};
+        for (int i = 0; i < 3; ++i)
+            records[i]->assigned = true, records[i]->x = tiles[i][0], records[i]->y = tiles[i][1];
+        DreamWorld& w = *d.world;
+        w.checkDreamChanges();
+        large = d.grid().at(4, 4, EntityType::large);
+        medium = d.grid().at(6, 6, EntityType::large);
+        small = d.grid().at(8, 6, EntityType::large);
+        if (!large || !medium || !small) return;
+        resize(medium, EntityType::medium, 4, 4);
+        resize(small, EntityType::small, 3, 4);
+        place(w.player, 2, 4);
+        // This layout is where the dream's history starts.
+        for (const auto& e : {large, medium, small, w.player})
+            e->changed = true;
+        w.fakeLevel->history->push();
+        w.fakeLevel->history->clear();
+    }
+    void resize(const std::shared_ptr<Entity>& e, int32_t type, int32_t x, int32_t y) {
+        d.grid().remove(e);
+        e->view->set_type(type);
+        e->set_type(type);
+        e->set_x(x);
+        e->set_y(y);
+        d.grid().add(e);
+    }
+    void place(const std::shared_ptr<Entity>& e, int32_t x, int32_t y) {
+        d.grid().remove(e);
+        e->set_x(x);
+        e->set_y(y);
+        d.grid().add(e);
+    }
+    Dream& d;
+    std::shared_ptr<Entity> large, medium, small;
+};
+
+TEST(DreamSnowman, TheFirstOneRecordsItsSnowmenAndRebuildsBothWorlds) {
+    Dream d;
+    Progress::data["canDream"] = true;
+    DreamWorld& w = d.make();
+    d.garden->app().stage().addChild(d.world);
+    Main::activeWorld = d.world;
+    Stack s(d);
+    ASSERT_TRUE(s.large && s.medium && s.small);
+    std::shared_ptr<FixtureDream> fresh;
+    DreamHooks::buildWorlds = [&]() -> std::shared_ptr<DreamWorld> {
+        fresh = std::make_shared<FixtureDream>(d.layout);
+        fresh->init();
+        return fresh;
+    };
+    d.garden->world = d.world;
+
+    EXPECT_EQ(d.garden->world->walk(Direction::Right), PlayerState::Moving);
+    w.state = PlayerState::Moving;
+    // The records are marked at once, on the snowman's dream tile, and saved.
+    for (const auto& r : d.gardenLevel().snowmen) {
+        EXPECT_TRUE(r->inDream);
+        EXPECT_EQ(r->dreamX, 4);
+        EXPECT_EQ(r->dreamY, 4);
+    }
+    ASSERT_TRUE(d.garden->settle());
+    EXPECT_EQ(s.small->type, EntityType::dizedur_head);
+    EXPECT_EQ(s.medium->type, EntityType::dizedur_middle);
+    EXPECT_EQ(s.large->type, EntityType::dizedur);
+    EXPECT_NE(std::find(d.garden->sounds.begin(), d.garden->sounds.end(), "dizedur_complete_dream"),
+              d.garden->sounds.end());
+    // Sludge spreads over the level whose snowmen are all in the dream, never over its hedges.
+    EXPECT_EQ(d.countAt(0, 5, EntityType::sludge), 1);
+    EXPECT_EQ(d.countAt(-3, 2, EntityType::sludge), 0);
+    EXPECT_FALSE(fresh);
+
+    ASSERT_TRUE(d.garden->stepUntil(
+        "the worlds rebuilt", [&] { return fresh != nullptr; }, 200));
+    EXPECT_EQ(Progress::dreamLevel(), 2);
+    EXPECT_EQ(Main::activeWorld, fresh);
+    EXPECT_EQ(fresh->parent(), &d.garden->app().stage());
+    EXPECT_EQ(d.world->parent(), nullptr);
+    EXPECT_EQ(fresh->player->x, 3);
+    EXPECT_EQ(fresh->player->y, 4);
+    EXPECT_EQ(fresh->camera->width, 42);
+    EXPECT_EQ(fresh->camera->height, 28);
+    EXPECT_EQ(fresh->cameraTargetY, (2 + 9) * 0.5 + 15);
+}
+
+// The garden's records follow the snowman: undone in the dream, they are out of the dream again.
+TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPush) {
+    Dream d;
+    Progress::data["canDream"] = true;
+    Progress::dreamMore();
+    DreamWorld& w = d.make();
+    Stack s(d);
+    ASSERT_TRUE(s.large && s.medium && s.small);
+    d.garden->world = d.world;
+    w.state = w.walk(Direction::Right);
+    ASSERT_TRUE(d.garden->settle());
+    ASSERT_EQ(s.small->type, EntityType::dizedur_head);
+    w.undo();
+    ASSERT_TRUE(d.garden->settle());
+    EXPECT_EQ(s.small->type, EntityType::small);
+    EXPECT_EQ(s.small->x, 3);
+    EXPECT_EQ(s.medium->type, EntityType::medium);
+    EXPECT_EQ(s.large->type, EntityType::large);
+    EXPECT_EQ(w.player->x, 2);
+    for (const auto& r : d.gardenLevel().snowmen) {
+        EXPECT_FALSE(r->inDream);
+    }
+}
+
+TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
+    for (bool arch : {false, true}) {
+        Dream d(arch ? "obstacle-24,0,3\n" : "");
+        Progress::data["canDream"] = true;
+        Progress::dreamMore();
+        DreamWorld& w = d.make();
+        Stack s(d);
+        ASSERT_TRUE(s.large && s.medium && s.small);
+        for (int i = 0; i < 10; ++i)
+            d.grid().add(std::make_shared<Entity>(EntityType::dizedur, w.update.get(), -2 + i, 8));
+        d.garden->world = d.world;
+        w.state = w.walk(Direction::Right);
+        ASSERT_TRUE(d.garden->settle()) << arch;
+        EXPECT_TRUE(w.get_allCompleted());
+        const auto got = Progress::getAchievements();
+        EXPECT_NE(std::find(got.begin(), got.end(), "dream"), got.end()) << arch;
+        EXPECT_EQ(w.lookingAtExit, arch);
+        if (arch) {
+            ASSERT_TRUE(d.garden->stepUntil(
+                "the camera back from the arch", [&] { return !w.lookingAtExit; }, 600));
+            EXPECT_EQ(w.topiaries[0]->parent, &d.grid());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pack's own layouts, by day, in the first dream and in the whole dream, build a dream world
+// that takes in a garden with built snowmen.
+TEST(DreamWorldPack, BuildsFromEveryLayoutOfThePack) {
+    for (const char* stage : {"day", "first dream", "whole dream"}) {
+        gardenrig::Garden garden;
+        garden.build();
+        if (std::string(stage) != "day") Progress::data["canDream"] = true;
+        if (std::string(stage) == "whole dream") Progress::dreamMore();
+        auto& records = Main::overworld->levels.at(0)->snowmen;
+        ASSERT_FALSE(records.empty());
+        records[0]->assigned = true;
+        records[0]->x = Main::overworld->levels[0]->offsetX + 1;
+        records[0]->y = Main::overworld->levels[0]->offsetY + 1;
+        std::shared_ptr<DreamWorld> dream;
+        ASSERT_NO_THROW(dream = DreamWorld::create()) << stage;
+        EXPECT_LE(dream->minWorldX, dream->maxWorldX) << stage;
+        EXPECT_FALSE(dream->benches.empty()) << stage;
+        ASSERT_NO_THROW(dream->checkDreamChanges()) << stage;
+        const bool night = std::string(stage) != "day";
+        EXPECT_EQ(dream->fakeLevel->entities->at(records[0]->x, records[0]->y, EntityType::large) != nullptr,
+                  night)
+            << stage;
+        garden.world = dream;
+        dream->state = dream->walk(Direction::Left);
+        EXPECT_TRUE(garden.settle()) << stage;
+    }
+}
+
+// The touch grid marks the garden's occupied tiles away from its blobs; a signs shows once the
+// garden is complete.
+TEST(DreamWorldStage, TouchGridAndSigns) {
+    Dream d("obstacle-28,6,3\n");
+    DreamWorld& w = d.make();
+    auto marks = [&] {
+        return std::count_if(w.entities->array.begin(), w.entities->array.end(),
+                             [](const auto& e) { return e->type == EntityType::grid; });
+    };
+    EXPECT_EQ(marks(), 0) << "no touch screen, no grid";
+    Main::overworld->fakeLevel->entities->add(
+        std::make_shared<Entity>(EntityType::blobs, Main::overworld->update.get(), 2, 3));
+    w.createGrid();
+    EXPECT_GT(marks(), 0);
+    for (const auto& e : w.entities->array) {
+        if (e->type != EntityType::grid) continue;
+        EXPECT_FALSE((e->x == 2 || e->x == 3) && (e->y == 3 || e->y == 4)) << e->x << "," << e->y;
+    }
+    ASSERT_EQ(w.signs.size(), 1u);
+    d.garden->app().stage().addChild(d.world);
+    EXPECT_EQ(w.signs[0]->view->visible, Main::overworld->allCompleted());
+}
+
+} // namespace
+
+namespace {
+
+// An asset list without the two decorations' names still gives a day dream, with their sludge.
+TEST(DreamWorldLayout, MissingDecorationNamesAreSkipped) {
+    Dream d;
+    EntityType::types.erase("obstacle-24");
+    EntityType::types.erase("obstacle-25");
+    DreamWorld& w = d.make();
+    EXPECT_TRUE(d.grid().at(-15, 27, EntityType::sludge));
+    EXPECT_TRUE(d.grid().at(-13, 27, EntityType::sludge));
+    EXPECT_FALSE(d.grid().at(-15, 27, EntityType::topiary));
+    EXPECT_TRUE(w.topiaries.empty());
+}
+
+} // namespace
