@@ -128,6 +128,14 @@ TEST_F(DreamEnding, AWaveOfFadesFromThePlayerThenTheDarkAndTheText) {
     EXPECT_DOUBLE_EQ(shown->alpha(), 1);
 }
 
+TEST_F(DreamEnding, AWaveShorterThanTheDarkFadeDarkensAtOnce) {
+    ball->parent->remove(ball);
+    floor->parent->remove(floor);
+    dream().doEnding();
+    run(1.0 / 60);
+    EXPECT_EQ(stay.darkShown, std::vector<double>{2.0}) << "the wait of 0 - 2 seconds counts as none";
+}
+
 TEST_F(DreamEnding, StoppedEarlyNeitherDarkensNorShowsTheText) {
     dream().doEnding();
     dream().ended = true;
