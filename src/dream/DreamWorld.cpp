@@ -55,8 +55,8 @@ std::shared_ptr<DreamWorld> DreamWorld::create() {
 }
 
 void DreamWorld::onAddedToStage(platform::Event& event) {
+    // The garden's handler runs this world's checkDreamChanges.
     Overworld::onAddedToStage(event);
-    checkDreamChanges();
     // The signs show only once every level of the garden is completed.
     const bool gardenCompleted = Main::overworld && Main::overworld->allCompleted();
     for (const auto& sign : signs)

@@ -68,7 +68,7 @@ class DreamWorld : public Overworld {
     void onAddedToStage(platform::Event& event) override;
     // Rebuilds what a stay in the dream may change: the snowmen's copies, floors, benches, the
     // topiaries, the player's tile and pose, the camera and a fresh undo history.
-    virtual void checkDreamChanges();
+    void checkDreamChanges() override;
     void reset() override;
     void updateHUD() override;
     void createGrid() override;

@@ -65,6 +65,7 @@ namespace {
 constexpr uint32_t DAY = 0xF0F0E7;
 constexpr uint32_t NIGHT = 0xC0A8D0;
 constexpr uint32_t OVERLAY_GARDEN = 0xE7E7F0;
+constexpr uint32_t DREAM = 0x423F50;
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr int32_t KEY_SPACE = 32;
 constexpr int32_t KEY_ENTER = 13;
@@ -94,9 +95,13 @@ void clearButtonHighlights() {
     if (Scene::version && Scene::version->visible()) fadeAlpha(Scene::version, 0, 0.5);
 }
 
-// The screen colours of the garden by day and at night.
-void paintScreen(platform::Stage& stage) {
-    if (Progress::canDream()) {
+// The screen colours of the garden by day and at night, and of the dream.
+void paintScreen(platform::Stage& stage, const Overworld& world) {
+    if (world.dream) {
+        stage.setColor(DREAM);
+        if (Scene::overlay) Scene::overlay->draw(DREAM, platform::GradientType::Radial);
+        Scene::container->setColorTransform(platform::ColorTransform());
+    } else if (Progress::canDream()) {
         Scene::container->setColorTransform(platform::ColorTransform(0.8, 0.7, 0.9, 1));
         if (Scene::overlay) Scene::overlay->draw(OVERLAY_GARDEN, platform::GradientType::Linear);
         stage.setColor(NIGHT);
@@ -124,7 +129,7 @@ void attachWorld(Overworld* world) {
     if (stage) {
         resizeToken = stage->addEventListener(platform::Event::RESIZE,
                                               [world](platform::Event& e) { world->onResize(e); });
-        paintScreen(*stage);
+        paintScreen(*stage, *world);
     }
     if (Scene::game)
         Scene::game->setRender([world](const platform::Rectangle& rect) {
@@ -378,6 +383,39 @@ void installEnding() {
     };
 }
 
+// Falling asleep in the garden puts the dream in its place; waking puts the garden back.
+void installDream() {
+    LevelHooks::darkTransition = [](double seconds, std::function<void()> callback) {
+        if (Scene::dark)
+            Scene::dark->transition(seconds, std::move(callback));
+        else if (callback)
+            callback();
+    };
+    DreamHooks::showDark = [](double seconds) {
+        if (Scene::dark) Scene::dark->show(seconds);
+    };
+    DreamHooks::showEndingText = [](const std::shared_ptr<platform::DisplayObject>& text) {
+        if (Scene::container) Scene::container->addChild(text);
+    };
+    LevelHooks::enterDream = [](Overworld& garden) {
+        auto* holder = garden.parent();
+        if (!holder) return;
+        if (!Main::dreamWorld) Main::dreamWorld = DreamWorld::create();
+        std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
+        holder->removeChild(&garden);
+        // Joining the stage makes the dream take over from the garden (its checkDreamChanges).
+        holder->addChild(dream);
+        Main::activeWorld = dream;
+    };
+    GardenHooks::takeDreamPosition = []() -> std::shared_ptr<Entity> {
+        const auto& dream = Main::dreamWorld;
+        if (!dream) return nullptr;
+        const bool keep = dream->keepPosition;
+        dream->keepPosition = false;
+        return keep ? dream->player : nullptr;
+    };
+}
+
 void installMenus() {
     GardenHooks::showMenu = [](Overworld& world, Menu& menu) {
         Menu::overworld = &world;
@@ -516,6 +554,9 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
     if (keyCode == KEY_ESCAPE) {
         // The settings open over the garden only; an open menu takes Escape itself (it goes back).
         if (!world.menu && !world.dream) menus::Settings::openOver(world);
+        // In the dream, Escape wakes the player while the dream waits for input.
+        if (world.dream && !world.menu && world.idleModeCurrent() && world.inputMode)
+            if (auto* dream = dynamic_cast<DreamWorld*>(&world)) dream->gotoOverworld();
         return;
     }
     // The idle input mode turns the key into the step, undo or reset; here the title only goes
@@ -546,4 +587,5 @@ void GameHooks::install() {
     };
     installEditor();
     installLife();
+    installDream();
 }

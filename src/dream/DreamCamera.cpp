@@ -1,0 +1,168 @@
+// The dream's camera and HUD: the camera frames the player and any stack of balls close by, eases
+// after its target, and wraps the player round when the view leaves the dream's edge.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dream/DreamWorld.h"
+#include "entities/Entity.h"
+#include "entities/Frames.h"
+#include "input/PreviewingSwipeFromPlayer.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "overworld/GardenHooks.h"
+#include "platform/Ease.h"
+#include "platform/Tween.h"
+#include "render/camera/Camera.h"
+#include "shell/Main.h"
+#include "storage/Progress.h"
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+constexpr double FRAMING_WIDTH = 30;
+constexpr double FRAMING_HEIGHT = 20;
+// How much of the way from the things framed to the player the centre sits.
+constexpr double PLAYER_SHARE = 0.25;
+// The camera covers this share of the way to its target every sixtieth of a second.
+constexpr double FOLLOW = 0.01;
+
+} // namespace
+
+void DreamWorld::updateCameraTarget(bool immediately) {
+    if (ending || lookingAtExit || menu || !idleModeCurrent() || !player) return;
+    const double oldW = cameraTargetWidth;
+    const double oldH = cameraTargetHeight;
+    cameraTargetX = player->x;
+    cameraTargetY = player->y;
+    cameraTargetWidth = FRAMING_WIDTH;
+    cameraTargetHeight = FRAMING_HEIGHT;
+
+    double baseW = 24, baseH = 17;
+    if (Main::touchscreen) {
+        const double dpi = input::PreviewingSwipeFromPlayer::screenDPI;
+        const double w = camera->screenWidth / dpi, h = camera->screenHeight / dpi;
+        const double m = Main::minTileSizeOnScreen;
+        if (m > w / 24) baseW = std::max(18.0, w / m);
+        if (m > h / 17) baseH = std::max(15.0, h / m);
+    }
+
+    Entities& grid = *fakeLevel->entities;
+    const int32_t px = player->x, py = player->y;
+    double sumX = 0, sumY = 0;
+    int stacks = 0;
+    for (int32_t dx = -5; dx <= 5; ++dx)
+        for (int32_t dy = -4; dy <= 4; ++dy)
+            if (grid.at(px + dx, py + dy, EntityType::large) &&
+                grid.at(px + dx, py + dy, EntityType::medium)) {
+                sumX += px + dx;
+                sumY += py + dy;
+                ++stacks;
+            }
+    if (stacks > 0) {
+        const double meanX = sumX / stacks, meanY = sumY / stacks;
+        cameraTargetWidth = Main::touchscreen ? 14 : 12;
+        cameraTargetHeight = Main::touchscreen ? 12 : 10;
+        cameraTargetX = meanX + PLAYER_SHARE * (px - meanX);
+        cameraTargetY = meanY + PLAYER_SHARE * (py - meanY);
+    } else if (Main::touchscreen) {
+        // On a touch screen things the player may act on draw the view in around them.
+        double best = 10000;
+        double nearX = 0, nearY = 0;
+        int count = 0;
+        const bool arch = !Progress::canDream() && Main::overworld && Main::overworld->allCompleted();
+        for (int32_t dx = -5; dx <= 5; ++dx)
+            for (int32_t dy = -5; dy <= 5; ++dy) {
+                const int32_t x = px + dx, y = py + dy;
+                bool counts =
+                    arch && grid.at(x - 1, y, EntityType::topiary) && grid.at(x + 1, y, EntityType::topiary);
+                counts = counts || grid.at(x, y, EntityType::statue);
+                if (!counts)
+                    if (auto ball = grid.at(x, y, EntityType::snowball))
+                        counts = !(ball->type & EntityType::obstacle);
+                if (!counts) continue;
+                best = std::min(best, static_cast<double>(dx * dx + dy * dy));
+                nearX += x;
+                nearY += y;
+                ++count;
+            }
+        if (best <= 24 && count >= 1) {
+            const double l = std::max(0.0, (std::sqrt(best) - 2) / 3);
+            cameraTargetWidth = baseW + l * (FRAMING_WIDTH - baseW);
+            cameraTargetHeight = baseH + l * (FRAMING_HEIGHT - baseH);
+            const double meanX = nearX / count, meanY = nearY / count;
+            const double cx = meanX + PLAYER_SHARE * (px - meanX), cy = meanY + PLAYER_SHARE * (py - meanY);
+            cameraTargetX = cx + l * (px - cx);
+            cameraTargetY = cy + l * (py - cy);
+        } else if (Progress::dreamLevel() == 2 && py >= -8 && py <= 8) {
+            cameraTargetY += (8 - std::abs(py)) * 0.5;
+        }
+    }
+    cameraTargetX += 0.5;
+    if (startsWith(player->get_animation(), "inspect")) {
+        cameraTargetX = px + 0.5;
+        cameraTargetY = py;
+        cameraTargetWidth = 12;
+        cameraTargetHeight = 8;
+    }
+
+    if (immediately) {
+        camera->x = cameraTargetX;
+        camera->y = cameraTargetY;
+        camera->width = cameraTargetWidth;
+        camera->height = cameraTargetHeight;
+        platform::Tween::stop(camera);
+        return;
+    }
+    if (cameraTargetWidth != oldW || cameraTargetHeight != oldH)
+        platform::Tween::tween(camera, 4,
+                               {camera->tweenProperty("width", cameraTargetWidth),
+                                camera->tweenProperty("height", cameraTargetHeight)})
+            ->ease(platform::ease::quadInOut);
+    for (int i = 0; i < Frames::framesAt60; ++i) {
+        camera->x += (cameraTargetX - camera->x) * FOLLOW;
+        camera->y += (cameraTargetY - camera->y) * FOLLOW;
+    }
+
+    // Walking far enough off one edge of the dream brings the player in from the other. A dream that
+    // includes no level has no edges to wrap at.
+    if (minWorldX > maxWorldX || minWorldY > maxWorldY) return;
+    const Bounds across = camera->get_bounds();
+    const int32_t shiftX = (maxWorldX + 2) - (minWorldX - 1) + across.width;
+    if (across.get_right() < minWorldX - 1) {
+        player->move(shiftX, 0);
+        camera->x += shiftX;
+        cameraTargetX += shiftX;
+    } else if (across.x > maxWorldX + 2) {
+        player->move(-shiftX, 0);
+        camera->x -= shiftX;
+        cameraTargetX -= shiftX;
+    }
+    const Bounds down = camera->get_bounds();
+    const int32_t shiftY = (maxWorldY + 2) - (minWorldY - 1) + down.height;
+    if (down.get_bottom() < minWorldY - 1) {
+        player->move(0, shiftY);
+        camera->y += shiftY;
+        cameraTargetY += shiftY;
+    } else if (down.y > maxWorldY + 2) {
+        player->move(0, -shiftY);
+        camera->y -= shiftY;
+        cameraTargetY -= shiftY;
+    }
+}
+
+void DreamWorld::updateHUD() {
+    Overworld::updateHUD();
+    if (!Main::touchscreen) return;
+    const std::string animation = player ? player->get_animation() : "";
+    if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
+        if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+    } else if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence())) {
+        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
+    }
+}

@@ -1,0 +1,113 @@
+// The real game at night, played with real key presses: the player sits on the bench beside the
+// first room, falls asleep and the dream shows; Escape wakes the player in the night garden.
+// Needs a display (run under xvfb-run); sends keys, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "GameProcess.h"
+#include "platform/BitmapData.h"
+#include "support/ReadFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t DREAM_SKY = 0x423F50;
+
+bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The share of the picture's pixels within a few levels of the colour in every channel.
+double shareOf(const platform::BitmapData& picture, uint32_t rgb) {
+    long near = 0, all = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) {
+            const uint32_t p = picture.getPixel(x, y);
+            bool close = true;
+            for (int shift : {0, 8, 16})
+                close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                          static_cast<int>((rgb >> shift) & 0xFF)) <= 12;
+            near += close;
+            ++all;
+        }
+    return all ? static_cast<double>(near) / all : 0;
+}
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
+TEST(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const fs::path home = fs::temp_directory_path() / ("e2e-dream-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    const fs::path storage = home / "Library/Application Support/Quillmere";
+    fs::create_directories(storage);
+    std::ofstream(storage / "config.json") << R"({"fullscreen": false})";
+    // The night garden, new: the player walks in through the first room's gate and stops below it,
+    // two tiles left of a bench.
+    std::ofstream(storage / "progress.json") << R"({"canDream": true})";
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
+
+    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    const std::string found =
+        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    ASSERT_FALSE(found.empty()) << "no window";
+    const std::string window = found.substr(0, found.find('\n'));
+    auto key = [&](const std::string& name, double after) {
+        e2e::run("xdotool windowfocus --sync " + window + " key " + name);
+        pause(after);
+    };
+    auto picture = [&](const fs::path& keep) {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+        return platform::BitmapData::loadPNG(keep.string());
+    };
+    // Let the walk in finish, step right, sit down on the bench, and push on the way the player sits.
+    pause(8);
+    key("Right", 1.5);
+    key("Right", 3);
+    key("Right", 0);
+    const fs::path saved = storage / "progress.json";
+    EXPECT_TRUE(waitFor([&] {
+        return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
+    })) << testsupport::readFile(saved);
+    pause(4);
+    const auto dream = picture(shots / "dream.png");
+    EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the dream's sky does not fill the screen";
+    EXPECT_NE(testsupport::readFile(saved).find("\"sitDirection\": \"right\""), std::string::npos);
+
+    key("Escape", 3);
+    const auto garden = picture(shots / "woken.png");
+    EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream after Escape";
+
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    fs::remove_all(home);
+}
