@@ -16,4 +16,6 @@ class GameHooks {
     // What the garden does with a key beside the idle input mode (which takes the steps, undo and
     // reset): Escape opens the settings, and a step key dismisses the title.
     static void keyDown(Overworld& world, int32_t keyCode);
+    // The cloud copy's merge reaching the live garden (part of install(); alone for tests).
+    static void installCloudSave();
 };
