@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -36,6 +37,12 @@ void* HugePages::reallocate(void* data, std::size_t bytes) {
     void* moved = std::realloc(data, bytes);
     advise(moved, bytes);
     return moved;
+}
+
+void HugePages::releaseFreed() {
+#if defined(__linux__) && defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace platform

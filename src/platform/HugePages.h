@@ -17,6 +17,9 @@ class HugePages {
     // malloc / realloc that advise what they return when it is large; free() releases them.
     static void* allocate(std::size_t bytes);
     static void* reallocate(void* data, std::size_t bytes);
+    // Hands memory freed since (decode buffers, pixels already uploaded) back to the system: the
+    // allocator keeps it otherwise, in one pool per thread that ever decoded.
+    static void releaseFreed();
 };
 
 } // namespace platform

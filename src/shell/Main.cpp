@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
 #include "platform/FocusEvent.h"
+#include "platform/HugePages.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -307,6 +308,8 @@ void Main::startGame() {
     if (platform::gl::isInstalled())
         while (Atlases::bake()) {
         }
+    // Loading is over: what it decoded into is free now, and would otherwise stay resident.
+    platform::HugePages::releaseFreed();
     Scene::addChildrenToContainer();
     activeWorld = worlds->world();
     worlds->updateCameraTargetToTitle();

@@ -2,7 +2,6 @@
 #include "platform/sound/Sound.h"
 
 #include "platform/Error.h"
-#include "platform/HugePages.h"
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundOutput.h"
@@ -55,10 +54,10 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
     constexpr sf_count_t blockFrames = 4096;
     std::vector<float> block(static_cast<std::size_t>(blockFrames) * fileChannels);
     std::vector<std::int16_t> samples;
-    if (info.frames > 0 && info.frames < (1LL << 31)) {
+    // Decoded sounds stay for the whole run, so they keep ordinary pages: 2 MB ones would round
+    // every sound up and cost more memory than their faults cost time.
+    if (info.frames > 0 && info.frames < (1LL << 31))
         samples.reserve(static_cast<std::size_t>(info.frames) * channels);
-        HugePages::advise(samples.data(), samples.capacity() * sizeof(std::int16_t));
-    }
     for (;;) {
         const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
         if (got <= 0) break;
