@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/Error.h"
+#include "platform/HugePages.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -16,6 +19,10 @@
 #define STBI_ONLY_PNG
 #define STBI_MAX_DIMENSIONS 16384 // BitmapData::maxSide: refuse larger pictures before allocating
 #define STBI_FAILURE_USERMSG
+// Its inflate buffers and pictures are large and filled at once.
+#define STBI_MALLOC(bytes) platform::HugePages::allocate(bytes)
+#define STBI_REALLOC(data, bytes) platform::HugePages::reallocate(data, bytes)
+#define STBI_FREE(data) std::free(data)
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -113,6 +120,8 @@ BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
     bmp.width_ = w;
     bmp.height_ = h;
     std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bmp.pixels_.reserve(n * 4);
+    HugePages::advise(bmp.pixels_.data(), n * 4);
     bmp.pixels_.assign(raw, raw + n * 4);
     stbi_image_free(raw);
     for (std::size_t i = 0; i < n; ++i) {
@@ -124,6 +133,15 @@ BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
         p[2] = mulDiv255(p[2], a);
     }
     return bmp;
+}
+
+std::vector<std::uint8_t> BitmapData::takePixels() {
+    std::vector<std::uint8_t> taken = std::move(pixels_);
+    pixels_.clear();
+    width_ = 0;
+    height_ = 0;
+    touch();
+    return taken;
 }
 
 BitmapData BitmapData::loadPNG(const std::string& path) {

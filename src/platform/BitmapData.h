@@ -57,6 +57,9 @@ class BitmapData {
     const std::uint8_t* data() const { return pixels_.data(); }
     std::uint8_t* data() { return pixels_.data(); }
     std::size_t byteSize() const { return pixels_.size(); }
+    // Hands the bytes over without a copy (large atlases are decoded once and uploaded once);
+    // the bitmap is left empty, 0 by 0.
+    std::vector<std::uint8_t> takePixels();
     // Grows on every change made through this class; call touch() after writing through data()
     // so users (texture caches) see the change.
     std::uint64_t version() const { return version_; }

@@ -25,6 +25,12 @@ std::shared_ptr<AtlasBitmap> AtlasBitmap::fromBitmapData(const platform::BitmapD
     return std::make_shared<AtlasBitmap>(bitmap.width(), bitmap.height(), std::move(pixels));
 }
 
+std::shared_ptr<AtlasBitmap> AtlasBitmap::fromBitmapData(platform::BitmapData&& bitmap) {
+    const int width = bitmap.width();
+    const int height = bitmap.height();
+    return std::make_shared<AtlasBitmap>(width, height, bitmap.takePixels());
+}
+
 void AtlasBitmap::bindTexture() {
     const gl::Functions& f = gl::current();
     if (texture_ == 0) {

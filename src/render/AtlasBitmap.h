@@ -18,6 +18,8 @@ class AtlasBitmap {
     AtlasBitmap(int width, int height, std::vector<std::uint8_t> pixels);
     // Takes a copy of a decoded bitmap's (premultiplied) pixels.
     static std::shared_ptr<AtlasBitmap> fromBitmapData(const platform::BitmapData& bitmap);
+    // The same, taking the decoded bytes instead of copying them.
+    static std::shared_ptr<AtlasBitmap> fromBitmapData(platform::BitmapData&& bitmap);
     ~AtlasBitmap();
     AtlasBitmap(const AtlasBitmap&) = delete;
     AtlasBitmap& operator=(const AtlasBitmap&) = delete;

@@ -1,6 +1,8 @@
 // Reading atlas files into the registry.
 #include "render/Atlases.h"
 
+#include <future>
+
 #include "platform/Error.h"
 #include "render/AssetBytes.h"
 #include "render/Atlas.h"
@@ -8,23 +10,60 @@
 #include "render/AtlasTexture.h"
 #include "render/Spritesheets.h"
 
+struct Atlases::Read {
+    std::string name;
+    AtlasFile file;
+    std::shared_ptr<Atlas> atlas;
+};
+
+std::string Atlases::fileNameOf(const std::string& name, int scale) {
+    return "atlases/" + name + "@" + std::to_string(scale) + "x.atlas";
+}
+
 void Atlases::load(const std::string& name) {
-    std::string id = "atlases/" + name + "@" + std::to_string(Spritesheets::scale) + "x.atlas";
+    std::string id = fileNameOf(name, Spritesheets::scale);
     auto bytes = AssetBytes::read(id);
     loadFromBytes(name, bytes, id);
 }
 
+void Atlases::load(const std::vector<std::string>& names) {
+    const int scale = Spritesheets::scale;
+    std::vector<std::future<Read>> reads;
+    reads.reserve(names.size());
+    for (const std::string& name : names) {
+        reads.push_back(std::async(std::launch::async, [name, scale] {
+            const std::string id = fileNameOf(name, scale);
+            const auto bytes = AssetBytes::read(id);
+            return read(name, bytes, id);
+        }));
+    }
+    // Waiting in list order: the first failure in the list is the one reported, and the reads
+    // still running finish before the futures go.
+    for (auto& r : reads)
+        add(r.get());
+}
+
 void Atlases::loadFromBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                            const std::string& fileName) {
+    add(read(name, bytes, fileName));
+}
+
+Atlases::Read Atlases::read(const std::string& name, std::span<const std::uint8_t> bytes,
                             const std::string& fileName) {
     // The whole file is checked before anything is registered, so a damaged file leaves no
     // half-read atlas behind.
-    AtlasFile file = AtlasFile::read(bytes, fileName);
-    auto atlas = std::make_shared<Atlas>(name, file.bitmap, file.width, file.height);
-    atlases[name] = atlas;
+    Read r{name, AtlasFile::read(bytes, fileName), nullptr};
+    r.atlas = std::make_shared<Atlas>(name, r.file.bitmap, r.file.width, r.file.height);
+    return r;
+}
+
+void Atlases::add(const Read& read) {
+    const auto& atlas = read.atlas;
+    atlases[read.name] = atlas;
     unbaked.add(atlas);
     double w = atlas->width;
     double h = atlas->height;
-    for (const AtlasFile::Texture& t : file.textures) {
+    for (const AtlasFile::Texture& t : read.file.textures) {
         platform::Rectangle uv((t.x - 1) / w, (t.y - 1) / h, (t.width + 2) / w, (t.height + 2) / h);
         platform::Rectangle xy(-static_cast<double>(t.offsetX), -static_cast<double>(t.offsetY),
                                t.width + 2.0, t.height + 2.0);

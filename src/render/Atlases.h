@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "render/AtlasQueue.h"
 
@@ -21,6 +22,10 @@ class Atlases {
 
     // Reads "atlases/" + name + "@" + scale + "x.atlas".
     static void load(const std::string& name);
+    // Reads several, their bitmaps decoded side by side, and registers them in the order given
+    // (a later atlas takes over a texture name from an earlier one, as one load after another
+    // would). A failure is that of the first failing atlas in the list.
+    static void load(const std::vector<std::string>& names);
     // The same from bytes already read; fileName names the file in errors.
     static void loadFromBytes(const std::string& name, std::span<const std::uint8_t> bytes,
                               const std::string& fileName);
@@ -32,4 +37,12 @@ class Atlases {
 
     // Empties the registry (tests).
     static void reset();
+
+  private:
+    struct Read;
+    // Reading and decoding only, safe on any thread; add() then registers on the calling thread.
+    static Read read(const std::string& name, std::span<const std::uint8_t> bytes,
+                     const std::string& fileName);
+    static void add(const Read& read);
+    static std::string fileNameOf(const std::string& name, int scale);
 };

@@ -32,6 +32,7 @@
 #include "menus/Settings.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
+#include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
@@ -56,6 +57,7 @@
 #include "shell/Strings.h"
 #include "shell/VersionDisplay.h"
 #include "shell/extension/safearea/SafeArea.h"
+#include "storage/CloudSave.h"
 #include "storage/Progress.h"
 
 using extension::safearea::SafeArea;
@@ -529,7 +531,52 @@ void installLife() {
     };
 }
 
+// The garden's level at this number, or null when the garden has none there.
+Level* gardenLevel(Overworld& world, int32_t number) {
+    if (number < 0 || static_cast<std::size_t>(number) >= world.levels.size()) return nullptr;
+    return world.levels[static_cast<std::size_t>(number)].get();
+}
+
 } // namespace
+
+// What a cloud copy's merge changes in the saved progress, brought into the live garden.
+void GameHooks::installCloudSave() {
+    CloudSave::garden.exists = [] { return Main::overworld != nullptr; };
+    CloudSave::garden.active = [] {
+        return Main::overworld && Main::activeWorld.get() == static_cast<World*>(Main::overworld.get());
+    };
+    CloudSave::garden.reloadLevel = [](int32_t number) {
+        const auto world = Main::overworld;
+        Level* level = world ? gardenLevel(*world, number) : nullptr;
+        if (!level) return;
+        // The level's grid is rebuilt from the record: the player steps out of it meanwhile.
+        const bool playerInside = world->activeLevel == level;
+        if (playerInside) world->movePlayerTo(nullptr);
+        Progress::load(*level);
+        if (playerInside) world->movePlayerTo(level);
+    };
+    CloudSave::garden.level = [](int32_t number) -> std::optional<CloudSave::GardenLevel> {
+        const auto world = Main::overworld;
+        Level* level = world ? gardenLevel(*world, number) : nullptr;
+        if (!level) return std::nullopt;
+        constexpr int32_t solid = EntityType::obstacle | EntityType::entrance_open |
+                                  EntityType::entrance_closed | EntityType::snowball;
+        const auto& player = world->player;
+        const bool filled = player && (level->entities->at(player->x, player->y, solid) ||
+                                       world->entities->at(player->x, player->y, solid));
+        return CloudSave::GardenLevel{filled, level->offsetX, level->offsetY};
+    };
+    CloudSave::garden.movePlayer = [](int32_t x, int32_t y) {
+        const auto world = Main::overworld;
+        if (!world || !world->player) return;
+        // Out of its grid and back in, so the grid files it under the new tile.
+        Level& grid = world->activeLevel ? *world->activeLevel : *world->fakeLevel;
+        grid.entities->remove(world->player);
+        world->player->set_x(x);
+        world->player->set_y(y);
+        grid.entities->add(world->player);
+    };
+}
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
     // The ending waits for the player: Escape ends it at once, Space and Enter once its text shows.
@@ -588,4 +635,5 @@ void GameHooks::install() {
     installEditor();
     installLife();
     installDream();
+    installCloudSave();
 }

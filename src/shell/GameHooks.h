@@ -19,4 +19,6 @@ class GameHooks {
     static void keyDown(Overworld& world, int32_t keyCode);
     // The project's folder of layout files, which the layout editor reads and writes.
     static inline std::string editorResources = "resources";
+    // The cloud copy's merge reaching the live garden (part of install(); alone for tests).
+    static void installCloudSave();
 };

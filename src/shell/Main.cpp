@@ -1,7 +1,13 @@
 // Start-up, the hand-over from the preloader to the game, and the frame loop's handlers.
 #include "shell/Main.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/Audio.h"
 #include "devices/Gamepad.h"
@@ -20,6 +26,7 @@
 #include "platform/CrashWriter.h"
 #include "platform/Error.h"
 #include "platform/FocusEvent.h"
+#include "platform/HugePages.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -73,6 +80,34 @@ void checkFonts() {
 
 platform::Application* currentApp() {
     return platform::Application::current();
+}
+
+// Decodes the sounds start-up waits for on a few threads at once: the music alone is most of the
+// time to the first frame when decoded one file after another. Each file has its own lock, so
+// distinct aliases load safely side by side. A failure is the first in list order, as it would be
+// one after another.
+void cacheSideBySide(const std::vector<std::pair<audio::AudioLibrary*, std::string>>& aliases) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>({aliases.size(), std::max(1u, cores - 1), 4});
+    std::vector<std::exception_ptr> failures(aliases.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < aliases.size(); i = next++) {
+            try {
+                aliases[i].first->cache(aliases[i].second, true);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -232,8 +267,7 @@ void Main::initSprites(double scale, std::function<void()> done) {
     if (verbose) done = addTimer("sprites", done);
     Spritesheets::set_scale(static_cast<int>(scale));
     WorldAssets::load();
-    for (const char* atlas : {"Bubble", "HUD"})
-        Atlases::load(atlas);
+    Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
     for (const auto& sheet : AssetNames::interfaceSheets())
         Spritesheets::load(sheet.file);
     if (touchscreen) {
@@ -248,10 +282,12 @@ void Main::initAudio(std::function<void()> done) {
     if (verbose) done = addTimer("audio", done);
     auto* app = currentApp();
     Audio::init(app ? app->stagePtr().get() : nullptr, externalAudio);
+    std::vector<std::pair<audio::AudioLibrary*, std::string>> now;
     for (const auto& id : AssetNames::musicCachedNow())
-        Audio::music.cache(id, true);
+        now.emplace_back(&Audio::music, id);
     for (const auto& id : AssetNames::soundsCachedNow())
-        Audio::sounds.cache(id, true);
+        now.emplace_back(&Audio::sounds, id);
+    cacheSideBySide(now);
     for (const auto& id : AssetNames::soundsCachedLater())
         Audio::sounds.cache(id);
     done();
@@ -301,6 +337,8 @@ void Main::startGame() {
     if (platform::gl::isInstalled())
         while (Atlases::bake()) {
         }
+    // Loading is over: what it decoded into is free now, and would otherwise stay resident.
+    platform::HugePages::releaseFreed();
     Scene::addChildrenToContainer();
     activeWorld = worlds->world();
     worlds->updateCameraTargetToTitle();

@@ -11,8 +11,7 @@ const std::vector<std::string>& WorldAssets::atlases() {
 }
 
 void WorldAssets::load() {
-    for (const auto& atlas : atlases())
-        Atlases::load(atlas);
+    Atlases::load(atlases());
     for (const auto& sheet : AssetNames::worldSheets())
         Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
 }

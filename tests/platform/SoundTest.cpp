@@ -18,9 +18,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 extern char** environ;
@@ -98,31 +100,52 @@ TEST(SoundFile, DecodesEveryFormatWithItsLength) {
     }
 }
 
+// A mono float WAV at 8000 Hz, as OpenAL Soft's wave writer makes them: samples in -1..1.
+static void writeFloatWav(const fs::path& path, const std::vector<float>& samples) {
+    std::ofstream out(path, std::ios::binary);
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * sizeof(float));
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(3); // IEEE float
+    u16(1);
+    u32(8000);
+    u32(8000 * 4);
+    u16(4);
+    u16(32);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
 TEST(SoundFile, FloatingPointSamplesAreScaledLikeIntegerOnes) {
-    // A float WAV as OpenAL Soft's wave writer makes them: samples in -1..1.
     TempDir dir;
     const fs::path path = dir / "float.wav";
-    {
-        std::ofstream out(path, std::ios::binary);
-        const std::vector<float> samples = {0.0f, 0.5f, -0.25f, 1.5f};
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + 16);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(3); // IEEE float
-        u16(1);
-        u32(8000);
-        u32(8000 * 4);
-        u16(4);
-        u16(32);
-        out.write("data", 4);
-        u32(16);
-        out.write(reinterpret_cast<const char*>(samples.data()), 16);
-    }
+    writeFloatWav(path, {0.0f, 0.5f, -0.25f, 1.5f});
     auto sound = Sound::load(path.string());
     EXPECT_EQ(sound->samples(), (std::vector<std::int16_t>{0, 16384, -8192, 32767}));
+}
+
+TEST(SoundFile, OddSamplesBecomeSilenceOrTheLimitAndHalvesRoundToEven) {
+    TempDir dir;
+    const fs::path path = dir / "odd.wav";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // 0.5 and 1.5 steps exactly (powers of two over 32767 are not, so build them from 32767ths).
+    const float half = 0.5f / 32767.0f, oneAndAHalf = 1.5f / 32767.0f;
+    writeFloatWav(path, {nan, inf, -inf, -1.0f, 1.0f, half, oneAndAHalf, -oneAndAHalf});
+    auto sound = Sound::load(path.string());
+    const auto& s = sound->samples();
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(std::vector<std::int16_t>(s.begin(), s.begin() + 5),
+              (std::vector<std::int16_t>{0, 32767, -32767, -32767, 32767}));
+    // Whatever the float rounding of the steps, the result is a nearest whole step.
+    EXPECT_EQ(s[5], static_cast<std::int16_t>(std::lrint(half * 32767.0f)));
+    EXPECT_EQ(s[6], static_cast<std::int16_t>(std::lrint(oneAndAHalf * 32767.0f)));
+    EXPECT_EQ(s[7], static_cast<std::int16_t>(std::lrint(-oneAndAHalf * 32767.0f)));
 }
 
 TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {

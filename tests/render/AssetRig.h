@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@
 
 struct AssetRig {
     std::map<std::string, std::vector<std::uint8_t>> files;
-    std::vector<std::string> requested;
+    std::vector<std::string> requested; // read it once the loads are over: they may run on threads
+    std::mutex requestedMutex;
     std::uint32_t bitmapColour = 0xFF0000FF; // RGBA bytes r, g, b, a from the low byte up
     int bitmapSize = 4;
 
@@ -26,13 +28,13 @@ struct AssetRig {
         Atlases::reset();
         Spritesheets::reset();
         AssetBytes::setReader([this](const std::string& id) {
-            requested.push_back(id);
+            note(id);
             auto it = files.find(id);
             if (it == files.end()) throw platform::Error("Asset not found: " + id);
             return it->second;
         });
         AssetBytes::setBitmapReader([this](const std::string& id) {
-            requested.push_back(id);
+            note(id);
             std::vector<std::uint8_t> pixels;
             for (int i = 0; i < bitmapSize * bitmapSize; ++i) {
                 for (int c = 0; c < 4; ++c)
@@ -46,6 +48,11 @@ struct AssetRig {
         Spritesheets::reset();
         AssetBytes::setReader({});
         AssetBytes::setBitmapReader({});
+    }
+
+    void note(const std::string& id) {
+        std::lock_guard lock(requestedMutex);
+        requested.push_back(id);
     }
 
     // An atlas whose bitmap is 'size' pixels square with one texture per name, each 'box' pixels

@@ -140,6 +140,28 @@ TEST(Atlases, DeletingAnAtlasReleasesItsTextureAndOnlyTheNamesItStillOwns) {
     EXPECT_TRUE(recorder.textures().empty());
 }
 
+TEST(Atlases, SeveralReadSideBySideRegisterInListOrderAndReportTheFirstFailure) {
+    AssetRig rig;
+    rig.addAtlas("First", {"shared", "first only"});
+    rig.addAtlas("Second", {"shared"});
+    Atlases::load(std::vector<std::string>{"First", "Second"});
+    // As one load after the other: the later atlas owns the shared name, and both wait to be
+    // baked in the order given.
+    EXPECT_EQ(Atlases::getTexture("shared")->atlas, Atlases::atlases.at("Second"));
+    EXPECT_EQ(Atlases::getTexture("first only")->atlas, Atlases::atlases.at("First"));
+    ASSERT_EQ(Atlases::unbaked.size(), 2u);
+    EXPECT_EQ(Atlases::unbaked.take()->name, "First");
+    EXPECT_EQ(Atlases::unbaked.take()->name, "Second");
+
+    Atlases::reset();
+    rig.addAtlas("Third", {"third"});
+    EXPECT_EQ(errorOf([] {
+                  Atlases::load(std::vector<std::string>{"Third", "Missing", "AlsoMissing"});
+              }),
+              "Asset not found: atlases/Missing@1x.atlas");
+    EXPECT_EQ(Atlases::atlases.count("Third"), 1u) << "an atlas before the failure is kept, as before";
+}
+
 TEST(Atlases, TheLoadThreadHandsAtlasesToTheMainThread) {
     AssetRig rig;
     rig.addAtlas("A", {"a"});

@@ -13,6 +13,20 @@
 
 namespace platform {
 
+namespace {
+
+// A decoded sample to 16 bits: NaN is silence, the rest is clipped to -1..1 and rounded to the
+// nearest (ties to even, as lrint does). Adding and taking away 1.5 * 2^23 rounds a float below
+// 2^22 in size exactly that way, without a library call.
+inline std::int16_t toSample(float v) {
+    if (!(v == v)) v = 0.0f;
+    v = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+    constexpr float roundingShift = 12582912.0f;
+    return static_cast<std::int16_t>((v * 32767.0f + roundingShift) - roundingShift);
+}
+
+} // namespace
+
 Sound::Sound(std::vector<std::int16_t> samples, int channels, int sampleRate)
     : samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate),
       frames_(channels > 0 ? static_cast<std::int64_t>(samples_.size()) / channels : 0) {}
@@ -40,20 +54,22 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
     constexpr sf_count_t blockFrames = 4096;
     std::vector<float> block(static_cast<std::size_t>(blockFrames) * fileChannels);
     std::vector<std::int16_t> samples;
+    // Decoded sounds stay for the whole run, so they keep ordinary pages: 2 MB ones would round
+    // every sound up and cost more memory than their faults cost time.
     if (info.frames > 0 && info.frames < (1LL << 31))
         samples.reserve(static_cast<std::size_t>(info.frames) * channels);
-    auto toSample = [](float v) {
-        if (!(v == v)) return std::int16_t{0};
-        return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-    };
     for (;;) {
         const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
         if (got <= 0) break;
+        // Music is decoded whole while the game starts, so this loop stays plain enough for the
+        // compiler to vectorise: no calls, no growth checks per sample.
+        const std::size_t start = samples.size();
+        samples.resize(start + static_cast<std::size_t>(got) * channels);
+        std::int16_t* out = samples.data() + start;
         for (sf_count_t f = 0; f < got; ++f) {
             const float* frame = &block[static_cast<std::size_t>(f) * fileChannels];
-            samples.push_back(toSample(frame[0]));
-            if (channels == 2)
-                samples.push_back(toSample(frame[1])); // more than two channels: the front pair
+            for (int c = 0; c < channels; ++c) // more than two channels: the front pair
+                *out++ = toSample(frame[c]);
         }
     }
     sf_close(file);

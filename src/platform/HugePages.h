@@ -1,0 +1,25 @@
+// Large buffers filled in one go (decoded pictures and sounds) asked to be backed by 2 MB pages:
+// the kernel then fills each with one page fault instead of 512, which is most of their cost
+// while the game starts.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+class HugePages {
+  public:
+    // Buffers below this size are left to ordinary pages.
+    static constexpr std::size_t threshold = std::size_t{1} << 20;
+
+    // Advice only: where the system has no such pages, or the range is small, nothing changes.
+    static void advise(void* data, std::size_t bytes);
+    // malloc / realloc that advise what they return when it is large; free() releases them.
+    static void* allocate(std::size_t bytes);
+    static void* reallocate(void* data, std::size_t bytes);
+    // Hands memory freed since (decode buffers, pixels already uploaded) back to the system: the
+    // allocator keeps it otherwise, in one pool per thread that ever decoded.
+    static void releaseFreed();
+};
+
+} // namespace platform
