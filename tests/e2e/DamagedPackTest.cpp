@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +78,7 @@ struct GameRun {
     fs::path home;
     std::unique_ptr<e2e::GameProcess> game;
 
-    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
+    fs::path storage() const { return e2e::storageOf(home); }
 
     void prepare(const fs::path& root) {
         home = root / row->name;
@@ -126,8 +127,7 @@ class DamagedPack : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        root = fs::temp_directory_path() / ("e2e-damaged-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = e2e::freshHome("damaged");
     }
     void TearDown() override { fs::remove_all(root); }
     fs::path root;

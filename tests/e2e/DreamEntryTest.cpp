@@ -5,16 +5,14 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/ReadFile.h"
 
@@ -24,14 +22,12 @@ namespace {
 
 constexpr uint32_t DREAM_SKY = 0x423F50;
 
-bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+// The night garden, new: the player walks in through the first room's gate and stops below it,
+// two tiles left of a bench.
+class DreamEntry : public e2e::TempHomeTest {
+  protected:
+    DreamEntry() : TempHomeTest("dream", R"({"fullscreen": false})", R"({"canDream": true})") {}
+};
 
 // The share of the picture's pixels within a few levels of the colour in every channel.
 double shareOf(const platform::BitmapData& picture, uint32_t rgb) {
@@ -55,16 +51,7 @@ void pause(double seconds) {
 
 } // namespace
 
-TEST(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const fs::path home = fs::temp_directory_path() / ("e2e-dream-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    const fs::path storage = home / "Library/Application Support/Quillmere";
-    fs::create_directories(storage);
-    std::ofstream(storage / "config.json") << R"({"fullscreen": false})";
-    // The night garden, new: the player walks in through the first room's gate and stops below it,
-    // two tiles left of a bench.
-    std::ofstream(storage / "progress.json") << R"({"canDream": true})";
+TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
     const fs::path started = home / "started.png", shot = home / "shot.png";
@@ -72,10 +59,8 @@ TEST(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) 
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    const std::string found =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
-    ASSERT_FALSE(found.empty()) << "no window";
-    const std::string window = found.substr(0, found.find('\n'));
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
     auto key = [&](const std::string& name, double after) {
         e2e::run("xdotool windowfocus --sync " + window + " key " + name);
         pause(after);
@@ -92,7 +77,7 @@ TEST(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) 
     key("Right", 1.5);
     key("Right", 3);
     key("Right", 0);
-    const fs::path saved = storage / "progress.json";
+    const fs::path saved = storage() / "progress.json";
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
     })) << testsupport::readFile(saved);
@@ -109,5 +94,4 @@ TEST(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) 
     auto status = game.wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-    fs::remove_all(home);
 }

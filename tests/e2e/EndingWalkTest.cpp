@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/ReadFile.h"
 
@@ -26,45 +24,28 @@ namespace {
 
 constexpr uint32_t LIGHT = 0xF0F0E7;
 
-bool waitFor(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
+// Every room complete, the game left in the last room on the tile before the final gate.
+std::string finishedGarden() {
+    nlohmann::json levels = nlohmann::json::object();
+    for (int i = 0; i < 28; ++i)
+        levels[std::to_string(i)] = {{"completed", true}};
+    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
+    return nlohmann::json{{"version", 6},
+                          {"hugged", nlohmann::json::array()},
+                          {"hasPlayed", true},
+                          {"level", 27},
+                          {"levels", levels}}
+        .dump();
 }
 
-class EndingWalk : public ::testing::Test {
+class EndingWalk : public e2e::TempHomeTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        home = fs::temp_directory_path() / ("e2e-ending-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(storage());
-        std::ofstream(storage() / "config.json") << R"({"fullscreen": false})";
-        // Every room complete, the game left in the last room on the tile before the final gate.
-        nlohmann::json levels = nlohmann::json::object();
-        for (int i = 0; i < 28; ++i)
-            levels[std::to_string(i)] = {{"completed", true}};
-        levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
-        std::ofstream(storage() / "progress.json") << nlohmann::json{
-            {"version", 6},
-            {"hugged", nlohmann::json::array()},
-            {"hasPlayed", true},
-            {"level", 27},
-            {"levels", levels}}.dump();
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
+    EndingWalk() : TempHomeTest("ending", R"({"fullscreen": false})", finishedGarden()) {}
 
     nlohmann::json progress() const {
         const std::string text = testsupport::readFile(storage() / "progress.json");
         return nlohmann::json::parse(text, nullptr, false);
     }
-
-    fs::path home;
 };
 
 } // namespace
@@ -78,10 +59,8 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateAndEscapeEndsTheTour)
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    window = window.substr(0, window.find('\n'));
 
     // Down sends the title away (or, once it has gone, steps onto the gate); once out, keys reach
     // nothing until the ending waits for the player.

@@ -99,4 +99,11 @@ inline std::string run(const std::string& command) {
     return out;
 }
 
+// The id of the game's window once it shows; empty when none shows within 30 seconds.
+inline std::string findWindow() {
+    const std::string found =
+        run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    return found.substr(0, found.find('\n'));
+}
+
 } // namespace e2e

@@ -6,51 +6,21 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
-#include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class GardenPlay : public ::testing::Test {
+class GardenPlay : public e2e::TempHomeTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        home = fs::temp_directory_path() / ("e2e-play-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(storage());
-        std::ofstream(storage() / "config.json") << R"({"fullscreen": false})";
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
-
-    // The saved progress without white space, so entries read as one line.
-    std::string progress() const {
-        std::string text = testsupport::readFile(storage() / "progress.json");
-        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
-                   text.end());
-        return text;
-    }
-    bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
-    }
+    GardenPlay() : TempHomeTest("play") {}
 
     // Starts the game, waits until the garden has shown for a second, presses the key once in its
     // window and waits until the progress holds every expected entry; then looks at the game and ends it.
@@ -61,10 +31,9 @@ class GardenPlay : public ::testing::Test {
         e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-        const std::string window =
-            e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+        const std::string window = e2e::findWindow();
         ASSERT_FALSE(window.empty()) << "no window";
-        e2e::run("xdotool windowfocus --sync " + window.substr(0, window.find('\n')) + " key " + key);
+        e2e::run("xdotool windowfocus --sync " + window + " key " + key);
         EXPECT_TRUE(waitFor([&] {
             const std::string saved = progress();
             return std::all_of(expected.begin(), expected.end(), [&](const std::string& entry) {
@@ -78,8 +47,6 @@ class GardenPlay : public ::testing::Test {
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
     }
-
-    fs::path home;
 };
 
 } // namespace

@@ -5,47 +5,27 @@
 
 #include <signal.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
-#include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+class HugPlay : public e2e::TempHomeTest {
+  protected:
+    HugPlay() : TempHomeTest("hug") {}
+};
 
 } // namespace
 
-TEST(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const fs::path home = fs::temp_directory_path() / ("e2e-hug-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    const fs::path storage = home / "Library/Application Support/Quillmere";
-    fs::create_directories(storage);
-    std::ofstream(storage / "config.json") << R"({"fullscreen": false})";
-    auto progress = [&] {
-        std::string text = testsupport::readFile(storage / "progress.json");
-        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
-                   text.end());
-        return text;
-    };
+TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
     const fs::path started = home / "started.png", shot = shots / "hug.png";
@@ -54,9 +34,7 @@ TEST(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
-    window = window.substr(0, window.find('\n'));
+    const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     e2e::run("xdotool windowfocus --sync " + window);
 
@@ -90,5 +68,4 @@ TEST(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     auto status = game.wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-    fs::remove_all(home);
 }

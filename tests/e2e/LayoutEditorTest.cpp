@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/ReadFile.h"
 
@@ -32,30 +32,21 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-class LayoutEditor : public ::testing::Test {
+class LayoutEditor : public e2e::TempHomeTest {
   protected:
+    LayoutEditor() : TempHomeTest("editor") {}
+
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        home = fs::temp_directory_path() / ("e2e-editor-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home / "Library/Application Support/Quillmere");
-        std::ofstream(home / "Library/Application Support/Quillmere/config.json")
-            << R"({"fullscreen": false})";
+        TempHomeTest::SetUp();
+        if (IsSkipped()) return;
         fs::create_directories(home / "resources");
         for (const char* name : {"layout.txt", "layout_dream.txt"})
             fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "assets/data" / name, home / "resources" / name);
         shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
         fs::create_directories(shots);
     }
-    void TearDown() override { fs::remove_all(home); }
-
-    bool waitFor(const std::function<bool()>& done, double seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
+    static bool waitFor(const std::function<bool()>& done, double seconds = 20) {
+        return e2e::waitFor(done, seconds);
     }
     // Asks the game for a screenshot and reads it once written.
     platform::BitmapData shoot(e2e::GameProcess& game, const std::string& name) {
@@ -76,7 +67,7 @@ class LayoutEditor : public ::testing::Test {
     }
     void xdo(const std::string& command) { e2e::run("xdotool " + command); }
 
-    fs::path home, shots, signalShot;
+    fs::path shots, signalShot;
 };
 
 } // namespace
@@ -90,10 +81,8 @@ TEST_F(LayoutEditor, RealKeyPressesOpenTheEditorDragALevelSaveAndLeave) {
                                  "--started-shot", started.string(), "--signal-shot", signalShot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
+    const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    window = window.substr(0, window.find('\n'));
 
     // E opens the editor over the whole window: grey backdrop, levels, the palette strip below.
     xdo("windowfocus --sync " + window + " key e");

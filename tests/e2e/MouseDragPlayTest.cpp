@@ -6,52 +6,20 @@
 
 #include <signal.h>
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "platform/BitmapData.h"
-#include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class MouseDragPlay : public ::testing::Test {
+class MouseDragPlay : public e2e::TempHomeTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        home = fs::temp_directory_path() / ("e2e-drag-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(storage());
-        std::ofstream(storage() / "config.json") << R"({"fullscreen": false})";
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
-    std::string progress() const {
-        std::string text = testsupport::readFile(storage() / "progress.json");
-        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
-                   text.end());
-        return text;
-    }
-    bool saved(const std::string& entry) const { return progress().find(entry) != std::string::npos; }
-    static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
-    }
-
-    fs::path home;
+    MouseDragPlay() : TempHomeTest("drag") {}
 };
 
 } // namespace
@@ -66,9 +34,7 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
         home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", during.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
-    window = window.substr(0, window.find('\n'));
+    const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     // In the 756 x 504 window the first level's tiles are 63 pixels; with the title gone the camera
     // settles with the large ball (3, 4) centred at (409, 328), the tile above it at (409, 265). The

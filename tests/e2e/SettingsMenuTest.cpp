@@ -7,46 +7,26 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "GameProcess.h"
+#include "TempHome.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsMenu : public ::testing::Test {
+class SettingsMenu : public e2e::TempHomeTest {
   protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        home = fs::temp_directory_path() / ("e2e-menu-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(storage());
-        std::ofstream(storage() / "config.json") << R"({"fullscreen": false, "musicVolume": 0.5})";
-    }
-    void TearDown() override { fs::remove_all(home); }
+    SettingsMenu() : TempHomeTest("menu", R"({"fullscreen": false, "musicVolume": 0.5})") {}
 
-    fs::path storage() const { return home / "Library/Application Support/Quillmere"; }
-
-    bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return done();
-    }
     // One key in the game's window, then a pause for the menu's bubbles to settle.
     void key(const std::string& window, const std::string& name) {
         e2e::run("xdotool windowfocus --sync " + window + " key " + name);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
-
-    fs::path home;
 };
 
 } // namespace
@@ -59,9 +39,7 @@ TEST_F(SettingsMenu, RealKeyPressesRaiseTheMusicThenSaveAndQuit) {
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", menuShot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
-    window = window.substr(0, window.find('\n'));
+    const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
 
     // A first push, so there is progress for the quit to keep.

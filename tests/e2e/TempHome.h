@@ -1,0 +1,85 @@
+// A fresh temporary HOME for each end-to-end test: the game's storage folder with its settings (and,
+// when given, a saved progress to start from), the progress read back, and bounded polling waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "support/ReadFile.h"
+
+namespace e2e {
+
+// Where the game keeps its settings and progress under a HOME.
+inline std::filesystem::path storageOf(const std::filesystem::path& home) {
+    return home / "Library/Application Support/Quillmere";
+}
+
+// An empty place in the temporary folder for one run of this test program ("e2e-<name>-<pid>").
+inline std::filesystem::path freshHome(const std::string& name) {
+    const auto home =
+        std::filesystem::temp_directory_path() / ("e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(home);
+    return home;
+}
+
+// Asks until done holds, or the time is up; the answer is the last asking.
+inline bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// A test with its own HOME, made before and removed after; skipped without a display.
+class TempHomeTest : public ::testing::Test {
+  protected:
+    explicit TempHomeTest(std::string name, std::string config = R"({"fullscreen": false})",
+                          std::string savedProgress = "")
+        : name_(std::move(name)), config_(std::move(config)), savedProgress_(std::move(savedProgress)) {}
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        home = freshHome(name_);
+        std::filesystem::create_directories(storage());
+        std::ofstream(storage() / "config.json") << config_;
+        if (!savedProgress_.empty()) std::ofstream(storage() / "progress.json") << savedProgress_;
+    }
+    void TearDown() override {
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+
+    std::filesystem::path storage() const { return storageOf(home); }
+
+    // The saved progress without white space, so entries read as one line.
+    std::string progress() const {
+        std::string text = testsupport::readFile(storage() / "progress.json");
+        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
+        return text;
+    }
+    bool saved(const std::string& entry) const { return progress().find(entry) != std::string::npos; }
+    static bool waitFor(const std::function<bool()>& done, double seconds = 30) {
+        return e2e::waitFor(done, seconds);
+    }
+
+    std::filesystem::path home;
+
+  private:
+    std::string name_, config_, savedProgress_;
+};
+
+} // namespace e2e
