@@ -136,9 +136,7 @@ void DreamWorld::rebuildWorlds() {
     if (!fresh) return;
     // This world may be held only by the display list and the statics just replaced.
     const auto keep = shared_from_this();
-    platform::DisplayObjectContainer* container = parent();
-    container->removeChild(this);
-    container->addChildAt(fresh, 0);
+    Main::swapWorld(this, fresh, fresh, Main::WorldPlace::Back);
     // The player stays on its tile, facing left, and the camera keeps its column over the whole dream.
     Entities* grid = fresh->player->parent;
     if (grid) grid->remove(fresh->player);
@@ -154,7 +152,6 @@ void DreamWorld::rebuildWorlds() {
     fresh->cameraTargetHeight = 28;
     fresh->camera->width = 42;
     fresh->camera->height = 28;
-    Main::activeWorld = fresh;
 }
 
 void DreamWorld::revealExit() {

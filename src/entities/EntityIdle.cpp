@@ -7,27 +7,13 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/FloorVariant.h"
 
 namespace {
 
 // The resting frame of a ball or of the grass under one, by what lies in the same cell.
 bool holds(const Entity& e, int32_t type) {
     return e.parent && e.parent->at(e.x, e.y, type) != nullptr;
-}
-
-// Which of a floor picture's frames a cell shows: a fixed draw per cell, so a lawn shows no stamp
-// repeated on every tile but looks the same on every run. The still takes the number modulo the frames
-// the animation holds, so a picture drawn once shows that one everywhere. The cell's numbers are mixed
-// (multiply, shift and xor rounds) rather than fed to one linear generator step, whose low bits would
-// repeat along a row or a column.
-int floorVariant(int32_t x, int32_t y) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
 } // namespace
@@ -43,28 +29,28 @@ void Entity::doIdle() {
     }
     case EntityType::grass:
         if (holds(*this, EntityType::large))
-            still("large", floorVariant(x, y));
+            still("large", FloorVariant::at(x, y));
         else if (holds(*this, EntityType::medium))
-            still("medium", floorVariant(x, y));
+            still("medium", FloorVariant::at(x, y));
         else if (holds(*this, EntityType::small))
-            still("small", floorVariant(x, y));
+            still("small", FloorVariant::at(x, y));
         else
-            still("grass", floorVariant(x, y));
+            still("grass", FloorVariant::at(x, y));
         return;
     case EntityType::snow:
-        still("snow", floorVariant(x, y));
+        still("snow", FloorVariant::at(x, y));
         return;
     case EntityType::dirt:
-        still("dirt", floorVariant(x, y));
+        still("dirt", FloorVariant::at(x, y));
         return;
     case EntityType::empty:
-        still("grass", floorVariant(x, y));
+        still("grass", FloorVariant::at(x, y));
         return;
     case EntityType::blobs:
-        still("blobs", floorVariant(x, y));
+        still("blobs", FloorVariant::at(x, y));
         return;
     case EntityType::sludge:
-        still("sludge", floorVariant(x, y));
+        still("sludge", FloorVariant::at(x, y));
         return;
     case EntityType::entrance_horizontal_open:
     case EntityType::entrance_vertical_open:
@@ -76,7 +62,7 @@ void Entity::doIdle() {
         still("closed");
         return;
     case EntityType::ice:
-        still("ice", floorVariant(x, y));
+        still("ice", FloorVariant::at(x, y));
         return;
     case EntityType::background:
         still("green");

@@ -526,24 +526,23 @@ std::shared_ptr<Entity> PreviewingPush::createPathPreview(const std::optional<Pu
     return e;
 }
 
-std::shared_ptr<Entity> PreviewingPush::createLine(const std::optional<PushStep>& step) {
+std::shared_ptr<Entity> PreviewingPush::createTintedPiece(const std::optional<PushStep>& step,
+                                                          const std::string& kind) {
     auto e = createPathPreview(step);
     if (e && e->view) {
-        e->view->still(step->animation + animation, 0);
+        e->view->still(step->animation + kind + animation, 0);
         e->view->alpha = alpha;
         e->view->color(color);
     }
     return e;
 }
 
+std::shared_ptr<Entity> PreviewingPush::createLine(const std::optional<PushStep>& step) {
+    return createTintedPiece(step, "");
+}
+
 std::shared_ptr<Entity> PreviewingPush::createArrow(const std::optional<PushStep>& step) {
-    auto e = createPathPreview(step);
-    if (e && e->view) {
-        e->view->still(step->animation + "_with_arrow" + animation, 0);
-        e->view->alpha = alpha;
-        e->view->color(color);
-    }
-    return e;
+    return createTintedPiece(step, "_with_arrow");
 }
 
 std::shared_ptr<Entity> PreviewingPush::createSnowball(const std::optional<PushStep>& step) {

@@ -101,6 +101,8 @@ class PreviewingPush : public TouchInputMode {
     virtual std::shared_ptr<Entity> createLine(const std::optional<PushStep>& step);
     virtual std::shared_ptr<Entity> createArrow(const std::optional<PushStep>& step);
     virtual std::shared_ptr<Entity> createSnowball(const std::optional<PushStep>& step);
+    // A path piece in the preview's alpha and colour, showing the step's picture of the given kind.
+    std::shared_ptr<Entity> createTintedPiece(const std::optional<PushStep>& step, const std::string& kind);
     virtual SnowballPathState getState(int32_t x, int32_t y);
     virtual std::vector<PushStep> getValidPath(int32_t x, int32_t y, Direction d, int32_t count);
     static platform::Point getSwipeVector(Direction d, SnowballPathState from, SnowballPathState to);

@@ -320,4 +320,7 @@ class Overworld : public platform::Sprite, public World {
     std::string facingWord() const;
     // Leaves the pose the player is in through the move rule (the bare arrow away from its facing).
     void getUpFromPose();
+    // A gesture waits for a still player with nothing queued (a busy one only loses its queue); a
+    // player in a pose gets up instead.
+    bool readyForGesture();
 };

@@ -204,26 +204,10 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
             Progress::goBackToMainWorld();
         else
             Progress::beginDreaming();
-        auto fresh = Main::overworld;
-        Main::activeWorld = fresh;
-        if (auto* parent = old.parent()) {
-            parent->removeChild(&old);
-            if (fresh) parent->addChildAt(fresh, 0);
-        }
+        Main::swapWorld(&old, Main::overworld, Main::overworld, Main::WorldPlace::Back);
         const bool hudShown = !Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence());
         if (hudShown && GardenHooks::showHud) GardenHooks::showHud(0);
     }));
-}
-
-// The player's word for where it faces, from its current animation; none when it names no direction.
-std::optional<std::string> facing(const Entity& player) {
-    const std::string animation = player.get_animation();
-    for (const char* word : {"left", "right", "up", "down"}) {
-        const std::string w(word);
-        if (animation.size() >= w.size() && animation.compare(animation.size() - w.size(), w.size(), w) == 0)
-            return w;
-    }
-    return std::nullopt;
 }
 
 // Under the full light after the garden's ending: the player wakes in the dream.
@@ -239,16 +223,13 @@ void enterDream(Overworld& w) {
                                                                : w.fakeLevel.get();
     // A player whose animation names no direction is left as it is rather than asked for a pose
     // that does not exist.
-    if (auto word = facing(*w.player)) level->playerIdle(*word);
+    if (auto d = DirectionTools::fromAnimation(w.player->get_animation()))
+        level->playerIdle(DirectionTools::toString(*d));
     platform::Tween::stop(w.camera);
     Overworld::playSound("enter_dreamworld");
     std::shared_ptr<Overworld> dreamWorld = GardenHooks::dreamWorld ? GardenHooks::dreamWorld() : nullptr;
     if (dreamWorld) {
-        if (auto* parent = w.parent()) {
-            parent->removeChild(&w);
-            parent->addChild(dreamWorld);
-        }
-        Main::activeWorld = dreamWorld;
+        Main::swapWorld(&w, dreamWorld, dreamWorld, Main::WorldPlace::Top);
         if (dreamWorld->player) dreamWorld->player->move(0, -1);
         dreamWorld->updateCameraTarget(true);
     } else {

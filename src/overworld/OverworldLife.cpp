@@ -206,16 +206,21 @@ void Overworld::getUpFromPose() {
     checkInput();
 }
 
-void Overworld::doShrug() {
+bool Overworld::readyForGesture() {
     if (state != PlayerState::Still || !inputQueue.empty()) {
         inputQueue.clear();
-        return;
+        return false;
     }
-    if (!player) return;
+    if (!player) return false;
     if (inPose(player->get_animation())) {
         getUpFromPose();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Overworld::doShrug() {
+    if (!readyForGesture()) return;
     const std::string w = facingWord();
     Level* ground = fakeLevel.get();
     player->play("shrug_" + w)->call([ground, w] { ground->playerIdle(w); });
@@ -238,15 +243,7 @@ void Overworld::pokePlayer() {
 }
 
 void Overworld::doStumble(const std::string& direction) {
-    if (state != PlayerState::Still || !inputQueue.empty()) {
-        inputQueue.clear();
-        return;
-    }
-    if (!player) return;
-    if (inPose(player->get_animation())) {
-        getUpFromPose();
-        return;
-    }
+    if (!readyForGesture()) return;
     const std::optional<Direction> d = DirectionTools::fromString(direction);
     // A word that names no way stumbles the way the player faces.
     const std::string word = d ? direction : facingWord();

@@ -404,10 +404,8 @@ void installDream() {
         if (!holder) return;
         if (!Main::dreamWorld) Main::dreamWorld = DreamWorld::create();
         std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
-        holder->removeChild(&garden);
         // Joining the stage makes the dream take over from the garden (its checkDreamChanges).
-        holder->addChild(dream);
-        Main::activeWorld = dream;
+        Main::swapWorld(&garden, dream, dream, Main::WorldPlace::Top);
     };
     GardenHooks::takeDreamPosition = []() -> std::shared_ptr<Entity> {
         const auto& dream = Main::dreamWorld;
@@ -439,14 +437,8 @@ void installMenus() {
 // one leaving is kept until the next frame: the swap runs inside its own key handler.
 void swapWorld(const std::shared_ptr<World>& next, const std::shared_ptr<platform::DisplayObject>& shown) {
     auto leaving = Main::activeWorld;
-    auto* leavingObject = dynamic_cast<platform::DisplayObject*>(leaving.get());
-    platform::DisplayObjectContainer* parent = leavingObject ? leavingObject->parent() : nullptr;
-    if (parent) {
-        const int at = parent->getChildIndex(leavingObject);
-        parent->removeChild(leavingObject);
-        parent->addChildAt(shown, at);
-    }
-    Main::activeWorld = next;
+    Main::swapWorld(dynamic_cast<platform::DisplayObject*>(leaving.get()), next, shown,
+                    Main::WorldPlace::Same);
     platform::MainThread::post([leaving] {});
 }
 

@@ -435,3 +435,20 @@ double Main::computeSpritesheetScale(double screenWidth, double screenHeight, in
 int Main::maxScaleFor(int maxTextureSize) {
     return maxTextureSize < 4096 ? 2 : Spritesheets::MAX_SCALE;
 }
+
+void Main::swapWorld(platform::DisplayObject* leaving, const std::shared_ptr<World>& world,
+                     const std::shared_ptr<platform::DisplayObject>& shown, WorldPlace place) {
+    if (platform::DisplayObjectContainer* parent = leaving ? leaving->parent() : nullptr) {
+        const int at = place == WorldPlace::Back   ? 0
+                       : place == WorldPlace::Same ? parent->getChildIndex(leaving)
+                                                   : -1;
+        parent->removeChild(leaving);
+        if (shown) {
+            if (at < 0)
+                parent->addChild(shown);
+            else
+                parent->addChildAt(shown, at);
+        }
+    }
+    activeWorld = world;
+}

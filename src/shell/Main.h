@@ -22,6 +22,7 @@ class Loading;
 
 namespace platform {
 class Application;
+class DisplayObject;
 class Event;
 class KeyboardEvent;
 } // namespace platform
@@ -61,6 +62,14 @@ class Main : public platform::Sprite {
 
     // Back to the values the program starts with (tests).
     static void resetStatics();
+
+    // Where a world that takes another's place goes among its parent's children.
+    enum class WorldPlace { Back, Top, Same };
+    // Puts `shown` where `leaving` is displayed (nothing moves when `leaving` has no parent; nothing
+    // is added when `shown` is null) and makes `world` the one the frame loop ticks. The caller keeps
+    // `leaving` alive while it still runs inside it.
+    static void swapWorld(platform::DisplayObject* leaving, const std::shared_ptr<World>& world,
+                          const std::shared_ptr<platform::DisplayObject>& shown, WorldPlace place);
 
     // --- The main object ---
 

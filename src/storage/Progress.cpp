@@ -644,15 +644,10 @@ void Progress::clear() {
         auto fresh = Main::overworld;
         const auto& active = Main::activeWorld;
         const bool sameOwner = oldDream && !active.owner_before(oldDream) && !oldDream.owner_before(active);
-        if (active && fresh && (active.get() == static_cast<World*>(world.get()) || sameOwner)) {
-            if (auto* shown = dynamic_cast<platform::DisplayObject*>(active.get())) {
-                if (auto* parent = shown->parent()) {
-                    parent->removeChild(shown);
-                    parent->addChildAt(fresh, 0);
-                }
-            }
-        }
-        Main::activeWorld = fresh;
+        const bool replaces =
+            active && fresh && (active.get() == static_cast<World*>(world.get()) || sameOwner);
+        Main::swapWorld(replaces ? dynamic_cast<platform::DisplayObject*>(active.get()) : nullptr, fresh,
+                        fresh, Main::WorldPlace::Back);
         return;
     }
     if (!world) return;
@@ -727,13 +722,7 @@ void Progress::clear() {
     // Cleared while dreaming: the garden takes the dream's place on the stage.
     const auto& active = Main::activeWorld;
     const auto& dreaming = Main::dreamWorld;
-    if (dreaming && active && !active.owner_before(dreaming) && !dreaming.owner_before(active)) {
-        if (auto* shown = dynamic_cast<platform::DisplayObject*>(active.get())) {
-            if (auto* parent = shown->parent()) {
-                parent->removeChild(shown);
-                parent->addChild(world);
-            }
-        }
-        Main::activeWorld = world;
-    }
+    if (dreaming && active && !active.owner_before(dreaming) && !dreaming.owner_before(active))
+        Main::swapWorld(dynamic_cast<platform::DisplayObject*>(active.get()), world, world,
+                        Main::WorldPlace::Top);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/FloorVariant.h"
 #include "shell/AssetNames.h"
 
 namespace packgen {
@@ -48,18 +49,6 @@ const Frame& frameOf(Pack& pack, const std::string& sheetFile, const std::string
     throw std::runtime_error("no " + sheetFile + ":" + anim);
 }
 
-// The frame of a floor picture the game shows on cell (x, y), mixed from the cell's numbers the way the
-// game's resting floors choose; the frame list is indexed modulo its length.
-size_t floorVariant(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h & 0x7FFFFFFFu;
-}
-
 // A small piece of garden built from the sheets, drawn in the game's row order, to judge how the
 // pictures sit together.
 void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool night) {
@@ -83,7 +72,7 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool
                              border ? 303
                              : snow ? 101
                                     : 202,
-                             floorVariant(x, y)});
+                             static_cast<size_t>(FloorVariant::at(x, y))});
             if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4)) {
                 const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
                 items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});
