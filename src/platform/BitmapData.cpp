@@ -11,7 +11,10 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/HugePages.h"
+
+#include <libdeflate.h>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -42,16 +45,23 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
+// What the chunk walk learns of a PNG: its header and where its compressed pixel data lies.
+struct PngLayout {
+    std::uint64_t width = 0, height = 0;
+    unsigned depth = 0, colorType = 0, interlace = 0;
+    std::uint64_t compressed = 0;
+    std::vector<std::span<const std::uint8_t>> data;
+};
+
 // Walks the chunks before the decoder sees them. The decoder trusts the lengths and the size in
 // the header and allocates for them first, so a few damaged bytes could claim gigabytes. Deflate
 // never expands data more than 1032 to 1, so a picture whose compressed data is too short for its
 // declared size cannot be whole and is refused here.
-void checkPNG(std::span<const std::uint8_t> bytes) {
+PngLayout checkPNG(std::span<const std::uint8_t> bytes) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0)
         throw Error("Cannot decode image: not a PNG file");
-    std::uint64_t compressed = 0;
-    std::uint64_t width = 0, height = 0, depth = 0;
+    PngLayout png;
     std::size_t pos = 8;
     while (bytes.size() - pos >= 8) {
         std::uint32_t length = bigEndian32(&bytes[pos]);
@@ -59,25 +69,121 @@ void checkPNG(std::span<const std::uint8_t> bytes) {
         if (length > bytes.size() - pos - 8)
             throw Error("Cannot decode image: chunk runs past the end of the data");
         const std::uint8_t* body = &bytes[pos + 8];
-        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && depth == 0) {
-            width = bigEndian32(body);
-            height = bigEndian32(body + 4);
-            depth = body[8];
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && png.depth == 0) {
+            png.width = bigEndian32(body);
+            png.height = bigEndian32(body + 4);
+            png.depth = body[8];
+            png.colorType = body[9];
+            png.interlace = body[12];
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            compressed += length;
+            png.compressed += length;
+            png.data.emplace_back(body, length);
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }
         if (bytes.size() - pos - 8 - length < 4) break; // the last chunk's check value is cut off
         pos += 12 + std::size_t(length);
     }
-    if (depth == 0) throw Error("Cannot decode image: no PNG header");
-    if (width > BitmapData::maxSide || height > BitmapData::maxSide)
-        throw Error("Image too large: " + std::to_string(width) + "x" + std::to_string(height));
-    std::uint64_t leastBytes = (width * height * depth + 7) / 8;
-    if (leastBytes > compressed * 1032 + 1024)
-        throw Error("Cannot decode image: too little pixel data for " + std::to_string(width) + "x" +
-                    std::to_string(height));
+    if (png.depth == 0) throw Error("Cannot decode image: no PNG header");
+    if (png.width > BitmapData::maxSide || png.height > BitmapData::maxSide)
+        throw Error("Image too large: " + std::to_string(png.width) + "x" + std::to_string(png.height));
+    std::uint64_t leastBytes = (png.width * png.height * png.depth + 7) / 8;
+    if (leastBytes > png.compressed * 1032 + 1024)
+        throw Error("Cannot decode image: too little pixel data for " + std::to_string(png.width) + "x" +
+                    std::to_string(png.height));
+    return png;
+}
+
+inline std::uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : (pb <= pc ? b : c));
+}
+
+// The pictures of the pack are 8-bit RGBA without interlacing, and they are most of start-up's
+// decoding: those inflate in one call straight into the bitmap's own buffer, and each row is
+// unfiltered and premultiplied where it lies, so no second copy of the picture is ever made. Any
+// other kind of PNG answers false and goes to the general decoder.
+bool decodeRGBA8(const PngLayout& png, std::vector<std::uint8_t>& pixels) {
+    if (png.depth != 8 || png.colorType != 6 || png.interlace != 0 || png.width == 0 || png.height == 0)
+        return false;
+    const std::size_t width = png.width, height = png.height;
+    const std::size_t row = width * 4;
+    std::vector<std::uint8_t> joined;
+    std::span<const std::uint8_t> stream = png.data.empty() ? std::span<const std::uint8_t>() : png.data[0];
+    if (png.data.size() > 1) {
+        joined.reserve(png.compressed);
+        for (const auto& part : png.data)
+            joined.insert(joined.end(), part.begin(), part.end());
+        stream = joined;
+    }
+    const std::size_t inflated = height * (row + 1);
+    pixels.reserve(inflated);
+    HugePages::advise(pixels.data(), inflated);
+    pixels.resize(inflated);
+    struct Inflater {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Inflater() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Inflater inflater;
+    if (!inflater.d) throw Error("Cannot decode image: out of memory");
+    // Without a count of bytes written, anything but exactly the whole picture is an error.
+    if (libdeflate_zlib_decompress(inflater.d, stream.data(), stream.size(), pixels.data(), pixels.size(),
+                                   nullptr) != LIBDEFLATE_SUCCESS)
+        throw Error("Cannot decode image: damaged pixel data");
+    // Unfiltering needs the row above as it was before premultiplying, and row y's pixels move y + 1
+    // bytes towards the start (over its filter byte and the ones before): keep the raw rows aside.
+    std::vector<std::uint8_t> previous(row, 0), current(row);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = &pixels[y * (row + 1)];
+        const unsigned filter = *in++;
+        std::uint8_t* cur = current.data();
+        const std::uint8_t* up = previous.data();
+        switch (filter) {
+        case 0:
+            std::memcpy(cur, in, row);
+            break;
+        case 1:
+            for (std::size_t i = 0; i < 4; ++i)
+                cur[i] = in[i];
+            for (std::size_t i = 4; i < row; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + cur[i - 4]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < row; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + up[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < 4; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + (up[i] >> 1));
+            for (std::size_t i = 4; i < row; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + ((cur[i - 4] + up[i]) >> 1));
+            break;
+        case 4:
+            for (std::size_t i = 0; i < 4; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + up[i]);
+            for (std::size_t i = 4; i < row; ++i)
+                cur[i] = static_cast<std::uint8_t>(in[i] + paeth(cur[i - 4], up[i], up[i - 4]));
+            break;
+        default:
+            throw Error("Cannot decode image: unknown row filter");
+        }
+        std::uint8_t* out = &pixels[y * row];
+        for (std::size_t x = 0; x < row; x += 4) {
+            const unsigned a = cur[x + 3];
+            if (a == 255) {
+                std::memcpy(out + x, cur + x, 4);
+            } else {
+                out[x] = mulDiv255(cur[x], a);
+                out[x + 1] = mulDiv255(cur[x + 1], a);
+                out[x + 2] = mulDiv255(cur[x + 2], a);
+                out[x + 3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        previous.swap(current);
+    }
+    pixels.resize(height * row);
+    return true;
 }
 
 } // namespace
@@ -108,7 +214,13 @@ BitmapData::BitmapData(int width, int height, bool transparent, std::uint32_t fi
 
 BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) throw Error("Image data too large");
-    checkPNG(bytes);
+    const PngLayout png = checkPNG(bytes);
+    BitmapData bmp;
+    if (decodeRGBA8(png, bmp.pixels_)) {
+        bmp.width_ = static_cast<int>(png.width);
+        bmp.height_ = static_cast<int>(png.height);
+        return bmp;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* raw = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (raw == nullptr) throw Error(std::string("Cannot decode image: ") + stbi_failure_reason());
@@ -116,7 +228,6 @@ BitmapData BitmapData::decodePNG(std::span<const std::uint8_t> bytes) {
         stbi_image_free(raw);
         throw Error("Image too large: " + std::to_string(w) + "x" + std::to_string(h));
     }
-    BitmapData bmp;
     bmp.width_ = w;
     bmp.height_ = h;
     std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -145,9 +256,12 @@ std::vector<std::uint8_t> BitmapData::takePixels() {
 }
 
 BitmapData BitmapData::loadPNG(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Cannot open image: " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = FileSystem::readBytes(path);
+    } catch (const Error&) {
+        throw Error("Cannot open image: " + path);
+    }
     try {
         return decodePNG(bytes);
     } catch (const Error& e) {

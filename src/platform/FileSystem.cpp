@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,8 +28,32 @@ std::string FileSystem::readText(const std::string& path) {
 }
 
 std::vector<std::uint8_t> FileSystem::readBytes(const std::string& path) {
-    std::string text = readText(path);
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    // Read straight into the answer, sized from the file: pictures and sheets are read this way
+    // while the game starts. Anything but a plain file is read as text is.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        std::string text = readText(path);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    for (;;) {
+        // A file that grew since it was measured is read to its end.
+        if (done == bytes.size()) bytes.resize(bytes.size() + 4096);
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            throw Error("Cannot read file: " + path + " (" + std::strerror(errno) + ")");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
 }
 
 namespace {

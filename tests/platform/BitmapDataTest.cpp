@@ -27,6 +27,77 @@ bool near(std::uint32_t x, std::uint32_t y, int tol) {
 }
 const std::uint32_t samples[] = {0xFF102030, 0x80FF0000, 0x4000FF80, 0x01FFFFFF,
                                  0x00000000, 0xFFFFFFFF, 0xC0336699};
+
+// A PNG put together by hand: rows filtered with the given filter per row (0 to 4, as the format
+// defines them), stored without compression in a zlib stream cut into `parts` pixel-data chunks.
+// Chunk check values are left zero: readers of this game do not rely on them.
+std::vector<std::uint8_t> handMadePng(int width, int height, int colorType, int channels,
+                                      const std::vector<std::uint8_t>& pixels,
+                                      const std::function<int(int)>& filterOfRow, int parts = 1) {
+    const std::size_t stride = static_cast<std::size_t>(width) * channels;
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < height; ++y) {
+        const int filter = filterOfRow(y);
+        rows.push_back(static_cast<std::uint8_t>(filter));
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int x = pixels[y * stride + i];
+            const int a = i >= static_cast<std::size_t>(channels) ? pixels[y * stride + i - channels] : 0;
+            const int b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+            const int c = y > 0 && i >= static_cast<std::size_t>(channels)
+                              ? pixels[(y - 1) * stride + i - channels]
+                              : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predictor[5] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : (pb <= pc ? b : c)};
+            // Filter numbers past 4 are not the format's: their rows are written unfiltered.
+            rows.push_back(static_cast<std::uint8_t>(x - predictor[filter <= 4 ? filter : 0]));
+        }
+    }
+    std::vector<std::uint8_t> zlib = {0x78, 0x01};
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t n = std::min<std::size_t>(65535, rows.size() - at);
+        zlib.push_back(at + n == rows.size() ? 1 : 0);
+        zlib.insert(zlib.end(), {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                 static_cast<std::uint8_t>(~n), static_cast<std::uint8_t>(~n >> 8)});
+        zlib.insert(zlib.end(), rows.begin() + static_cast<long>(at),
+                    rows.begin() + static_cast<long>(at + n));
+        at += n;
+    }
+    std::uint32_t s1 = 1, s2 = 0;
+    for (std::uint8_t byte : rows) {
+        s1 = (s1 + byte) % 65521;
+        s2 = (s2 + s1) % 65521;
+    }
+    const std::uint32_t adler = (s2 << 16) | s1;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        zlib.push_back(static_cast<std::uint8_t>(adler >> shift));
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&png](const char* type, const std::vector<std::uint8_t>& body) {
+        const std::uint32_t n = static_cast<std::uint32_t>(body.size());
+        png.insert(png.end(), {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                               static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), body.begin(), body.end());
+        png.insert(png.end(), 4, 0);
+    };
+    auto be32 = [](std::uint32_t v) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v >> 24),
+                                         static_cast<std::uint8_t>(v >> 16),
+                                         static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+    };
+    std::vector<std::uint8_t> header = be32(static_cast<std::uint32_t>(width));
+    const std::vector<std::uint8_t> h = be32(static_cast<std::uint32_t>(height));
+    header.insert(header.end(), h.begin(), h.end());
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(colorType), 0, 0, 0});
+    chunk("IHDR", header);
+    const std::size_t part = (zlib.size() + parts - 1) / parts;
+    for (std::size_t at = 0; at < zlib.size(); at += part)
+        chunk("IDAT",
+              std::vector<std::uint8_t>(zlib.begin() + static_cast<long>(at),
+                                        zlib.begin() + static_cast<long>(std::min(zlib.size(), at + part))));
+    chunk("IEND", {});
+    return png;
+}
 } // namespace
 
 TEST(BitmapData, StoresPremultipliedAndReturnsStraightColours) {
@@ -132,6 +203,57 @@ TEST(BitmapData, DamagedPngIsRefusedWithoutAllocatingWhatItClaims) {
         c.damage(bytes);
         EXPECT_THROW(BitmapData::decodePNG(bytes), platform::Error) << c.what;
     }
+}
+
+// Every row filter, pixel data split over several chunks, and kinds of PNG other than 8-bit RGBA
+// all decode to the same premultiplied pixels; pixel data that does not inflate is refused.
+TEST(BitmapData, EveryRowFilterAndChunkingDecodesTheSamePixels) {
+    const int w = 23, h = 11;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    std::uint32_t seed = 12345;
+    for (auto& byte : rgba) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(seed >> 16);
+    }
+    for (int i = 0; i < w * h; i += 3)
+        rgba[static_cast<std::size_t>(i) * 4 + 3] = 255; // opaque pixels take their own path
+    auto expectPixels = [&](const BitmapData& b, const char* what) {
+        ASSERT_EQ(b.width(), w) << what;
+        ASSERT_EQ(b.height(), h) << what;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                std::uint8_t want[4];
+                BitmapData::premultiply((std::uint32_t(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2],
+                                        want);
+                ASSERT_EQ(
+                    std::vector<std::uint8_t>(want, want + 4),
+                    std::vector<std::uint8_t>(b.data() + (y * w + x) * 4, b.data() + (y * w + x) * 4 + 4))
+                    << what << " at " << x << "," << y;
+            }
+    };
+    for (int filter = 0; filter <= 4; ++filter) {
+        SCOPED_TRACE(filter);
+        expectPixels(BitmapData::decodePNG(handMadePng(w, h, 6, 4, rgba, [&](int) { return filter; })),
+                     "one filter");
+    }
+    expectPixels(BitmapData::decodePNG(handMadePng(
+                     w, h, 6, 4, rgba, [](int y) { return y % 5; }, 3)),
+                 "mixed filters in three chunks");
+
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        rgba[i + 3] = 255;
+    }
+    expectPixels(BitmapData::decodePNG(handMadePng(w, h, 2, 3, rgb, [](int y) { return 4 - y % 5; })),
+                 "RGB without alpha");
+
+    std::vector<std::uint8_t> broken = handMadePng(w, h, 6, 4, rgba, [](int) { return 1; });
+    broken[broken.size() - 17] ^= 0xFF; // the stream's check value no longer matches its data
+    EXPECT_THROW(BitmapData::decodePNG(broken), platform::Error);
+    EXPECT_THROW(BitmapData::decodePNG(handMadePng(w, h, 6, 4, rgba, [](int y) { return y == 5 ? 7 : 0; })),
+                 platform::Error);
 }
 
 TEST(BitmapData, RejectsImpossibleSizes) {
