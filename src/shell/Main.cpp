@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,34 +78,6 @@ void checkFonts() {
 
 platform::Application* currentApp() {
     return platform::Application::current();
-}
-
-// Decodes the sounds start-up waits for on a few threads at once: the music alone is most of the
-// time to the first frame when decoded one file after another. Each file has its own lock, so
-// distinct aliases load safely side by side. A failure is the first in list order, as it would be
-// one after another.
-void cacheSideBySide(const std::vector<std::pair<audio::AudioLibrary*, std::string>>& aliases) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>({aliases.size(), std::max(1u, cores - 1), 4});
-    std::vector<std::exception_ptr> failures(aliases.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < aliases.size(); i = next++) {
-            try {
-                aliases[i].first->cache(aliases[i].second, true);
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& failure : failures)
-        if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace
@@ -282,12 +252,14 @@ void Main::initAudio(std::function<void()> done) {
     if (verbose) done = addTimer("audio", done);
     auto* app = currentApp();
     Audio::init(app ? app->stagePtr().get() : nullptr, externalAudio);
-    std::vector<std::pair<audio::AudioLibrary*, std::string>> now;
+    // The garden's first frame needs no decoded sound, so loading does not wait for any: the music
+    // and the sounds go to their libraries' loader threads, those asked for first at the front. A
+    // sound played before its turn loads at once on the thread that plays it, or waits for the load
+    // under way; one that cannot be read is logged and stays silent, as it always was.
     for (const auto& id : AssetNames::musicCachedNow())
-        now.emplace_back(&Audio::music, id);
+        Audio::music.cache(id);
     for (const auto& id : AssetNames::soundsCachedNow())
-        now.emplace_back(&Audio::sounds, id);
-    cacheSideBySide(now);
+        Audio::sounds.cache(id);
     for (const auto& id : AssetNames::soundsCachedLater())
         Audio::sounds.cache(id);
     done();

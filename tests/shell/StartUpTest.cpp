@@ -10,10 +10,12 @@
 #include <thread>
 
 #include "ShellRig.h"
+#include "audio/AudioInstance.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
 #include "render/Transition.h"
+#include "shell/AssetNames.h"
 #include "shell/EmptyWorld.h"
 #include "shell/LoadProcesses.h"
 #include "shell/Loading.h"
@@ -228,6 +230,28 @@ TEST_F(StartUp, LosingFocusStopsSoundPausesTweensAndReleasesKeys) {
     EXPECT_FALSE(Keys::get(37));
     rig.app->stage().windowFocus(true);
     EXPECT_FALSE(tween->paused());
+}
+
+// Loading no longer waits for the sounds: they load on the libraries' loader threads while the
+// game starts. Each one asked for the moment loading is done plays, whether its turn came or not.
+TEST_F(StartUp, SoundsAskedForBeforeTheLoaderReachesThemStillPlay) {
+    start();
+    ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load(); }));
+    struct Family {
+        audio::AudioLibrary& library;
+        const std::vector<std::string>& ids;
+    };
+    const Family families[] = {{Audio::music, AssetNames::musicCachedNow()},
+                               {Audio::sounds, AssetNames::soundsCachedNow()},
+                               {Audio::sounds, AssetNames::soundsCachedLater()}};
+    for (const Family& family : families)
+        for (const std::string& id : family.ids) {
+            auto instance = family.library.play(id);
+            ASSERT_TRUE(instance) << id;
+            EXPECT_FALSE(instance->finished) << id << " found nothing to play";
+        }
+    Audio::music.get().stop();
+    Audio::sounds.get().stop();
 }
 
 TEST_F(StartUp, StoredAchievementsAreReportedAgainInOrder) {
