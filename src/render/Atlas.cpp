@@ -16,6 +16,8 @@ Atlas::Atlas(std::string name_, const std::string& bitmapFile, int width_, int h
 
 void Atlas::load(const std::string& bitmapFile) {
     bitmap = AssetBytes::readBitmap("atlases/" + bitmapFile);
+    // On the loading thread, with the decoding: baking then only uploads.
+    if (bitmap) bitmap->makeMipmaps();
 }
 
 void Atlas::bake() {
@@ -25,8 +27,9 @@ void Atlas::bake() {
         return;
     }
     const gl::Functions& f = gl::current();
+    const bool madeMipmaps = bitmap->hasMipmaps();
     bitmap->bindTexture();
-    f.generateMipmap(gl::TEXTURE_2D);
+    if (!madeMipmaps) f.generateMipmap(gl::TEXTURE_2D);
     f.texParameteri(gl::TEXTURE_2D, gl::TEXTURE_MIN_FILTER, static_cast<gl::GLint>(gl::LINEAR_MIPMAP_LINEAR));
     f.bindTexture(gl::TEXTURE_2D, 0);
     bitmap->dumpBits();

@@ -1,6 +1,8 @@
 // Upload and release of an atlas image through the GL function table.
 #include "render/AtlasBitmap.h"
 
+#include <algorithm>
+
 #include "platform/BitmapData.h"
 #include "platform/Error.h"
 
@@ -31,6 +33,35 @@ std::shared_ptr<AtlasBitmap> AtlasBitmap::fromBitmapData(platform::BitmapData&& 
     return std::make_shared<AtlasBitmap>(width, height, bitmap.takePixels());
 }
 
+void AtlasBitmap::makeMipmaps() {
+    mipmaps_.clear();
+    if (width_ < 1 || height_ < 1) return;
+    int w = width_, h = height_;
+    const std::uint8_t* source = pixels_.data();
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<std::uint8_t> level(static_cast<std::size_t>(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            // A side of one pixel has no second row or column: it is used twice.
+            const std::uint8_t* top = source + static_cast<std::size_t>(2 * y) * w * 4;
+            const std::uint8_t* bottom = h > 1 ? top + static_cast<std::size_t>(w) * 4 : top;
+            std::uint8_t* out = &level[static_cast<std::size_t>(y) * nw * 4];
+            const int step = w > 1 ? 4 : 0;
+            for (int x = 0; x < nw; ++x) {
+                const std::size_t at = static_cast<std::size_t>(2 * x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    out[x * 4 + c] = static_cast<std::uint8_t>(
+                        (top[at + c] + top[at + step + c] + bottom[at + c] + bottom[at + step + c] + 2) >> 2);
+            }
+        }
+        mipmaps_.push_back(std::move(level));
+        source = mipmaps_.back().data();
+        w = nw;
+        h = nh;
+    }
+    mipmapsMade_ = true;
+}
+
 void AtlasBitmap::bindTexture() {
     const gl::Functions& f = gl::current();
     if (texture_ == 0) {
@@ -39,6 +70,13 @@ void AtlasBitmap::bindTexture() {
         f.pixelStorei(gl::UNPACK_ALIGNMENT, 1);
         f.texImage2D(gl::TEXTURE_2D, 0, static_cast<gl::GLint>(gl::RGBA), width_, height_, 0, gl::RGBA,
                      gl::UNSIGNED_BYTE, pixels_.empty() ? nullptr : pixels_.data());
+        int w = width_, h = height_;
+        for (std::size_t i = 0; i < mipmaps_.size(); ++i) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            f.texImage2D(gl::TEXTURE_2D, static_cast<gl::GLint>(i + 1), static_cast<gl::GLint>(gl::RGBA), w,
+                         h, 0, gl::RGBA, gl::UNSIGNED_BYTE, mipmaps_[i].data());
+        }
         f.texParameteri(gl::TEXTURE_2D, gl::TEXTURE_WRAP_S, static_cast<gl::GLint>(gl::CLAMP_TO_EDGE));
         f.texParameteri(gl::TEXTURE_2D, gl::TEXTURE_WRAP_T, static_cast<gl::GLint>(gl::CLAMP_TO_EDGE));
         f.texParameteri(gl::TEXTURE_2D, gl::TEXTURE_MAG_FILTER, static_cast<gl::GLint>(gl::LINEAR));
@@ -51,6 +89,9 @@ void AtlasBitmap::bindTexture() {
 void AtlasBitmap::dumpBits() {
     pixels_.clear();
     pixels_.shrink_to_fit();
+    mipmaps_.clear();
+    mipmaps_.shrink_to_fit();
+    mipmapsMade_ = false;
 }
 
 void AtlasBitmap::dispose() {

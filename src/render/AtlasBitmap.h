@@ -29,8 +29,16 @@ class AtlasBitmap {
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     platform::gl::GLuint texture() const { return texture_; }
 
+    // Works out the smaller versions of the picture, each half the size of the one before down to
+    // one pixel, by averaging each two by two block. Runs where the picture was decoded, so the main
+    // thread only uploads them: a GL driver that draws on the CPU would otherwise build them there.
+    void makeMipmaps();
+    // True once makeMipmaps has run (until the pixels are dropped).
+    bool hasMipmaps() const { return mipmapsMade_; }
+    const std::vector<std::vector<std::uint8_t>>& mipmaps() const { return mipmaps_; }
+
     // Creates the GL texture from the pixels on first use (clamped to the edge, linear
-    // magnification) and binds it to TEXTURE_2D.
+    // magnification), with the smaller versions when they were made, and binds it to TEXTURE_2D.
     void bindTexture();
     // Drops the CPU copy of the pixels; the GL texture stays.
     void dumpBits();
@@ -41,5 +49,7 @@ class AtlasBitmap {
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;
+    std::vector<std::vector<std::uint8_t>> mipmaps_; // level 1 first
+    bool mipmapsMade_ = false;
     platform::gl::GLuint texture_ = 0;
 };

@@ -236,12 +236,14 @@ void Main::startLoadProcess(std::function<void(std::function<void()>)> process, 
 void Main::initSprites(double scale, std::function<void()> done) {
     if (verbose) done = addTimer("sprites", done);
     Spritesheets::set_scale(static_cast<int>(scale));
-    WorldAssets::load();
-    Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
+    // Every picture decodes side by side before the first sheet is read: pictures are most of the
+    // time, and one after another the sheets would wait for each group in turn.
+    std::vector<std::string> interfaceAtlases = {"Bubble", "HUD"};
+    if (touchscreen) interfaceAtlases.push_back("Tutorial");
+    WorldAssets::load(interfaceAtlases);
     for (const auto& sheet : AssetNames::interfaceSheets())
         Spritesheets::load(sheet.file);
     if (touchscreen) {
-        Atlases::load("Tutorial");
         for (const auto& sheet : AssetNames::touchSheets())
             Spritesheets::load(sheet.file);
     }

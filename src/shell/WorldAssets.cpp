@@ -11,7 +11,13 @@ const std::vector<std::string>& WorldAssets::atlases() {
 }
 
 void WorldAssets::load() {
-    Atlases::load(atlases());
+    load({});
+}
+
+void WorldAssets::load(const std::vector<std::string>& moreAtlases) {
+    std::vector<std::string> names = atlases();
+    names.insert(names.end(), moreAtlases.begin(), moreAtlases.end());
+    Atlases::load(names);
     for (const auto& sheet : AssetNames::worldSheets())
         Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
 }

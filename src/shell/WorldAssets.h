@@ -13,4 +13,6 @@ class WorldAssets {
     static const std::vector<std::string>& atlases();
     // Loads those atlases, then every world sheet with its hotspots and element scale.
     static void load();
+    // The same, reading more atlases side by side with the garden's (registered after them).
+    static void load(const std::vector<std::string>& moreAtlases);
 };

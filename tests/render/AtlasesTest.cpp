@@ -1,6 +1,8 @@
 // The atlas registry: texture rectangles, baking one atlas per call, deleting and disposing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -77,12 +79,21 @@ TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
     Atlases::load("B");
     auto a = Atlases::atlases.at("A");
 
+    auto uploadsOfLevel = [&](int level) {
+        return std::count_if(recorder.calls().begin(), recorder.calls().end(), [&](const auto& call) {
+            return call.name == "glTexImage2D" && call.ints.at(1) == level;
+        });
+    };
     EXPECT_TRUE(Atlases::bake());
     EXPECT_TRUE(a->baked);
     EXPECT_TRUE(a->bitmap->pixels().empty());
+    EXPECT_TRUE(a->bitmap->mipmaps().empty());
     EXPECT_FALSE(Atlases::atlases.at("B")->baked);
-    EXPECT_EQ(recorder.count("glTexImage2D"), 1u);
-    EXPECT_EQ(recorder.count("glGenerateMipmap"), 1u);
+    // The smaller versions were made where the picture was read: baking uploads them, down to 1x1.
+    EXPECT_EQ(uploadsOfLevel(0), 1);
+    EXPECT_EQ(uploadsOfLevel(2), 1); // the rig's pictures are 4x4
+    EXPECT_EQ(recorder.count("glTexImage2D"), 3u);
+    EXPECT_EQ(recorder.count("glGenerateMipmap"), 0u);
     const auto& info = recorder.textures().at(a->bitmap->texture());
     EXPECT_EQ(info.minFilter, static_cast<gl::GLint>(gl::LINEAR_MIPMAP_LINEAR));
     EXPECT_TRUE(info.mipmapped);
@@ -90,7 +101,7 @@ TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
 
     EXPECT_TRUE(Atlases::bake());
     EXPECT_FALSE(Atlases::bake());
-    EXPECT_EQ(recorder.count("glTexImage2D"), 2u);
+    EXPECT_EQ(uploadsOfLevel(0), 2);
 
     std::vector<std::string> lines;
     auto previous = platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
@@ -99,6 +110,40 @@ TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
     platform::setLogSink(previous);
     EXPECT_EQ(lines, (std::vector<std::string>{"Warning: tried to bake atlas A more than once"}));
     EXPECT_TRUE(recorder.calls().empty());
+}
+
+// Each smaller version averages two by two blocks of the one before; a side of one pixel, or the
+// odd last row or column, is handled the way halving sizes in GL rounds: down, never below one.
+TEST(Atlases, MipmapsAverageBlocksDownToOnePixel) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<std::uint8_t> red; // one channel per pixel; the others follow it
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+    const Case cases[] = {
+        {"square", 2, 2, {0, 100, 200, 255}, {{139}}},
+        {"one row", 4, 1, {0, 8, 16, 24}, {{4, 20}, {12}}},
+        {"one column", 1, 2, {10, 21}, {{16}}},
+        {"odd width drops the last column", 3, 2, {0, 40, 255, 80, 120, 255}, {{60}}},
+        {"one pixel has none", 1, 1, {7}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> pixels;
+        for (std::uint8_t v : c.red)
+            pixels.insert(pixels.end(), {v, v, v, v});
+        AtlasBitmap bitmap(c.width, c.height, pixels);
+        bitmap.makeMipmaps();
+        EXPECT_TRUE(bitmap.hasMipmaps());
+        ASSERT_EQ(bitmap.mipmaps().size(), c.levels.size());
+        for (std::size_t i = 0; i < c.levels.size(); ++i) {
+            std::vector<std::uint8_t> want;
+            for (std::uint8_t v : c.levels[i])
+                want.insert(want.end(), {v, v, v, v});
+            EXPECT_EQ(bitmap.mipmaps()[i], want) << "level " << i + 1;
+        }
+    }
 }
 
 TEST(Atlases, AnAtlasDeletedBeforeBakingIsTakenButNotUploaded) {

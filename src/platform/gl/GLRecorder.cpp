@@ -282,6 +282,8 @@ struct RecorderCalls {
                 it->second.width = w;
                 it->second.height = h;
             }
+            // Levels uploaded down to one pixel make the texture as whole as generating them would.
+            if (it != r().textures_.end() && level > 0 && w == 1 && h == 1) it->second.mipmapped = true;
         };
         f.texSubImage2D = [](GLenum t, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum fmt,
                              GLenum type, const void* px) {
