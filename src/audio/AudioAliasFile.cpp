@@ -122,12 +122,12 @@ std::string AudioAliasFile::toAssetLibraryId(const std::string& name) const {
 
 std::shared_ptr<platform::Sound>
 AudioAliasFile::getSoundInstanceFromAssetLibrary(const std::string& id) const {
-    // Both kinds load the same way here: the whole file decoded into memory, not cached by the
-    // asset library (this file keeps it).
+    // Not cached by the asset library (this file keeps it). Music plays streamed: a long file stays
+    // compressed and is decoded as it plays; a short one is decoded whole all the same.
     auto path = libraryOf(*this).findAsset(id);
     if (!path) return nullptr;
     try {
-        return platform::Sound::load(*path);
+        return platform::Sound::load(*path, libraryOf(*this).type == AssetType::Music);
     } catch (const platform::Error& e) {
         platform::log(std::string("Sound could not be loaded: ") + e.what());
         return nullptr;
@@ -137,7 +137,7 @@ AudioAliasFile::getSoundInstanceFromAssetLibrary(const std::string& id) const {
 void AudioAliasFile::loadFromDisk(const std::string& path) {
     const FileStatus status = statusOf(path);
     try {
-        sound_ = platform::Sound::load(path);
+        sound_ = platform::Sound::load(path, libraryOf(*this).type == AssetType::Music);
     } catch (const platform::Error& e) {
         platform::log(std::string("Sound could not be loaded: ") + e.what());
         sound_.reset();

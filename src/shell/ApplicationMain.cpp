@@ -13,7 +13,9 @@
 #include "platform/Error.h"
 #include "platform/Event.h"
 #include "platform/Log.h"
+#include "platform/ProcessMemory.h"
 #include "platform/Stage.h"
+#include "render/Spritesheets.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Loading.h"
@@ -49,10 +51,11 @@ int run(const ApplicationMain::Options& options) {
     int frames = 0;
     double startedAt = -1;
     bool startedShotTaken = false;
+    bool memoryReported = false;
     Main::onGameStarted = [&] {
         startedAt = platform::Clock::now();
         // Quitting now still lets this frame be drawn and shown: the loop ends after it.
-        if (options.exitWhenStarted && options.startedShot.empty()) app->quit();
+        if (options.exitWhenStarted && options.startedShot.empty() && !options.reportMemory) app->quit();
     };
     app->stage().addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
         ++frames;
@@ -70,11 +73,23 @@ int run(const ApplicationMain::Options& options) {
             platform::Clock::now() - startedAt >= STARTED_SHOT_SECONDS) {
             startedShotTaken = true;
             app->screenshot(options.startedShot);
-            if (options.exitWhenStarted) app->quit();
+            if (options.exitWhenStarted && (!options.reportMemory || memoryReported)) app->quit();
+        }
+        if (options.reportMemory && !memoryReported && startedAt >= 0 &&
+            platform::Clock::now() - startedAt >= STARTED_SHOT_SECONDS) {
+            memoryReported = true;
+            const auto memory = platform::ProcessMemory::read();
+            std::printf("Memory after start-up at asset scale %d: VmRSS %lld kB, VmHWM %lld kB\n",
+                        Spritesheets::scale, static_cast<long long>(memory.residentKb),
+                        static_cast<long long>(memory.peakKb));
+            std::fflush(stdout);
+            if (options.exitWhenStarted && (options.startedShot.empty() || startedShotTaken)) app->quit();
         }
     });
     if (!options.signalShot.empty()) std::signal(SIGUSR1, requestShot);
     GameHooks::editorResources = options.resources;
+    // The display picks the scale between these bounds; a lower bound of N makes it N.
+    if (options.assetScale > 0) Spritesheets::minScale = options.assetScale;
     GameHooks::install();
     Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
@@ -105,6 +120,13 @@ ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& 
             options.signalShot = value();
         } else if (arg == "--resources") {
             options.resources = value();
+        } else if (arg == "--asset-scale") {
+            const std::string scale = value();
+            if (scale.size() != 1 || scale[0] < '1' || scale[0] > '4')
+                throw platform::Error("Asset scale must be 1 to 4: " + scale);
+            options.assetScale = scale[0] - '0';
+        } else if (arg == "--report-memory") {
+            options.reportMemory = true;
         } else if (arg == "--exit-after-first-frame") {
             options.exitAfterFirstFrame = true;
         } else if (arg == "--exit-when-started") {

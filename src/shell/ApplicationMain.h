@@ -9,6 +9,8 @@
 //                              real game and look at it between their key presses)
 //          --resources DIR  the project's folder of layout files that the layout editor (E on the
 //                           development platform) reads and writes; "resources" when not given
+//          --asset-scale N  load pictures at scale N (1 to 4) whatever the display's size
+//          --report-memory  print the resident memory a second after the game's world took over
 #pragma once
 
 #include <string>
@@ -26,6 +28,8 @@ class ApplicationMain {
         bool exitWhenStarted = false;
         bool exitAfterFirstFrame = false;
         std::string resources = "resources";
+        int assetScale = 0; // 0: chosen from the display
+        bool reportMemory = false;
     };
 
     // Throws platform::Error for an unknown option or platform name.

@@ -3,12 +3,14 @@
 
 #include "platform/Log.h"
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundStream.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace platform {
 namespace {
@@ -19,6 +21,11 @@ constexpr std::uint32_t overflowBit = 0x80000000u;
 constexpr int maxQueuedPasses = 4096;
 // OpenAL Soft offers 256 sources by default; keep a few for anything else in the process.
 constexpr std::size_t maxSources = 240;
+// A streamed voice keeps this many chunks queued on its source, refilled each frame as they play:
+// about 1.1 s at 44.1 kHz, so a frame that stalls for most of a second still leaves no gap, and one
+// chunk decodes in well under a millisecond.
+constexpr std::size_t streamChunkFrames = 8192;
+constexpr std::size_t streamBuffers = 6;
 
 float clampGain(double gain) {
     if (!(gain > 0)) return 0.0f; // NaN and negatives are silence
@@ -28,10 +35,18 @@ float clampGain(double gain) {
 } // namespace
 
 struct OpenALSoundOutput::Impl {
+    // The decoding side of a voice that plays a streamed sound through a queue of buffers.
+    struct Streaming {
+        std::unique_ptr<SoundStream> stream;
+        std::vector<ALuint> spare;                          // buffers not on the source's queue
+        std::deque<std::pair<ALuint, std::int64_t>> queued; // with the sound's frame each starts at
+        std::vector<std::int16_t> chunk;
+    };
     struct Slot {
         std::uint32_t generation = 0; // 0: free
         ALuint source = 0;
         std::shared_ptr<const Sound> sound;
+        std::unique_ptr<Streaming> streaming;
     };
     struct Buffer {
         std::weak_ptr<const Sound> sound;
@@ -89,7 +104,7 @@ struct OpenALSoundOutput::Impl {
         alGetError();
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) return UINT32_MAX;
-        slots.push_back(Slot{0, source, nullptr});
+        slots.push_back(Slot{0, source, nullptr, nullptr});
         return static_cast<std::uint32_t>(slots.size() - 1);
     }
 
@@ -97,9 +112,70 @@ struct OpenALSoundOutput::Impl {
         Slot& slot = slots[index];
         alSourceStop(slot.source);
         alSourcei(slot.source, AL_BUFFER, 0);
+        dropStreaming(slot);
         slot.generation = 0;
         slot.sound.reset();
         freeSlots.push_back(index);
+    }
+
+    // After the source let go of its queue.
+    static void dropStreaming(Slot& slot) {
+        if (!slot.streaming) return;
+        for (const auto& [buffer, frame] : slot.streaming->queued)
+            slot.streaming->spare.push_back(buffer);
+        alDeleteBuffers(static_cast<ALsizei>(slot.streaming->spare.size()), slot.streaming->spare.data());
+        slot.streaming.reset();
+    }
+
+    // Decodes into every spare buffer and queues it, until the stream ends.
+    static void fill(Slot& slot) {
+        Streaming& s = *slot.streaming;
+        const Sound& sound = *slot.sound;
+        const ALenum format = sound.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        while (!s.spare.empty() && !s.stream->ended()) {
+            const std::int64_t first = s.stream->position();
+            const std::size_t got = s.stream->read(s.chunk.data(), streamChunkFrames);
+            if (got == 0) break;
+            const ALuint buffer = s.spare.back();
+            alBufferData(buffer, format, s.chunk.data(),
+                         static_cast<ALsizei>(got * sound.channels() * sizeof(std::int16_t)),
+                         sound.sampleRate());
+            alSourceQueueBuffers(slot.source, 1, &buffer);
+            s.spare.pop_back();
+            s.queued.emplace_back(buffer, first);
+        }
+    }
+
+    // Takes back the chunks that played, decodes the next ones, and restarts a source that ran dry
+    // while the main thread was held up.
+    static void service(Slot& slot) {
+        Streaming& s = *slot.streaming;
+        ALint processed = 0;
+        alGetSourcei(slot.source, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0 && !s.queued.empty(); --processed) {
+            ALuint buffer = s.queued.front().first;
+            alSourceUnqueueBuffers(slot.source, 1, &buffer);
+            s.queued.pop_front();
+            s.spare.push_back(buffer);
+        }
+        fill(slot);
+        ALint state = AL_STOPPED;
+        alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED && !s.queued.empty()) alSourcePlay(slot.source);
+    }
+
+    bool startStreaming(Slot& slot, const std::shared_ptr<const Sound>& sound, std::int64_t startFrame,
+                        int repeats) {
+        auto streaming = std::make_unique<Streaming>();
+        streaming->spare.resize(streamBuffers);
+        alGenBuffers(static_cast<ALsizei>(streamBuffers), streaming->spare.data());
+        if (alGetError() != AL_NO_ERROR) return false;
+        streaming->chunk.resize(streamChunkFrames * static_cast<std::size_t>(sound->channels()));
+        streaming->stream = std::make_unique<SoundStream>(sound, startFrame, repeats);
+        slot.sound = sound;
+        slot.streaming = std::move(streaming);
+        fill(slot);
+        return !slot.streaming->queued.empty();
     }
 
     void applyTransform(ALuint source, const Sound& sound, const SoundTransform& transform) {
@@ -136,6 +212,7 @@ OpenALSoundOutput::~OpenALSoundOutput() {
     for (Impl::Slot& slot : impl_->slots) {
         alSourceStop(slot.source);
         alSourcei(slot.source, AL_BUFFER, 0);
+        Impl::dropStreaming(slot);
         alDeleteSources(1, &slot.source);
     }
     for (auto& [sound, buffer] : impl_->buffers)
@@ -157,6 +234,7 @@ Voice OpenALSoundOutput::start(const std::shared_ptr<const Sound>& sound, double
         return voice;
     };
     if (!sound || sound->frames() <= 0) return fallBack();
+    if (sound->streamed()) return startStreamed(sound, startMs, repeats, transform);
     const ALuint buffer = impl_->bufferFor(sound);
     const std::uint32_t index = buffer ? impl_->takeSlot() : UINT32_MAX;
     if (index == UINT32_MAX) {
@@ -198,6 +276,42 @@ Voice OpenALSoundOutput::start(const std::shared_ptr<const Sound>& sound, double
     return Voice{index, slot.generation};
 }
 
+Voice OpenALSoundOutput::startStreamed(const std::shared_ptr<const Sound>& sound, double startMs, int repeats,
+                                       const SoundTransform& transform) {
+    const std::uint32_t index = impl_->takeSlot();
+    Impl::Slot* slot = index == UINT32_MAX ? nullptr : &impl_->slots[index];
+    const double frame = std::floor(startMs * sound->sampleRate() / 1000.0);
+    const auto startFrame =
+        static_cast<std::int64_t>(std::clamp(frame, 0.0, static_cast<double>(sound->frames() - 1)));
+    if (slot) {
+        alGetError();
+        alSourceStop(slot->source);
+        alSourcei(slot->source, AL_BUFFER, 0);
+        alSourcei(slot->source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcei(slot->source, AL_LOOPING, AL_FALSE);
+    }
+    if (!slot || !impl_->startStreaming(*slot, sound, startFrame, repeats)) {
+        if (slot) {
+            alSourcei(slot->source, AL_BUFFER, 0);
+            Impl::dropStreaming(*slot);
+            slot->sound.reset();
+            impl_->freeSlots.push_back(index);
+        }
+        if (!impl_->warnedOverflow) {
+            impl_->warnedOverflow = true;
+            log("Sound: no free OpenAL source, further sounds play silently");
+        }
+        Voice voice = impl_->overflow.start(sound, startMs, repeats, transform);
+        voice.slot |= overflowBit;
+        return voice;
+    }
+    impl_->applyTransform(slot->source, *sound, transform);
+    alSourcePlay(slot->source);
+    slot->generation = impl_->nextGeneration++;
+    if (impl_->nextGeneration == 0) impl_->nextGeneration = 1;
+    return Voice{index, slot->generation};
+}
+
 void OpenALSoundOutput::setTransform(Voice voice, const SoundTransform& transform) {
     if (voice.slot & overflowBit) {
         impl_->overflow.setTransform(Voice{voice.slot & ~overflowBit, voice.generation}, transform);
@@ -219,6 +333,7 @@ bool OpenALSoundOutput::finished(Voice voice) {
         return impl_->overflow.finished(Voice{voice.slot & ~overflowBit, voice.generation});
     Impl::Slot* slot = impl_->find(voice);
     if (!slot) return true;
+    if (slot->streaming) Impl::service(*slot);
     ALint state = AL_STOPPED;
     alGetSourcei(slot->source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING || state == AL_PAUSED) return false;
@@ -233,11 +348,16 @@ double OpenALSoundOutput::position(Voice voice) {
     if (!slot || slot->sound->frames() <= 0) return 0;
     ALint offset = 0;
     alGetSourcei(slot->source, AL_SAMPLE_OFFSET, &offset);
-    const std::int64_t frame = offset % slot->sound->frames();
+    // A queue's offset counts from its first chunk still queued.
+    const std::int64_t first =
+        slot->streaming && !slot->streaming->queued.empty() ? slot->streaming->queued.front().second : 0;
+    const std::int64_t frame = (first + offset) % slot->sound->frames();
     return static_cast<double>(frame) * 1000.0 / slot->sound->sampleRate();
 }
 
 void OpenALSoundOutput::update() {
+    for (Impl::Slot& slot : impl_->slots)
+        if (slot.generation != 0 && slot.streaming) Impl::service(slot);
     // Buffers of sounds nobody holds any more are no longer attached to a source: free them.
     for (auto it = impl_->buffers.begin(); it != impl_->buffers.end();) {
         if (it->second.sound.expired()) {

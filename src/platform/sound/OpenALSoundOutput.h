@@ -1,5 +1,6 @@
 // The real output: an OpenAL Soft device opened by the program, one source per playing voice, one
-// buffer per decoded sound. When sources run out, further voices fall back to silent timed ones.
+// buffer per decoded sound; a streamed sound's voice queues chunks it decodes as it plays. When sources run
+// out, further voices fall back to silent timed ones.
 #pragma once
 
 #include "platform/sound/SilentSoundOutput.h"
@@ -33,6 +34,8 @@ class OpenALSoundOutput : public SoundOutput {
 
   private:
     struct Impl;
+    Voice startStreamed(const std::shared_ptr<const Sound>& sound, double startMs, int repeats,
+                        const SoundTransform& transform);
     explicit OpenALSoundOutput(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

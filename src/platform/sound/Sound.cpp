@@ -3,33 +3,24 @@
 
 #include "platform/Error.h"
 #include "platform/sound/SoundChannel.h"
+#include "platform/sound/SoundDecoder.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundOutput.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace platform {
-
-namespace {
-
-// A decoded sample to 16 bits: NaN is silence, the rest is clipped to -1..1 and rounded to the
-// nearest (ties to even, as lrint does). Adding and taking away 1.5 * 2^23 rounds a float below
-// 2^22 in size exactly that way, without a library call.
-inline std::int16_t toSample(float v) {
-    if (!(v == v)) v = 0.0f;
-    v = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-    constexpr float roundingShift = 12582912.0f;
-    return static_cast<std::int16_t>((v * 32767.0f + roundingShift) - roundingShift);
-}
-
-} // namespace
 
 Sound::Sound(std::vector<std::int16_t> samples, int channels, int sampleRate)
     : samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate),
       frames_(channels > 0 ? static_cast<std::int64_t>(samples_.size()) / channels : 0) {}
+
+Sound::Sound(std::shared_ptr<const std::vector<unsigned char>> encoded, std::int64_t frames, int channels,
+             int sampleRate)
+    : encoded_(std::move(encoded)), channels_(channels), sampleRate_(sampleRate), frames_(frames) {}
 
 std::shared_ptr<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int channels, int sampleRate) {
     if (channels < 1 || channels > 2) throw Error("Sound must have one or two channels");
@@ -39,42 +30,55 @@ std::shared_ptr<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int
 }
 
 std::shared_ptr<Sound> Sound::load(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) throw Error("Cannot read sound file " + path + ": " + sf_strerror(nullptr));
-    if (info.channels < 1 || info.samplerate <= 0) {
-        sf_close(file);
-        throw Error("Cannot read sound file " + path + ": no channels");
-    }
-    // Read in blocks (some formats do not know their frame count in advance) and through floats:
-    // libsndfile scales every format to -1..1 that way, while floating-point files read as shorts
-    // would come out unscaled.
-    const int fileChannels = info.channels;
-    const int channels = fileChannels >= 2 ? 2 : 1;
-    constexpr sf_count_t blockFrames = 4096;
-    std::vector<float> block(static_cast<std::size_t>(blockFrames) * fileChannels);
+    return load(path, false);
+}
+
+namespace {
+
+// Every frame a decoder gives, as one block of samples.
+std::vector<std::int16_t> decodeAll(SoundDecoder& decoder) {
+    constexpr std::size_t blockFrames = 4096;
+    const auto channels = static_cast<std::size_t>(decoder.channels());
     std::vector<std::int16_t> samples;
     // Decoded sounds stay for the whole run, so they keep ordinary pages: 2 MB ones would round
-    // every sound up and cost more memory than their faults cost time.
-    if (info.frames > 0 && info.frames < (1LL << 31))
-        samples.reserve(static_cast<std::size_t>(info.frames) * channels);
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file, block.data(), blockFrames);
-        if (got <= 0) break;
-        // Music is decoded whole while the game starts, so this loop stays plain enough for the
-        // compiler to vectorise: no calls, no growth checks per sample.
-        const std::size_t start = samples.size();
-        samples.resize(start + static_cast<std::size_t>(got) * channels);
-        std::int16_t* out = samples.data() + start;
-        for (sf_count_t f = 0; f < got; ++f) {
-            const float* frame = &block[static_cast<std::size_t>(f) * fileChannels];
-            for (int c = 0; c < channels; ++c) // more than two channels: the front pair
-                *out++ = toSample(frame[c]);
-        }
+    // every sound up and cost more memory than their faults cost time. Reserved from the header's
+    // count, so a file whose header is right is read without growing the buffer.
+    if (decoder.headerFrames() > 0 && decoder.headerFrames() < (1LL << 31))
+        samples.reserve(static_cast<std::size_t>(decoder.headerFrames()) * channels);
+    std::vector<std::int16_t> block(blockFrames * channels);
+    while (const std::size_t got = decoder.read(block.data(), blockFrames))
+        samples.insert(samples.end(), block.begin(),
+                       block.begin() + static_cast<std::ptrdiff_t>(got * channels));
+    return samples;
+}
+
+} // namespace
+
+std::shared_ptr<Sound> Sound::load(const std::string& path, bool streamed) {
+    SoundDecoder decoder(path);
+    const auto bytesFor = [&](std::int64_t frames) {
+        return static_cast<std::uint64_t>(frames) * decoder.channels() * sizeof(std::int16_t);
+    };
+    // A header without a count (or a wrong one, in a damaged file) is settled by the count below.
+    if (streamed && (decoder.headerFrames() == 0 || bytesFor(decoder.headerFrames()) > streamAbove)) {
+        // Kept as bytes; one pass through them finds damage now and counts the frames that decode.
+        std::ifstream in(path, std::ios::binary);
+        auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                                  std::istreambuf_iterator<char>());
+        std::shared_ptr<const std::vector<unsigned char>> encoded = std::move(bytes);
+        SoundDecoder check(encoded, path);
+        std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(check.channels()));
+        std::int64_t frames = 0;
+        while (const std::size_t got = check.read(block.data(), 4096))
+            frames += static_cast<std::int64_t>(got);
+        if (frames == 0) throw Error("Sound file holds no sound: " + path);
+        if (bytesFor(frames) > streamAbove)
+            return std::shared_ptr<Sound>(
+                new Sound(std::move(encoded), frames, check.channels(), check.sampleRate()));
     }
-    sf_close(file);
+    std::vector<std::int16_t> samples = decodeAll(decoder);
     if (samples.empty()) throw Error("Sound file holds no sound: " + path);
-    return std::shared_ptr<Sound>(new Sound(std::move(samples), channels, info.samplerate));
+    return std::shared_ptr<Sound>(new Sound(std::move(samples), decoder.channels(), decoder.sampleRate()));
 }
 
 double Sound::length() const {

@@ -1,4 +1,5 @@
-// A decoded sound (WAV, Ogg Vorbis or FLAC) held in memory as 16-bit samples, and the way to play it.
+// A sound (WAV, Ogg Vorbis or FLAC) and the way to play it: either decoded whole into 16-bit samples,
+// or, for long music, kept as the file's bytes and decoded in chunks by each channel as it plays.
 // Loading may happen on any thread; playing belongs to the main thread.
 #pragma once
 
@@ -21,6 +22,11 @@ class Sound : public std::enable_shared_from_this<Sound> {
 
     // Decodes a whole file. Throws platform::Error when the file cannot be read or holds no sound.
     static std::shared_ptr<Sound> load(const std::string& path);
+    // As load, but a file whose decoded samples would exceed streamAbove bytes keeps only its bytes
+    // and is decoded while it plays. The file is still read through once here, so a damaged file
+    // fails now, as it would with load, and the length counts what actually decodes.
+    static std::shared_ptr<Sound> load(const std::string& path, bool streamed);
+    static constexpr std::size_t streamAbove = std::size_t{1} << 20;
     // Wraps interleaved samples (one or two channels).
     static std::shared_ptr<Sound> fromSamples(std::vector<std::int16_t> samples, int channels,
                                               int sampleRate);
@@ -30,7 +36,11 @@ class Sound : public std::enable_shared_from_this<Sound> {
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     std::int64_t frames() const { return frames_; }
+    // Empty for a streamed sound.
     const std::vector<std::int16_t>& samples() const { return samples_; }
+    bool streamed() const { return encoded_ != nullptr; }
+    // The file's bytes of a streamed sound (null otherwise); decoders read them through SoundStream.
+    const std::shared_ptr<const std::vector<unsigned char>>& encoded() const { return encoded_; }
 
     // Main thread: plays from startMs (taken modulo the length), then `repeats` more passes from the
     // beginning (endless: until stopped). Always answers a channel; without a device it is silent but
@@ -40,8 +50,11 @@ class Sound : public std::enable_shared_from_this<Sound> {
 
   private:
     Sound(std::vector<std::int16_t> samples, int channels, int sampleRate);
+    Sound(std::shared_ptr<const std::vector<unsigned char>> encoded, std::int64_t frames, int channels,
+          int sampleRate);
 
     std::vector<std::int16_t> samples_;
+    std::shared_ptr<const std::vector<unsigned char>> encoded_;
     int channels_;
     int sampleRate_;
     std::int64_t frames_;
