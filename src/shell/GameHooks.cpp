@@ -320,6 +320,12 @@ void installHud() {
         }
         HUDElement* control = made.get();
         made->addEventListener(platform::MouseEvent::CLICK, [control, code, kind](platform::Event&) {
+            // The ending runs in the garden or in the dream, whichever is on the stage.
+            if (kind == "Skip") {
+                if (auto shown = std::dynamic_pointer_cast<Overworld>(Main::activeWorld))
+                    shown->onSkipButtonTap();
+                return;
+            }
             auto world = Main::overworld;
             if (!world) return;
             if (code != 0) {
@@ -373,6 +379,9 @@ void installEnding() {
     };
     GardenHooks::hideSkip = [](std::optional<double> seconds) {
         if (auto h = hud(); h && h->skip) h->skip->hide(seconds);
+    };
+    GardenHooks::showSkip = [](std::optional<double> seconds) {
+        if (auto h = hud(); h && h->skip) h->skip->show(seconds);
     };
     GardenHooks::setBubbleAutoOrient = [](bool on) {
         if (auto b = bubble()) b->autoOrient = on;
