@@ -24,9 +24,20 @@ void TouchScreenSwitch::install() {
         // Only the garden and the dream change form; the layout editor keeps its mouse.
         if (std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) set(true);
     });
-    endToken_ = Touch::addEventListener(platform::TouchEvent::TOUCH_END, [](platform::Event&) {
+    endToken_ = Touch::addEventListener(platform::TouchEvent::TOUCH_END, [](platform::Event& event) {
         if (!Main::touchscreen) return;
-        if (auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) world->onTouchEnd();
+        auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+        if (!world) return;
+        // The tour's light fades lie over the skip button and would take a tap meant for it while
+        // it shows through them: a touch that ends on the shown button is its tap.
+        auto hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
+        const auto& touch = static_cast<platform::TouchEvent&>(event);
+        if (hud && hud->skip && hud->skip->visible() && hud->skip->stage() &&
+            hud->skip->hitTestPoint(touch.stageX, touch.stageY, true)) {
+            world->onSkipButtonTap();
+            return;
+        }
+        world->onTouchEnd();
     });
     keyToken_ =
         Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [](platform::Event&) { set(false); });

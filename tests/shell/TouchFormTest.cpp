@@ -72,29 +72,29 @@ class TouchForm : public ::testing::TestWithParam<Route> {
   protected:
     void start(const Route& route, const std::string& progress = "") {
         if (!progress.empty()) {
-            std::filesystem::create_directories(rig.storage());
-            std::ofstream(rig.storage() / "progress.json") << progress;
+            std::filesystem::create_directories(rig->storage());
+            std::ofstream(rig->storage() / "progress.json") << progress;
         }
-        static_cast<platform::HeadlessBackend&>(rig.app->backend()).setSupportsTouch(route.touchScreen);
+        static_cast<platform::HeadlessBackend&>(rig->app->backend()).setSupportsTouch(route.touchScreen);
         GameHooks::install();
         Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
-        rig.main = Main::create(*rig.app, route.platform);
-        ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load(); })) << "never loaded";
-        ASSERT_TRUE(rig.frameUntil([&] { return !rig.main->loading; })) << "preloader never removed";
+        rig->main = Main::create(*rig->app, route.platform);
+        ASSERT_TRUE(rig->frameUntil([&] { return rig->main->loaded.load(); })) << "never loaded";
+        ASSERT_TRUE(rig->frameUntil([&] { return !rig->main->loading; })) << "preloader never removed";
         garden = Main::overworld;
         ASSERT_TRUE(garden);
         hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
         ASSERT_TRUE(hud);
     }
     void press(int keyCode) {
-        rig.app->stage().keyDown(keyCode);
-        rig.frame();
-        rig.app->stage().keyUp(keyCode);
-        rig.frame();
+        rig->app->stage().keyDown(keyCode);
+        rig->frame();
+        rig->app->stage().keyUp(keyCode);
+        rig->frame();
     }
     void tap(double x, double y) {
-        GetParam().tap(rig.app->stage(), x, y);
-        rig.frame();
+        GetParam().tap(rig->app->stage(), x, y);
+        rig->frame();
     }
     bool touchForm() const {
         return Main::touchscreen && hud->touchscreen() && dynamic_cast<Button*>(hud->undo.get()) &&
@@ -104,10 +104,18 @@ class TouchForm : public ::testing::TestWithParam<Route> {
         return !Main::touchscreen && !hud->touchscreen() && !dynamic_cast<Button*>(hud->undo.get()) &&
                !hud->skip;
     }
+    // Down sends the title away, then steps out through the final gate into the tour.
+    void walkOutIntoTheTour() {
+        press(DOWN);
+        ASSERT_TRUE(
+            rig->frameUntil([&] { return !garden->titleScreen && garden->state == PlayerState::Still; }));
+        press(DOWN);
+        ASSERT_TRUE(rig->frameUntil([&] { return garden->ending; })) << "the tour never began";
+    }
     // The middle of the skip button on the stage.
     platform::Point skipCentre() const { return hud->skip->localToGlobal({36, 36}); }
 
-    shelltest::ShellRig rig;
+    std::unique_ptr<shelltest::ShellRig> rig = std::make_unique<shelltest::ShellRig>();
     std::shared_ptr<Overworld> garden;
     std::shared_ptr<HUD> hud;
 };
@@ -138,46 +146,58 @@ TEST_P(TouchForm, AFingerSwitchesToTouchButtonsAndAKeySwitchesBack) {
     EXPECT_TRUE(hud->undo->enabled);
 }
 
+// Where the skip button is tapped: over the garden, or where a light fade of the tour lies over it
+// (the light takes the tap as a display object, the tap is still the button's).
+struct SkipMoment {
+    const char* name;
+    std::function<bool()> when;
+};
+
 TEST_P(TouchForm, DuringTheEndingATouchShowsSkipAndATapOnItEndsTheEnding) {
-    start(GetParam(), finishedGarden());
-    // Down sends the title away, then steps out through the final gate into the tour.
-    press(DOWN);
-    ASSERT_TRUE(rig.frameUntil([&] { return !garden->titleScreen && garden->state == PlayerState::Still; }));
-    press(DOWN);
-    ASSERT_TRUE(rig.frameUntil([&] { return garden->ending; })) << "the tour never began";
-    // Between the light fades of the tour, while the garden shows: the light would take the taps.
-    ASSERT_TRUE(rig.frameUntil([&] { return Scene::light->alpha() == 0 && !Scene::light->visible(); }, 1200));
-    ASSERT_FALSE(garden->endingText);
+    const SkipMoment moments[] = {
+        {"over the garden", [] { return Scene::light->alpha() == 0 && !Scene::light->visible(); }},
+        {"through the light", [] { return Scene::light->alpha() > 0.3 && Scene::light->alpha() < 0.7; }},
+    };
+    for (const SkipMoment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        if (rig->main) {
+            // Each moment plays from a fresh start.
+            garden.reset();
+            hud.reset();
+            rig.reset();
+            rig = std::make_unique<shelltest::ShellRig>();
+        }
+        start(GetParam(), finishedGarden());
+        walkOutIntoTheTour();
+        ASSERT_TRUE(rig->frameUntil(moment.when, 1200));
+        ASSERT_FALSE(garden->endingText);
 
-    tap(200, 200);
-    ASSERT_TRUE(touchForm());
-    rig.frame();
-    ASSERT_TRUE(hud->skip->visible()) << "no skip button after a touch during the tour";
-    EXPECT_FALSE(garden->ended) << "a touch before the text ends the ending";
+        tap(200, 200);
+        ASSERT_TRUE(touchForm());
+        ASSERT_TRUE(hud->skip->visible()) << "no skip button after a touch during the tour";
+        EXPECT_FALSE(garden->ended) << "a touch before the text ends the ending";
 
-    const platform::Point at = skipCentre();
-    tap(at.x, at.y);
-    EXPECT_TRUE(garden->ended) << "the tap on skip did not end the ending";
-    ASSERT_TRUE(rig.frameUntil([&] { return !hud->skip->visible(); }, 120));
-    // As after Escape: under the light the ending is over.
-    EXPECT_TRUE(rig.frameUntil([&] { return !garden->ending; }, 600));
+        const platform::Point at = skipCentre();
+        tap(at.x, at.y);
+        EXPECT_TRUE(garden->ended) << "the tap on skip did not end the ending";
+        EXPECT_TRUE(rig->frameUntil([&] { return !hud->skip->visible(); }, 120));
+        // As after Escape: under the light the ending is over.
+        EXPECT_TRUE(rig->frameUntil([&] { return !garden->ending; }, 600));
+    }
 }
 
 TEST_P(TouchForm, OnceTheEndingTextShowsATouchEndsTheEnding) {
     start(GetParam(), finishedGarden());
-    press(DOWN);
-    ASSERT_TRUE(rig.frameUntil([&] { return !garden->titleScreen && garden->state == PlayerState::Still; }));
-    press(DOWN);
-    ASSERT_TRUE(rig.frameUntil([&] { return garden->ending; })) << "the tour never began";
+    walkOutIntoTheTour();
     // Coarse frames through the tour: its timers and tweens still fire in order.
     for (int i = 0; i < 3000 && !garden->endingText; ++i) {
-        rig.fresh.clock.advance(0.1);
-        rig.app->frame();
+        rig->fresh.clock.advance(0.1);
+        rig->app->frame();
     }
     ASSERT_TRUE(garden->endingText) << "the tour never reached its text";
     tap(200, 200);
     EXPECT_TRUE(garden->ended);
-    EXPECT_TRUE(rig.frameUntil([&] { return !garden->ending; }, 600));
+    EXPECT_TRUE(rig->frameUntil([&] { return !garden->ending; }, 600));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, TouchForm, ::testing::Values(FINGER, MOUSE),
