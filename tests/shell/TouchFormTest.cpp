@@ -16,6 +16,7 @@
 #include "hud/HUD.h"
 #include "hud/buttons/Button.h"
 #include "input/Tutorial.h"
+#include "menus/Menu.h"
 #include "overworld/Overworld.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
@@ -85,6 +86,8 @@ class TouchForm : public ::testing::TestWithParam<Route> {
         ASSERT_TRUE(garden);
         hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
         ASSERT_TRUE(hud);
+        // The light that hands over from the preloader would take the first taps.
+        ASSERT_TRUE(rig->frameUntil([] { return !Scene::light->visible(); }));
     }
     void press(int keyCode) {
         rig->app->stage().keyDown(keyCode);
@@ -144,6 +147,12 @@ TEST_P(TouchForm, AFingerSwitchesToTouchButtonsAndAKeySwitchesBack) {
     ASSERT_TRUE(touchForm());
     EXPECT_EQ(hud->undo, undoButton);
     EXPECT_TRUE(hud->undo->enabled);
+
+    // A tap on the menu button opens the settings, driven by the finger.
+    const platform::Point menu = hud->menu->localToGlobal({32, 32});
+    tap(menu.x, menu.y);
+    ASSERT_TRUE(garden->menu) << "the menu button opened nothing";
+    EXPECT_EQ(Menu::inputMethod, MenuInputMethod::Finger);
 }
 
 // Where the skip button is tapped: over the garden, or where a light fade of the tour lies over it
