@@ -8,7 +8,7 @@
 using platform::MouseEvent;
 using platform::TouchEvent;
 
-void Touch::init(const std::shared_ptr<platform::Stage>& stage, bool dev, bool mobile) {
+void Touch::init(const std::shared_ptr<platform::Stage>& stage, bool dev, bool mobile, bool touchScreen) {
     reset();
     stage_ = stage;
     devPlatform = dev;
@@ -16,7 +16,7 @@ void Touch::init(const std::shared_ptr<platform::Stage>& stage, bool dev, bool m
     if (dev) {
         bindTouchEventListeners();
         emulateTouchEventsWithMouse();
-    } else if (mobile) {
+    } else if (mobile || touchScreen) {
         bindTouchEventListeners();
     }
 }
@@ -100,6 +100,8 @@ void Touch::dispatchTouchEventIfMouseDown(MouseEvent& event) {
 }
 
 void Touch::dispatchTouchEvent(MouseEvent& event) {
+    // The stage's mouse part of a real finger: the finger itself arrives as a touch.
+    if (event.fromTouch) return;
     auto type = touchEventType(event.type());
     if (!type) return;
     TouchEvent touch(*type, 0, event.stageX, event.stageY);

@@ -32,8 +32,10 @@ class Touch {
     static inline platform::EventDispatcher* lastTarget = nullptr;
 
     // dev: the development platform (touch listeners and mouse emulation); mobile: touch listeners
-    // only; neither: the hub exists and stays empty.
-    static void init(const std::shared_ptr<platform::Stage>& stage, bool dev, bool mobile);
+    // only; neither: the hub exists and stays empty. touchScreen: a desktop whose screen takes
+    // touches, which are listened to as on mobile platforms.
+    static void init(const std::shared_ptr<platform::Stage>& stage, bool dev, bool mobile,
+                     bool touchScreen = false);
     static void bindTouchEventListeners();
     static void emulateTouchEventsWithMouse();
 

@@ -6,6 +6,7 @@
 
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
+#include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
 #include "level/Level.h"
 #include "model/Entities.h"
@@ -40,6 +41,12 @@ void DreamWorld::init() {
     const std::vector<std::shared_ptr<Entity>> all = entities->array;
     for (const auto& e : all)
         if (e->type == EntityType::background && e->parent) e->parent->remove(e);
+    // The dream's push pictures are its own sheet's, drawn darker and stronger.
+    if (previewingPush) {
+        previewingPush->animation = "_dream";
+        previewingPush->alpha = 0.75;
+        previewingPush->color = 0x242620;
+    }
     if (previewingWalk) {
         previewingWalk->alpha = 1.5;
         previewingWalk->color = 0x242620;

@@ -31,7 +31,8 @@ HUD::HUD() {
     controls = std::make_shared<platform::Sprite>();
     state = ControlsVisibilityState::Shown;
     if (!Main::oneButton) addChild(controls);
-    if (Main::touchscreen) {
+    touch_ = Main::touchscreen;
+    if (touch_) {
         menu = touchButton("Menu");
         controls->addChild(menu);
         reset = touchButton("Reset");
@@ -133,7 +134,8 @@ void HUD::draw() {
         control->setScaleY(scale);
     }
 
-    if (Main::touchscreen) {
+    if (touch_) {
+        controls->graphics().clear();
         auto place = [](const std::shared_ptr<HUDElement>& c, double x, double y) {
             if (!c) return;
             c->setX(x);
@@ -168,10 +170,56 @@ bool HUD::set_gamepad(bool value) {
     if (deferred([this, value] { set_gamepad(value); })) return value;
     if (gamepad == value) return gamepad;
     gamepad = value;
-    if (!Main::touchscreen) {
+    if (!touch_) {
         for (const auto& control : {menu, reset, undo})
             if (control) control->set_gamepad(value);
     }
     draw();
     return gamepad;
+}
+
+bool HUD::set_touchscreen(bool value) {
+    if (deferred([this, value] { set_touchscreen(value); })) return value;
+    if (touch_ == value) return touch_;
+    Form& keep = touch_ ? touchForm_ : promptForm_;
+    keep = Form{menu, reset, undo, skip};
+    Form& next = value ? touchForm_ : promptForm_;
+    if (!next.undo) {
+        if (value) {
+            next = Form{touchButton("Menu"), touchButton("Reset"), touchButton("Undo"), touchButton("Skip")};
+        } else {
+            next = Form{std::make_shared<prompts::Menu>(), std::make_shared<prompts::Reset>(),
+                        std::make_shared<prompts::Undo>(), nullptr};
+        }
+    }
+    for (const auto& control : {menu, reset, undo})
+        if (control && control->parent() == controls.get()) controls->removeChild(control.get());
+    if (skip && skip->parent() == this) removeChild(skip.get());
+    const Form old = keep;
+    touch_ = value;
+    menu = next.menu;
+    reset = next.reset;
+    undo = next.undo;
+    skip = next.skip;
+    for (const auto& control : {menu, reset, undo}) {
+        if (!control) continue;
+        controls->addChild(control);
+    }
+    auto carry = [](const std::shared_ptr<HUDElement>& from, const std::shared_ptr<HUDElement>& to) {
+        if (!from || !to) return;
+        to->set_enabled(from->enabled);
+        to->set_highlighted(from->highlighted);
+    };
+    carry(old.menu, menu);
+    carry(old.reset, reset);
+    carry(old.undo, undo);
+    if (skip) {
+        addChild(skip);
+        skip->hide(std::nullopt);
+    }
+    if (!touch_)
+        for (const auto& control : {menu, reset, undo})
+            if (control) control->set_gamepad(gamepad);
+    draw();
+    return touch_;
 }

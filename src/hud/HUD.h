@@ -47,6 +47,12 @@ class HUD : public platform::Sprite {
     // measure: the layout waits until the HUD reaches the stage.
     virtual void draw();
     virtual bool set_gamepad(bool value);
+    // Switches the controls between touch buttons (with skip) and key prompts, as a desktop with a
+    // touch screen changes between touch and the keys. The new controls take over the enabled and
+    // highlighted marks of the old ones; each form is made once and kept.
+    virtual bool set_touchscreen(bool value);
+    // Whether the controls are touch buttons.
+    bool touchscreen() const { return touch_; }
 
     // min(safe width / 756, safe height / 504) on the desktop; a safe area of no size keeps the
     // last usable scale, so controls never shrink to nothing or grow without bound.
@@ -67,6 +73,13 @@ class HUD : public platform::Sprite {
         });
     }
 
+    // The controls of the form not in use: menu, reset, undo, skip.
+    struct Form {
+        std::shared_ptr<HUDElement> menu, reset, undo, skip;
+    };
+    Form touchForm_;
+    Form promptForm_;
+    bool touch_ = false;
     bool layoutPending_ = false;
     platform::ListenerToken addedToken_;
 };

@@ -112,6 +112,7 @@ class GardenHooks {
     static inline std::function<std::shared_ptr<platform::Sprite>()> endingTextParent;
     static inline std::function<std::string(const std::string& key, const std::string& language)> text;
     static inline std::function<void(std::optional<double> seconds)> hideSkip;
+    static inline std::function<void(std::optional<double> seconds)> showSkip;
     static inline std::function<void(bool on)> setBubbleAutoOrient;
     static inline std::function<std::shared_ptr<Overworld>()> dreamWorld;
     static inline std::function<void(Overworld& dream)> dreamGotoOverworld;
@@ -162,6 +163,7 @@ class GardenHooks {
         endingTextParent = nullptr;
         text = nullptr;
         hideSkip = nullptr;
+        showSkip = nullptr;
         setBubbleAutoOrient = nullptr;
         dreamWorld = nullptr;
         dreamGotoOverworld = nullptr;

@@ -284,6 +284,10 @@ class Overworld : public platform::Sprite, public World {
     virtual void addEndingText(const std::string& text, double delay);
     // The player ends the ending: into the dream from the garden, back to the garden from the dream.
     virtual void stopEnding();
+    // On touch screens: a tap on the skip button ends the ending; a touch that ends during the
+    // ending brings the skip button up, or, once the ending text shows, ends the ending.
+    virtual void onSkipButtonTap();
+    virtual void onTouchEnd();
     // Bumped by every tour start and every stop: a step of the tour that finds another generation
     // belongs to an ending already stopped and does nothing.
     uint64_t endingGeneration = 0;

@@ -422,3 +422,16 @@ void Overworld::stopEnding() {
     else
         fade(false, true, 1, whileAlive(*this, [](Overworld& w) { enterDream(w); }));
 }
+
+void Overworld::onSkipButtonTap() {
+    if (ending && !ended) stopEnding();
+}
+
+void Overworld::onTouchEnd() {
+    if (!ending || ended) return;
+    if (endingText) {
+        stopEnding();
+        return;
+    }
+    if (GardenHooks::showSkip) GardenHooks::showSkip(0.5);
+}

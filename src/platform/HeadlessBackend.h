@@ -23,7 +23,7 @@ class HeadlessBackend : public Backend {
     Size displayResolution() const override { return display_; }
     Size drawableSize() const override { return size_; }
     double screenDPI() const override { return 96; }
-    bool supportsTouch() const override { return false; }
+    bool supportsTouch() const override { return touch_; }
     int maxTextureSize() const override { return 0; }
     BitmapData capture(Stage& stage) override;
     void applyDisplayState(StageDisplayState state) override;
@@ -33,6 +33,8 @@ class HeadlessBackend : public Backend {
     void setDrawableSize(int width, int height) { size_ = {width, height}; }
     void setDisplayResolution(int width, int height) { display_ = {width, height}; }
     void requestClose() { closeRequested_ = true; }
+    // Whether the back end answers that the device has a touch screen.
+    void setSupportsTouch(bool touch) { touch_ = touch; }
     bool cursorVisible() const { return cursorVisible_; }
     void setHandCursor(bool hand) override { handCursor_ = hand; }
     bool handCursor() const { return handCursor_; }
@@ -46,6 +48,7 @@ class HeadlessBackend : public Backend {
     bool cursorVisible_ = true;
     bool handCursor_ = false;
     bool closeRequested_ = false;
+    bool touch_ = false;
     long frames_ = 0;
 };
 

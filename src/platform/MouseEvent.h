@@ -30,6 +30,8 @@ class MouseEvent : public Event {
     bool altKey = false;
     bool ctrlKey = false;
     bool shiftKey = false;
+    // Made by the stage from a finger (the primary touch point acts as the mouse), not by a mouse.
+    bool fromTouch = false;
 };
 
 } // namespace platform

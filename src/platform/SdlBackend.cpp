@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -34,6 +35,8 @@ struct SdlBackend::Impl {
     std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
     // Controllers whose d-pad is not bound to a hat: their hats are reported as hats.
     std::set<SDL_JoystickID> rawHats;
+    // The finger that acts as the mouse while it is down.
+    std::optional<SDL_FingerID> primaryFinger;
 };
 
 namespace {
@@ -260,8 +263,13 @@ void SdlBackend::pumpEvents(Stage& stage) {
             const char* type = ev.type == SDL_FINGERDOWN ? TouchEvent::TOUCH_BEGIN
                                : ev.type == SDL_FINGERUP ? TouchEvent::TOUCH_END
                                                          : TouchEvent::TOUCH_MOVE;
-            stage.touch(type, static_cast<int>(ev.tfinger.fingerId), ev.tfinger.x * stage.stageWidth(),
-                        ev.tfinger.y * stage.stageHeight(), ev.tfinger.fingerId == 0);
+            // The primary finger is the one that went down while no other was down.
+            const SDL_FingerID finger = ev.tfinger.fingerId;
+            if (ev.type == SDL_FINGERDOWN && !impl_->primaryFinger) impl_->primaryFinger = finger;
+            const bool primary = impl_->primaryFinger && *impl_->primaryFinger == finger;
+            if (ev.type == SDL_FINGERUP && primary) impl_->primaryFinger.reset();
+            stage.touch(type, static_cast<int>(finger), ev.tfinger.x * stage.stageWidth(),
+                        ev.tfinger.y * stage.stageHeight(), primary);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {

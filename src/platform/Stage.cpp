@@ -128,9 +128,13 @@ void Stage::keyUp(int keyCode, std::uint32_t charCode, bool alt, bool ctrl, bool
 }
 
 namespace {
+// Set while the stage plays the primary finger's part as the mouse.
+bool mouseFromTouch = false;
+
 void sendMouse(DisplayObject* target, const std::string& type, double x, double y, bool down, bool alt,
                bool ctrl, bool shift, int delta = 0) {
     MouseEvent e(type, x, y);
+    e.fromTouch = mouseFromTouch;
     Point local = target->globalToLocal({x, y});
     e.localX = local.x;
     e.localY = local.y;
@@ -233,6 +237,19 @@ void Stage::touch(const std::string& type, int touchPointID, double x, double y,
     }
     target->dispatchEvent(e);
     if (type == TouchEvent::TOUCH_END) touchOver_.erase(touchPointID);
+    // The primary finger also acts as the mouse, as on any touch screen: a tap on a button is its
+    // click, and menus that follow the mouse follow the finger.
+    if (!primary) return;
+    mouseFromTouch = true;
+    if (type == TouchEvent::TOUCH_BEGIN) {
+        mouseMove(x, y, false);
+        mouseDown(x, y);
+    } else if (type == TouchEvent::TOUCH_MOVE) {
+        mouseMove(x, y, true);
+    } else if (type == TouchEvent::TOUCH_END) {
+        mouseUp(x, y);
+    }
+    mouseFromTouch = false;
 }
 
 void Stage::sendTouch(DisplayObject* target, const char* type, int touchPointID, double x, double y,

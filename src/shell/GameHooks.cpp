@@ -301,7 +301,7 @@ void installHud() {
         if (auto h = hud(); h && h->undo) h->undo->show();
     };
     // On touch screens the HUD's controls are touch buttons; a tap on undo or reset is the key's
-    // input while that control is enabled, a tap on the menu opens the settings over the garden.
+    // input while that control is enabled, a tap on the menu opens the settings over the world.
     HUDServices::touchButton = [](const std::string& kind) -> std::shared_ptr<HUDElement> {
         std::shared_ptr<HUDElement> made;
         int32_t code = 0;
@@ -320,12 +320,17 @@ void installHud() {
         }
         HUDElement* control = made.get();
         made->addEventListener(platform::MouseEvent::CLICK, [control, code, kind](platform::Event&) {
-            auto world = Main::overworld;
+            // Each world takes the taps while it is on the stage: the garden's, or the dream's.
+            auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
             if (!world) return;
-            if (code != 0) {
+            if (kind == "Skip") {
+                world->onSkipButtonTap();
+            } else if (code != 0) {
                 if (control->enabled) world->takeInput(code);
-            } else if (kind == "Menu") {
-                if (!world->menu && !world->dream) menus::Settings::openOver(*world);
+            } else if (kind == "Menu" && !world->menu) {
+                // A menu opened by a finger is driven by the finger.
+                Menu::inputMethod = MenuInputMethod::Finger;
+                world->set_menu(std::make_shared<menus::Settings>());
             }
         });
         return made;
@@ -373,6 +378,9 @@ void installEnding() {
     };
     GardenHooks::hideSkip = [](std::optional<double> seconds) {
         if (auto h = hud(); h && h->skip) h->skip->hide(seconds);
+    };
+    GardenHooks::showSkip = [](std::optional<double> seconds) {
+        if (auto h = hud(); h && h->skip) h->skip->show(seconds);
     };
     GardenHooks::setBubbleAutoOrient = [](bool on) {
         if (auto b = bubble()) b->autoOrient = on;

@@ -46,6 +46,7 @@
 #include "shell/Scene.h"
 #include "shell/StageConfigDisplay.h"
 #include "shell/Strings.h"
+#include "shell/TouchScreenSwitch.h"
 #include "shell/WorldAssets.h"
 #include "shell/extension/safearea/SafeArea.h"
 #include "storage/Achievements.h"
@@ -180,7 +181,11 @@ void Main::initMisc(std::function<void()> done) {
     Frames::init();
     Keys::init(stage);
     Gamepad::init(stage);
-    Touch::init(stage, platform == TargetPlatform::Dev, mobile);
+    // A desktop whose screen takes touches plays by touch as well as by keys, changing form as the
+    // player changes; on the development platform the mouse is the finger.
+    const bool touchDevice = !mobile && app.backend().supportsTouch();
+    Touch::init(stage, platform == TargetPlatform::Dev, mobile, touchDevice);
+    if (platform == TargetPlatform::Dev || touchDevice) TouchScreenSwitch::install();
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
     input::PreviewingPush::screenDPI = app.backend().screenDPI();
@@ -239,11 +244,11 @@ void Main::initSprites(double scale, std::function<void()> done) {
     // Every picture decodes side by side before the first sheet is read: pictures are most of the
     // time, and one after another the sheets would wait for each group in turn.
     std::vector<std::string> interfaceAtlases = {"Bubble", "HUD"};
-    if (touchscreen) interfaceAtlases.push_back("Tutorial");
+    if (touchscreen || TouchScreenSwitch::installed()) interfaceAtlases.push_back("Tutorial");
     WorldAssets::load(interfaceAtlases);
     for (const auto& sheet : AssetNames::interfaceSheets())
         Spritesheets::load(sheet.file);
-    if (touchscreen) {
+    if (touchscreen || TouchScreenSwitch::installed()) {
         for (const auto& sheet : AssetNames::touchSheets())
             Spritesheets::load(sheet.file);
     }

@@ -9,6 +9,8 @@
 #include "dream/DreamHooks.h"
 #include "dream/DreamRig.h"
 #include "dream/DreamWorld.h"
+#include "input/InputModes.h"
+#include "input/PreviewingPush.h"
 #include "render/camera/Camera.h"
 #include "support/ErrorOf.h"
 
@@ -462,3 +464,39 @@ TEST(DreamWorldLayout, MissingDecorationNamesAreSkipped) {
 }
 
 } // namespace
+
+// The push preview in the dream draws its pictures from the dream's own animations, darker and
+// stronger than in the garden; the garden keeps its plain ones.
+TEST(DreamWorldPreviews, PushPicturesUseTheDreamsAnimationsAndTint) {
+    Dream d;
+    InputModes::install();
+    DreamWorld& w = d.make();
+    ASSERT_TRUE(w.previewingPush);
+    // A garden's push preview, as the garden makes it, beside the dream's.
+    input::PreviewingPush garden(*Main::overworld);
+    const input::PushStep step{1, 4, "small_to_medium_down", input::SnowballPathState::Medium};
+    struct Case {
+        const char* name;
+        input::PreviewingPush& push;
+        const char* suffix;
+        double alpha;
+    };
+    for (const Case& c :
+         {Case{"dream", *w.previewingPush, "_dream", 0.75}, Case{"garden", garden, "", 0.5}}) {
+        SCOPED_TRACE(c.name);
+        auto line = c.push.createLine(step);
+        auto arrow = c.push.createArrow(step);
+        auto ball = c.push.createSnowball(step);
+        ASSERT_TRUE(line && line->view && arrow && arrow->view && ball && ball->view);
+        EXPECT_EQ(line->get_animation(), std::string("small_to_medium_down") + c.suffix);
+        EXPECT_EQ(arrow->get_animation(), std::string("small_to_medium_down_with_arrow") + c.suffix);
+        EXPECT_EQ(ball->get_animation(), std::string("small_to_medium_down_snowball") + c.suffix);
+        EXPECT_DOUBLE_EQ(line->view->alpha, c.alpha);
+        EXPECT_DOUBLE_EQ(ball->view->alpha, c.alpha);
+    }
+    // The dream's lines and arrows take its dark tint.
+    auto line = w.previewingPush->createLine(step);
+    EXPECT_NEAR(line->view->red, 0x24 / 255.0, 1e-6);
+    EXPECT_NEAR(line->view->green, 0x26 / 255.0, 1e-6);
+    EXPECT_NEAR(line->view->blue, 0x20 / 255.0, 1e-6);
+}

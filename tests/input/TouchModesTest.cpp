@@ -10,6 +10,7 @@
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
 #include "input/RouteHooks.h"
+#include "platform/Application.h"
 #include "platform/MouseEvent.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
@@ -55,6 +56,36 @@ TEST(TouchHub, PointsFollowFingersAndTheDevPlatformKeepsOnlyTouchZero) {
     Touch::passTouchEvent(stray);
     EXPECT_EQ(seen, (std::vector<std::string>{"hub touchBegin", "hub touchBegin"}));
     Touch::reset();
+}
+
+// On a touch screen the first finger also acts as the mouse (a tap is a click on a button), a second
+// finger does not; the development platform's hub, which makes touches of the mouse, counts such a
+// finger once, as itself.
+TEST(TouchHub, ThePrimaryFingerIsAlsoTheMouse) {
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "development platform" : "touch screen");
+        auto app = platform::Application::createHeadless(200, 200);
+        platform::Stage& stage = app->stage();
+        Touch::init(app->stagePtr(), dev, false, !dev);
+        std::vector<std::string> seen;
+        stage.addEventListener(platform::MouseEvent::CLICK, [&](platform::Event& e) {
+            seen.push_back(std::string("click") +
+                           (static_cast<platform::MouseEvent&>(e).fromTouch ? " from touch" : ""));
+        });
+        Touch::addEventListener(TouchEvent::TOUCH_BEGIN, [&](platform::Event& e) {
+            seen.push_back("begin " + std::to_string(static_cast<TouchEvent&>(e).touchPointID));
+        });
+        stage.touch(TouchEvent::TOUCH_BEGIN, 0, 50, 50, true);
+        stage.touch(TouchEvent::TOUCH_BEGIN, 3, 80, 80, false);
+        stage.touch(TouchEvent::TOUCH_END, 3, 80, 80, false);
+        stage.touch(TouchEvent::TOUCH_END, 0, 50, 50, true);
+        const std::vector<std::string> want =
+            dev ? std::vector<std::string>{"begin 0", "click from touch"}
+                : std::vector<std::string>{"begin 0", "begin 3", "click from touch"};
+        EXPECT_EQ(seen, want);
+        EXPECT_FALSE(Touch::isDown());
+        Touch::reset();
+    }
 }
 
 TEST(TouchHub, MouseTypesMapToTouchTypes) {

@@ -53,6 +53,7 @@
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/Strings.h"
+#include "shell/TouchScreenSwitch.h"
 #include "shell/extension/safearea/SafeArea.h"
 #include "storage/Achievements.h"
 #include "storage/CloudSave.h"
@@ -84,6 +85,7 @@ inline void resetStaticServices() {
     Fonts::reset();
     extension::safearea::SafeArea::reset();
     Audio::reset();
+    TouchScreenSwitch::reset();
     Keys::reset();
     Touch::reset();
     GardenHooks::reset();

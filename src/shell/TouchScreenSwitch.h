@@ -1,0 +1,26 @@
+// A desktop whose screen takes touches plays in two forms: a finger puts the game into its touch
+// form (touch buttons, the skip button, swipe hints), a key press puts it back into the key form.
+// The development platform's mouse stands in for the finger.
+#pragma once
+
+#include "platform/EventDispatcher.h"
+
+class TouchScreenSwitch {
+  public:
+    TouchScreenSwitch() = delete;
+
+    // Listens to the touch hub and the keys. Not on mobile platforms, whose form never changes.
+    static void install();
+    static bool installed() { return installed_; }
+    // Sets Main::touchscreen and switches the HUD's controls; the swipe hints are made on the
+    // first switch into the touch form.
+    static void set(bool touch);
+    // Stops listening (tests).
+    static void reset();
+
+  private:
+    static inline bool installed_ = false;
+    static inline platform::ListenerToken beginToken_;
+    static inline platform::ListenerToken endToken_;
+    static inline platform::ListenerToken keyToken_;
+};

@@ -1,0 +1,123 @@
+// The real game on the development platform, where the mouse stands in for a finger: from a saved
+// game with every room complete, real key presses walk out through the final gate into the tour; a
+// click brings up the skip button in the bottom right corner and a click on it ends the tour, after
+// which the player wakes in the dream.
+// Needs a display (run under xvfb-run); sends keys and clicks, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "GameProcess.h"
+#include "TempHome.h"
+#include "platform/BitmapData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t DREAM = 0x423F50;
+
+// Every room complete, the game left in the last room on the tile before the final gate.
+std::string finishedGarden() {
+    nlohmann::json levels = nlohmann::json::object();
+    for (int i = 0; i < 28; ++i)
+        levels[std::to_string(i)] = {{"completed", true}};
+    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
+    return nlohmann::json{{"version", 6},
+                          {"hugged", nlohmann::json::array()},
+                          {"hasPlayed", true},
+                          {"level", 27},
+                          {"levels", levels}}
+        .dump();
+}
+
+class SkipButton : public e2e::TempHomeTest {
+  protected:
+    SkipButton() : TempHomeTest("skip", R"({"fullscreen": false})", finishedGarden()) {}
+};
+
+// Pixels of a square that are pale: every channel above 200.
+int pale(const platform::BitmapData& picture, int left, int top, int size) {
+    int n = 0;
+    for (int y = top; y < top + size; ++y)
+        for (int x = left; x < left + size; ++x) {
+            const uint32_t p = picture.getPixel(x, y);
+            if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(SkipButton, RealKeyPressesAndClicksOnTheDevPlatformSkipTheEnding) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png";
+    const fs::path shot = home / "signal.png";
+    const fs::path skipShown = shots / "skip-shown.png";
+    const fs::path skipped = shots / "skip-ended.png";
+    fs::remove(skipShown);
+    fs::remove(skipped);
+    e2e::GameProcess game(
+        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
+    const std::string w = " --window " + window + " ";
+    auto screenshot = [&](const fs::path& to) {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        const bool made = waitFor([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (made) fs::copy_file(shot, to, fs::copy_options::overwrite_existing);
+        return made;
+    };
+
+    // Down sends the title away, then steps out through the final gate.
+    for (int i = 0; i < 2; ++i) {
+        e2e::run("xdotool windowfocus --sync " + window + " key Down");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    ASSERT_TRUE(waitFor([&] { return saved(R"("achieved":["completed"])"); }, 30)) << progress();
+
+    // A click in the tour brings up the skip button (bottom right of the 756 x 504 window). The
+    // tour's light fades cover the garden, and take clicks, much of the time: click until the
+    // skip button shows over the garden, then click it.
+    bool overGarden = false;
+    for (int i = 0; i < 20 && !overGarden; ++i) {
+        e2e::run("xdotool mousemove" + w + "300 200 click 1 sleep 0.6");
+        ASSERT_TRUE(screenshot(skipShown));
+        const auto picture = platform::BitmapData::loadPNG(skipShown.string());
+        overGarden = pale(picture, 100, 50, 400) < 400 * 400 * 3 / 10;
+    }
+    ASSERT_TRUE(overGarden) << "the tour never showed the garden";
+    e2e::run("xdotool mousemove" + w + "720 460 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(screenshot(skipped));
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+
+    // While the tour shows the garden the skip button shows in its corner: a pale disc.
+    const auto during = platform::BitmapData::loadPNG(skipShown.string());
+    EXPECT_GT(pale(during, 690, 430, 60), pale(during, 690, 330, 60) + 1000)
+        << "no skip button in " << skipShown;
+
+    // Once skipped, under the light the ending makes way for the dream: its dark ground fills the
+    // screen.
+    const auto after = platform::BitmapData::loadPNG(skipped.string());
+    int dream = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4)
+            if (after.getPixel(x, y) == DREAM) ++dream;
+    EXPECT_GT(dream, after.width() * after.height() / 16 / 2) << "no dream after the skip in " << skipped;
+}
