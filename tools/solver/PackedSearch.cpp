@@ -4,7 +4,13 @@
 #include "PackedSearch.h"
 
 #include <array>
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace solver {
 
@@ -12,6 +18,39 @@ namespace {
 
 const int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1};
 const int OPPOSITE[4] = {1, 0, 3, 2};
+
+// For the search's big tables: whole huge pages where the system offers them, since touching fresh
+// memory a small page at a time costs as much as the search itself on a large level.
+template <class T> struct BigAllocator {
+    using value_type = T;
+    static constexpr std::size_t Huge = std::size_t{1} << 21;
+
+    BigAllocator() = default;
+    template <class U> BigAllocator(const BigAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < Huge) return static_cast<T*>(::operator new(bytes));
+        const std::size_t rounded = (bytes + Huge - 1) & ~(Huge - 1);
+        void* p = std::aligned_alloc(Huge, rounded);
+        if (!p) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < Huge)
+            ::operator delete(p);
+        else
+            std::free(p);
+    }
+    template <class U> bool operator==(const BigAllocator<U>&) const {
+        return true;
+    }
+};
+
+template <class T> using BigVector = std::vector<T, BigAllocator<T>>;
 
 template <int W> struct Key {
     std::uint64_t w[W] = {};
@@ -24,14 +63,16 @@ template <int W> struct Key {
     std::uint64_t get(int bit, int width) const {
         const int word = bit >> 6, offset = bit & 63;
         std::uint64_t v = w[word] >> offset;
-        if (offset + width > 64) v |= w[word + 1] << (64 - offset);
+        if constexpr (W > 1)
+            if (offset + width > 64) v |= w[word + 1] << (64 - offset);
         return v & ((std::uint64_t{1} << width) - 1);
     }
     // Into bits that are still zero.
     void put(int bit, int width, std::uint64_t value) {
         const int word = bit >> 6, offset = bit & 63;
         w[word] |= value << offset;
-        if (offset + width > 64) w[word + 1] |= value >> (64 - offset);
+        if constexpr (W > 1)
+            if (offset + width > 64) w[word + 1] |= value >> (64 - offset);
     }
     bool test(int bit) const { return (w[bit >> 6] >> (bit & 63)) & 1; }
     void set(int bit) { w[bit >> 6] |= std::uint64_t{1} << (bit & 63); }
@@ -53,7 +94,7 @@ template <int W> struct Key {
 // probe reads one place in memory, and callers can fetch that place ahead of the probe.
 template <int W> class Seen {
   public:
-    std::vector<Key<W>> keys;
+    BigVector<Key<W>> keys;
 
     // Makes room for this many more keys before their slots are fetched ahead.
     void reserve(std::size_t more) {
@@ -62,35 +103,43 @@ template <int W> class Seen {
     }
     void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
-    // Index of the key and whether it was added just now.
-    std::pair<std::uint32_t, bool> add(const Key<W>& k, std::uint64_t hash) {
+    struct Found {
+        std::uint32_t index;
+        bool added;
+        std::uint32_t& cost; // kept beside the key, where a probe has just read it
+    };
+
+    // The key's index, whether it was added just now (with this cost), and its cost.
+    Found add(const Key<W>& k, std::uint64_t hash, std::uint32_t cost = 0) {
         if ((keys.size() + 1) * 2 > slots_.size()) grow();
         std::uint64_t s = hash & mask_;
         while (slots_[s].index) {
-            if (slots_[s].key == k) return {slots_[s].index - 1, false};
+            if (slots_[s].key == k) return {slots_[s].index - 1, false, slots_[s].cost};
             s = (s + 1) & mask_;
         }
         keys.push_back(k);
-        slots_[s] = {k, static_cast<std::uint32_t>(keys.size())};
-        return {static_cast<std::uint32_t>(keys.size() - 1), true};
+        slots_[s] = {k, static_cast<std::uint32_t>(keys.size()), cost};
+        return {static_cast<std::uint32_t>(keys.size() - 1), true, slots_[s].cost};
     }
 
   private:
     struct Slot {
         Key<W> key;
         std::uint32_t index = 0; // the key's index + 1; 0 marks a free slot
+        std::uint32_t cost = 0;
     };
-    std::vector<Slot> slots_ = std::vector<Slot>(1u << 16);
+    BigVector<Slot> slots_ = BigVector<Slot>(1u << 16);
     std::uint64_t mask_ = (1u << 16) - 1;
 
     void grow() {
-        std::vector<Slot> bigger(slots_.size() * 2);
+        BigVector<Slot> bigger(slots_.size() * 2);
         const std::uint64_t m = bigger.size() - 1;
-        for (std::uint32_t i = 0; i < keys.size(); ++i) {
-            std::uint64_t s = keys[i].hash() & m;
+        for (const Slot& slot : slots_) { // in slot order, so the new table fills nearly in order too
+            if (!slot.index) continue;
+            std::uint64_t s = slot.key.hash() & m;
             while (bigger[s].index)
                 s = (s + 1) & m;
-            bigger[s] = {keys[i], i + 1};
+            bigger[s] = slot;
         }
         slots_.swap(bigger);
         mask_ = m;
@@ -153,23 +202,25 @@ bool hopelessIn(const Layout& layout, int cell, std::uint8_t content) {
            (content == Small || content == Medium || content == SmallOnMedium || content == SmallOnLarge);
 }
 
-// Both searches over keys of W words.
-template <int W> class Packed {
+// Both searches over keys of W words, by the garden's or the dream's rule.
+template <int W, bool Garden> class Packed {
   public:
     Packed(const Level& level, const Options& options, const Layout& layout)
-        : level_(level), layout_(layout), garden_(options.rules == Rules::Garden),
+        : level_(level), layout_(layout),
           goal_(options.dreamGoal >= 0 ? options.dreamGoal : level.ballCount() / 3),
           maxStates_(options.maxStates), grid_(layout.cells, Empty), cells_(layout.maxEntries + 1),
           contents_(layout.maxEntries + 1), dist_(layout.cells), stamp_(layout.cells, 0) {
         for (int c = 0; c < layout.cells; ++c)
             if (layout.snowBit[c] >= 0) snowMask_.set(layout.snowBit[c]);
-        queue_.reserve(layout.cells);
+        queue_.resize(layout.cells);
+        candidates_.resize(4 * static_cast<std::size_t>(layout.cells));
+        slot_.resize(layout.cells);
     }
 
     Result byPushes() {
         Result result;
-        std::vector<std::uint32_t> parent{0}, cost{0};
-        std::vector<std::uint8_t> pushFrom{0}, pushDir{0}; // where the player stood and which way it pushed
+        BigVector<std::uint32_t> parent{0}, cost{0};
+        BigVector<std::uint8_t> pushFrom{0}, pushDir{0}; // where the player stood and which way it pushed
         std::vector<std::vector<std::uint32_t>> buckets(1);
         add(startKey());
         buckets[0].push_back(0);
@@ -196,25 +247,26 @@ template <int W> class Packed {
                 }
                 // Walk the player's region breadth first; each ball next to a cell as it is reached
                 // is a push to try, in the order the walk reaches them.
-                candidates_.clear();
+                int count = 0;
                 walkFromPlayer([&](int from, int d) {
-                    if (step(from, d, next, solved)) candidates_.push_back({next, next.hash(), from, d});
+                    if (step(from, d, next, solved)) candidates_[count++] = {next, next.hash(), from, d};
                 });
-                seen_.reserve(candidates_.size());
-                for (const auto& k : candidates_)
-                    seen_.prefetch(k.hash);
-                for (const auto& k : candidates_) {
+                seen_.reserve(count);
+                for (int k = 0; k < count; ++k)
+                    seen_.prefetch(candidates_[k].hash);
+                for (int j = 0; j < count; ++j) {
+                    const Candidate& k = candidates_[j];
                     const std::uint32_t newCost = c + static_cast<std::uint32_t>(dist_[k.from]) + 1;
                     const auto from = static_cast<std::uint8_t>(layout_.levelCell[k.from]);
-                    auto [index, added] = seen_.add(k.key, k.hash);
+                    auto [index, added, seenCost] = seen_.add(k.key, k.hash, newCost);
                     if (added) {
                         parent.push_back(at);
                         cost.push_back(newCost);
                         pushFrom.push_back(from);
                         pushDir.push_back(static_cast<std::uint8_t>(k.dir));
-                    } else if (newCost < cost[index]) {
+                    } else if (newCost < seenCost) {
                         parent[index] = at;
-                        cost[index] = newCost;
+                        cost[index] = seenCost = newCost;
                         pushFrom[index] = from;
                         pushDir[index] = static_cast<std::uint8_t>(k.dir);
                     } else {
@@ -242,8 +294,8 @@ template <int W> class Packed {
 
     Result everyStep() {
         Result result;
-        std::vector<std::uint32_t> parent{0};
-        std::vector<std::uint8_t> move{0};
+        BigVector<std::uint32_t> parent{0};
+        BigVector<std::uint8_t> move{0};
         add(startKey());
         auto finish = [&](std::uint32_t at) {
             std::string path;
@@ -281,7 +333,7 @@ template <int W> class Packed {
             for (int k = 0; k < count; ++k)
                 seen_.prefetch(next[k].hash);
             for (int k = 0; k < count && !result.solvable; ++k) {
-                if (!seen_.add(next[k].key, next[k].hash).second) continue;
+                if (!seen_.add(next[k].key, next[k].hash).added) continue;
                 parent.push_back(head);
                 move.push_back(static_cast<std::uint8_t>(next[k].dir));
                 if (next[k].solved) finish(static_cast<std::uint32_t>(seen_.keys.size() - 1));
@@ -300,7 +352,6 @@ template <int W> class Packed {
 
     const Level& level_;
     const Layout& layout_;
-    const bool garden_;
     const int goal_;
     const std::uint64_t maxStates_;
     Seen<W> seen_;
@@ -313,11 +364,11 @@ template <int W> class Packed {
     std::vector<std::uint8_t> grid_;
     std::vector<int> cells_;
     std::vector<std::uint8_t> contents_;
-    int occupied_ = 0;
+    int occupied_ = 0, loose_ = 0, snowmen_ = 0;
     bool solvedNow_ = false;
 
-    std::vector<int> dist_, queue_;
-    std::vector<std::uint32_t> stamp_; // dist_ holds for cells stamped with walk_
+    std::vector<int> dist_, queue_, slot_; // slot_: a cell's place in the loaded list of occupied cells
+    std::vector<std::uint32_t> stamp_;     // dist_ holds for cells stamped with walk_
     std::uint32_t walk_ = 0;
     std::vector<Candidate> candidates_;
 
@@ -339,13 +390,14 @@ template <int W> class Packed {
     }
 
     bool startIsHopeless() const {
-        if (!garden_) return false;
+        if (!Garden) return false;
         for (int c = 0; c < layout_.cells; ++c)
             if (hopelessIn(layout_, c, level_.start.contents[layout_.levelCell[c]])) return true;
         return false;
     }
 
-    bool solvedBy(int loose, int snowmen) const { return garden_ ? loose == 0 : snowmen >= goal_; }
+    bool solvedBy(int loose, int snowmen) const { return Garden ? loose == 0 : snowmen >= goal_; }
+    static int isLoose(std::uint8_t content) { return content != Empty && content != Snowman; }
 
     void load(const Key<W>& k) {
         for (int i = 0; i < occupied_; ++i)
@@ -353,19 +405,20 @@ template <int W> class Packed {
         key_ = k;
         player_ = static_cast<int>(k.get(0, layout_.cellBits));
         occupied_ = 0;
-        int loose = 0, snowmen = 0;
+        loose_ = snowmen_ = 0;
         const std::uint64_t cellMask = (std::uint64_t{1} << layout_.cellBits) - 1;
         for (int i = 0; i < layout_.maxEntries; ++i) {
             const std::uint64_t e = k.get(layout_.ballStart + i * layout_.entryBits, layout_.entryBits);
             const auto content = static_cast<std::uint8_t>(e >> layout_.cellBits);
             if (content == Empty) break;
             cells_[occupied_] = static_cast<int>(e & cellMask);
+            slot_[e & cellMask] = occupied_;
             contents_[occupied_++] = content;
             grid_[e & cellMask] = content;
-            loose += content != Snowman;
-            snowmen += content == Snowman;
+            loose_ += content != Snowman;
+            snowmen_ += content == Snowman;
         }
-        solvedNow_ = solvedBy(loose, snowmen);
+        solvedNow_ = solvedBy(loose_, snowmen_);
     }
 
     // One step of the loaded position's player standing at `from` (the same rule as Level::step);
@@ -377,7 +430,7 @@ template <int W> class Packed {
         if (at == Snowman) return false;
         const int b = layout_.to[n][d];
         if (at == Empty) {
-            if (garden_ && b >= 0 && hopelessIn(layout_, b, grid_[b])) return false;
+            if (Garden && b >= 0 && hopelessIn(layout_, b, grid_[b])) return false;
             out = key_;
             out.w[0] &= ~((std::uint64_t{1} << layout_.cellBits) - 1);
             out.w[0] |= static_cast<std::uint64_t>(n);
@@ -392,7 +445,7 @@ template <int W> class Packed {
         std::uint8_t vn = Empty, vb = Empty;
         int player = n;
         bool clearSnowB = false, laySnowB = false, laySnowN = false;
-        if (garden_) {
+        if constexpr (Garden) {
             auto arrive = [&](std::uint8_t size) {
                 if (snowAtB) {
                     if (size < Large) ++size;
@@ -462,13 +515,39 @@ template <int W> class Packed {
         if (clearSnowB) out.clear(snowB);
         if (laySnowB) out.set(snowB);
         if (laySnowN) out.set(layout_.snowBit[n]);
-        int pos = layout_.ballStart, loose = 0, snowmen = 0;
+        solved = solvedBy(loose_ - isLoose(at) - isLoose(atB) + isLoose(vn) + isLoose(vb),
+                          snowmen_ + (vb == Snowman));
+        if constexpr (W == 1) {
+            // The whole list in one word: change n's entry or take it out, then change b's or put it
+            // in at its place, moving the entries after it along.
+            const int e = layout_.entryBits, start = layout_.ballStart;
+            std::uint64_t list = key_.w[0] >> start;
+            auto below = [&](int i) { return list & ((std::uint64_t{1} << (i * e)) - 1); };
+            const int atN = slot_[n];
+            if (vn != Empty)
+                list ^= static_cast<std::uint64_t>(at ^ vn) << (atN * e + layout_.cellBits);
+            else
+                list = below(atN) | (list >> ((atN + 1) * e)) << (atN * e);
+            if (vb != Empty && atB != Empty) {
+                const int i = slot_[b] - (vn == Empty && slot_[b] > atN);
+                list ^= static_cast<std::uint64_t>(atB ^ vb) << (i * e + layout_.cellBits);
+            } else if (vb != Empty) {
+                int i = -(vn == Empty && n < b);
+                for (int k = 0; k < occupied_; ++k)
+                    i += cells_[k] < b;
+                list = below(i) |
+                       (static_cast<std::uint64_t>(b) | static_cast<std::uint64_t>(vb) << layout_.cellBits)
+                           << (i * e) |
+                       (list >> (i * e)) << ((i + 1) * e);
+            }
+            out.w[0] |= list << start;
+            return true;
+        }
+        int pos = layout_.ballStart;
         auto write = [&](int c, std::uint8_t v) {
             out.put(pos, layout_.entryBits,
                     static_cast<std::uint64_t>(c) | static_cast<std::uint64_t>(v) << layout_.cellBits);
             pos += layout_.entryBits;
-            loose += v != Snowman;
-            snowmen += v == Snowman;
         };
         bool bWritten = atB != Empty || vb == Empty;
         for (int i = 0; i < occupied_; ++i) {
@@ -485,7 +564,6 @@ template <int W> class Packed {
             if (v != Empty) write(c, v);
         }
         if (!bWritten) write(b, vb);
-        solved = solvedBy(loose, snowmen);
         return true;
     }
 
@@ -501,11 +579,11 @@ template <int W> class Packed {
     // tryPush(cell, direction) for each ball next to a cell, as the cell is taken from the queue.
     template <class TryPush> void walkFromPlayer(TryPush&& tryPush) {
         ++walk_;
-        queue_.clear();
-        queue_.push_back(player_);
+        int tail = 0;
+        queue_[tail++] = player_;
         dist_[player_] = 0;
         stamp_[player_] = walk_;
-        for (std::size_t h = 0; h < queue_.size(); ++h) {
+        for (int h = 0; h < tail; ++h) {
             const int c = queue_[h];
             for (int d = 0; d < 4; ++d) {
                 const int n = layout_.to[c][d];
@@ -515,7 +593,7 @@ template <int W> class Packed {
                     if (stamp_[n] == walk_) continue;
                     stamp_[n] = walk_;
                     dist_[n] = dist_[c] + 1;
-                    queue_.push_back(n);
+                    queue_[tail++] = n;
                 } else if (v != Snowman) {
                     tryPush(c, d);
                 }
@@ -542,9 +620,15 @@ template <int W> class Packed {
     }
 };
 
-template <int W> Result run(const Level& level, const Options& options, const Layout& layout) {
-    Packed<W> search(level, options, layout);
+template <int W, bool Garden>
+Result runWith(const Level& level, const Options& options, const Layout& layout) {
+    Packed<W, Garden> search(level, options, layout);
     return options.everyStep ? search.everyStep() : search.byPushes();
+}
+
+template <int W> Result run(const Level& level, const Options& options, const Layout& layout) {
+    return options.rules == Rules::Garden ? runWith<W, true>(level, options, layout)
+                                          : runWith<W, false>(level, options, layout);
 }
 
 } // namespace
