@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #if defined(__linux__)
@@ -89,6 +90,15 @@ template <int W> struct Key {
         return h;
     }
 };
+
+// A key of up to this many words also fits one unsigned number, for changing its list in place.
+#if defined(__SIZEOF_INT128__)
+constexpr int WholeWords = 2;
+template <int W> using WholeKey = std::conditional_t<W == 1, std::uint64_t, unsigned __int128>;
+#else
+constexpr int WholeWords = 1;
+template <int W> using WholeKey = std::uint64_t;
+#endif
 
 // Every position seen, once, numbered in the order met. The keys sit in the slots themselves, so a
 // probe reads one place in memory, and callers can fetch that place ahead of the probe.
@@ -517,30 +527,34 @@ template <int W, bool Garden> class Packed {
         if (laySnowN) out.set(layout_.snowBit[n]);
         solved = solvedBy(loose_ - isLoose(at) - isLoose(atB) + isLoose(vn) + isLoose(vb),
                           snowmen_ + (vb == Snowman));
-        if constexpr (W == 1) {
-            // The whole list in one word: change n's entry or take it out, then change b's or put it
-            // in at its place, moving the entries after it along.
+        if constexpr (W <= WholeWords) {
+            // The whole list in one number: change n's entry or take it out, then change b's or put
+            // it in at its place, moving the entries after it along.
+            using Whole = WholeKey<W>;
             const int e = layout_.entryBits, start = layout_.ballStart;
-            std::uint64_t list = key_.w[0] >> start;
-            auto below = [&](int i) { return list & ((std::uint64_t{1} << (i * e)) - 1); };
+            Whole list = key_.w[0];
+            if constexpr (W == 2) list |= static_cast<Whole>(key_.w[1]) << 64;
+            list >>= start;
+            auto below = [&](int i) { return list & ((Whole{1} << (i * e)) - 1); };
             const int atN = slot_[n];
             if (vn != Empty)
-                list ^= static_cast<std::uint64_t>(at ^ vn) << (atN * e + layout_.cellBits);
+                list ^= static_cast<Whole>(at ^ vn) << (atN * e + layout_.cellBits);
             else
                 list = below(atN) | (list >> ((atN + 1) * e)) << (atN * e);
             if (vb != Empty && atB != Empty) {
                 const int i = slot_[b] - (vn == Empty && slot_[b] > atN);
-                list ^= static_cast<std::uint64_t>(atB ^ vb) << (i * e + layout_.cellBits);
+                list ^= static_cast<Whole>(atB ^ vb) << (i * e + layout_.cellBits);
             } else if (vb != Empty) {
                 int i = -(vn == Empty && n < b);
                 for (int k = 0; k < occupied_; ++k)
                     i += cells_[k] < b;
                 list = below(i) |
-                       (static_cast<std::uint64_t>(b) | static_cast<std::uint64_t>(vb) << layout_.cellBits)
-                           << (i * e) |
+                       (static_cast<Whole>(b) | static_cast<Whole>(vb) << layout_.cellBits) << (i * e) |
                        (list >> (i * e)) << ((i + 1) * e);
             }
-            out.w[0] |= list << start;
+            list <<= start;
+            out.w[0] |= static_cast<std::uint64_t>(list);
+            if constexpr (W == 2) out.w[1] |= static_cast<std::uint64_t>(list >> 64);
             return true;
         }
         int pos = layout_.ballStart;
