@@ -229,8 +229,14 @@ template <int W, bool Garden> class Packed {
 
     Result byPushes() {
         Result result;
-        BigVector<std::uint32_t> parent{0}, cost{0};
-        BigVector<std::uint8_t> pushFrom{0}, pushDir{0}; // where the player stood and which way it pushed
+        // How each position was reached most cheaply so far: from which, where the player stood (a
+        // level cell) and which way it pushed.
+        struct Link {
+            std::uint32_t parent;
+            std::uint8_t from, dir;
+        };
+        BigVector<Link> links{{0, 0, 0}};
+        BigVector<std::uint32_t> cost{0};
         std::vector<std::vector<std::uint32_t>> buckets(1);
         add(startKey());
         buckets[0].push_back(0);
@@ -267,18 +273,15 @@ template <int W, bool Garden> class Packed {
                 for (int j = 0; j < count; ++j) {
                     const Candidate& k = candidates_[j];
                     const std::uint32_t newCost = c + static_cast<std::uint32_t>(dist_[k.from]) + 1;
-                    const auto from = static_cast<std::uint8_t>(layout_.levelCell[k.from]);
+                    const Link link{at, static_cast<std::uint8_t>(layout_.levelCell[k.from]),
+                                    static_cast<std::uint8_t>(k.dir)};
                     auto [index, added, seenCost] = seen_.add(k.key, k.hash, newCost);
                     if (added) {
-                        parent.push_back(at);
+                        links.push_back(link);
                         cost.push_back(newCost);
-                        pushFrom.push_back(from);
-                        pushDir.push_back(static_cast<std::uint8_t>(k.dir));
                     } else if (newCost < seenCost) {
-                        parent[index] = at;
+                        links[index] = link;
                         cost[index] = seenCost = newCost;
-                        pushFrom[index] = from;
-                        pushDir[index] = static_cast<std::uint8_t>(k.dir);
                     } else {
                         continue;
                     }
@@ -291,12 +294,13 @@ template <int W, bool Garden> class Packed {
         result.states = seen_.keys.size();
         if (found < 0) return result;
         std::vector<std::uint32_t> chain;
-        for (auto at = static_cast<std::uint32_t>(found); at != 0; at = parent[at])
+        for (auto at = static_cast<std::uint32_t>(found); at != 0; at = links[at].parent)
             chain.push_back(at);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            load(seen_.keys[parent[*it]]);
-            result.moves += walkTo(layout_.walkable[pushFrom[*it]]);
-            result.moves += moveLetter(pushDir[*it]);
+            const Link& link = links[*it];
+            load(seen_.keys[link.parent]);
+            result.moves += walkTo(layout_.walkable[link.from]);
+            result.moves += moveLetter(link.dir);
         }
         result.solvable = true;
         return result;
