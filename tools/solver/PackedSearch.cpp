@@ -31,20 +31,22 @@ template <class T> struct BigAllocator {
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < Huge) return static_cast<T*>(::operator new(bytes));
-        const std::size_t rounded = (bytes + Huge - 1) & ~(Huge - 1);
-        void* p = std::aligned_alloc(Huge, rounded);
-        if (!p) throw std::bad_alloc();
 #if defined(MADV_HUGEPAGE)
-        madvise(p, rounded, MADV_HUGEPAGE);
+        if (bytes >= Huge) {
+            const std::size_t rounded = (bytes + Huge - 1) & ~(Huge - 1);
+            void* p = std::aligned_alloc(Huge, rounded);
+            if (!p) throw std::bad_alloc();
+            madvise(p, rounded, MADV_HUGEPAGE);
+            return static_cast<T*>(p);
+        }
 #endif
-        return static_cast<T*>(p);
+        return static_cast<T*>(::operator new(bytes));
     }
     void deallocate(T* p, std::size_t n) {
-        if (n * sizeof(T) < Huge)
-            ::operator delete(p);
-        else
-            std::free(p);
+#if defined(MADV_HUGEPAGE)
+        if (n * sizeof(T) >= Huge) return std::free(p);
+#endif
+        ::operator delete(p);
     }
     template <class U> bool operator==(const BigAllocator<U>&) const {
         return true;
