@@ -1,7 +1,9 @@
-// Two exact searches over positions packed into 256 bits (player, remaining snow, occupied cells):
-// one step at a time (breadth first), or push by push with the walk between pushes as the cost
-// (Dijkstra over a bucket queue), which visits far fewer positions. Both give shortest step counts.
+// The plain forms of the two exact searches, over whole positions and Level::step: one step at a
+// time (breadth first), or push by push with the walk between pushes as the cost (Dijkstra over a
+// bucket queue). They are the reference for the packed forms, which take over wherever a level fits.
 #include "Search.h"
+
+#include "PackedSearch.h"
 
 #include <array>
 #include <chrono>
@@ -334,7 +336,9 @@ Result solveByPushes(const Level& level, const Options& options) {
 
 Result solve(const Level& level, const Options& options) {
     auto started = std::chrono::steady_clock::now();
-    Result result = options.everyStep ? solveEveryStep(level, options) : solveByPushes(level, options);
+    Result result;
+    if (options.plain || !solvePacked(level, options, result))
+        result = options.everyStep ? solveEveryStep(level, options) : solveByPushes(level, options);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
 }

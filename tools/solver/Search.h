@@ -21,6 +21,7 @@ struct Options {
     int dreamGoal = -1; // snowmen to build in the dream; -1 = a third of the balls
     std::uint64_t maxStates = 40'000'000;
     bool everyStep = false; // search one step at a time instead of push by push (slower; a cross-check)
+    bool plain = false;     // over whole positions and Level::step: slow, the reference for the fast form
 };
 
 Result solve(const Level& level, const Options& options);

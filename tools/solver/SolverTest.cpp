@@ -1,5 +1,5 @@
-// Checks the solver's move rules on tiny boards, that hopeless fixtures are reported unsolvable,
-// and that every shipped level is solvable and fit to ship (names, looks, size, spawn).
+// Checks the solver's move rules on tiny boards, that the packed searches match the plain ones, that
+// hopeless fixtures are reported unsolvable, and that every shipped level is solvable and fit to ship.
 #include "Search.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +194,59 @@ TEST(Solver, PushByPushAgreesWithEveryStep) {
             }
         }
     }
+}
+
+// The packed searches against the plain ones over whole positions: the same positions met in the
+// same order, so the same moves, the same count of positions, and the same verdict at a state limit.
+void expectPackedMatchesPlain(const Level& level, Options options, const std::string& what) {
+    for (bool everyStep : {false, true}) {
+        options.everyStep = everyStep;
+        options.plain = false;
+        Result packed = solve(level, options);
+        options.plain = true;
+        Result plain = solve(level, options);
+        const std::string label = what + (everyStep ? " step by step" : " push by push");
+        EXPECT_EQ(packed.solvable, plain.solvable) << label;
+        EXPECT_EQ(packed.gaveUp, plain.gaveUp) << label;
+        EXPECT_EQ(packed.moves, plain.moves) << label;
+        EXPECT_EQ(packed.states, plain.states) << label;
+    }
+}
+
+TEST(Solver, PackedSearchesMatchThePlainOnes) {
+    struct Case {
+        const char* what;
+        Rules rules;
+        const char* grid;
+        std::uint64_t maxStates;
+    };
+    const char* wide = "###############\n#'''''''''''''#\n#'4''''.''''2'#\n#''1''Q'''''''#\n"
+                       "#'1'''''''''4'#\n#'''''''''''2'#\n###############";
+    const Case cases[] = {
+        {"three balls on grass", Rules::Garden, "#######\n#Q'''4#\n#''2''#\n#''1''#\n#'''''#\n#######", 0},
+        {"stacks and snow", Rules::Garden, "#######\n#'...'#\n#'3.4'#\n#''Q''#\n#'''''#\n#######", 0},
+        {"balls that grow on snow", Rules::Garden, "#######\n#Q1.''#\n#'''''#\n#''1'4#\n#'''''#\n#######", 0},
+        {"a hopeless corner", Rules::Garden, "######\n#1'''#\n#''Q'#\n#'24'#\n######", 0},
+        {"dream: shrinking large balls", Rules::Dream, "#######\n#'''''#\n#'4'4'#\n#'''''#\n#'4'Q'#\n#######",
+         0},
+        {"dream: stacks, snow and vanishing", Rules::Dream,
+         "#######\n#'.'''#\n#'5.2'#\n#'..''#\n#''Q''#\n#######", 0},
+        // Keys of two and of four words, cut off by the state limit.
+        {"six balls on a wide floor", Rules::Garden, wide, 20000},
+        {"dream: six balls on a wide floor", Rules::Dream, wide, 20000},
+    };
+    for (const auto& c : cases) {
+        Options options{.rules = c.rules};
+        if (c.maxStates) options.maxStates = c.maxStates;
+        expectPackedMatchesPlain(board(c.grid), options, c.what);
+    }
+    // Every shipped level in both worlds, as far as a few thousand positions take the search.
+    for (const auto& text : splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt")))
+        for (auto rules : {Rules::Garden, Rules::Dream}) {
+            Level level = parseLevel(text);
+            expectPackedMatchesPlain(level, {.rules = rules, .maxStates = 3000},
+                                     level.name + (rules == Rules::Dream ? " (dream)" : ""));
+        }
 }
 
 TEST(Solver, DreamNeedsTheGoalOfSnowmen) {

@@ -15,7 +15,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: solver [--dream] [--dream-goal N] [--max-states N] [--out FILE] [--table FILE] [--level I] "
-        "[--trace] LEVELS\n");
+        "[--every-step] [--plain] [--trace] LEVELS\n");
     return 2;
 }
 
@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
             trace = true;
         else if (a == "--every-step")
             options.everyStep = true;
+        else if (a == "--plain")
+            options.plain = true;
         else if (a == "--table")
             tablePath = value();
         else if (!a.empty() && a[0] == '-')
