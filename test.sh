@@ -31,8 +31,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 serial_tests='RealKeyPresses|Serial|GameWindow'
 
 # Test programs whose code starts worker threads (the saving queue, the sound loaders, the platform
-# thread queues, atlases loaded off the main thread); each is a folder name under tests/.
-thread_tests=(storage audio platform render)
+# thread queues, atlases loaded off the main thread, start-up's load processes, and the checks that
+# the HUD and bubbles refuse to be built off the main thread); each is a folder name under tests/.
+thread_tests=(storage audio platform render shell hud menus)
 
 run_ctest() {
     local dir="$1"
@@ -72,7 +73,10 @@ TSAN_OPTIONS=report_bugs=0 cmake --build build/tsan -j "$jobs" --target "${threa
 labels="$(IFS='|'; echo "${thread_tests[*]}")"
 # Mesa's software renderer draws on worker threads of its own, which the sanitizer cannot see into
 # either; LP_NUM_THREADS=0 makes it draw on the calling thread.
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 LP_NUM_THREADS=0 run_ctest build/tsan -L "^(${labels})\$"
+# OpenAL Soft hands source settings to its mixer thread lock-free, unseen by the sanitizer too: its
+# reports are suppressed (tests/tsan-suppressions.txt).
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" LP_NUM_THREADS=0 \
+    run_ctest build/tsan -L "^(${labels})\$"
 
 if command -v clang++ >/dev/null 2>&1 && ls fuzz/*.cpp >/dev/null 2>&1; then
     echo "== fuzz targets (${fuzz_seconds}s each)"

@@ -12,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EntityType::loadAssetSizes(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const platform::Error&) {
     }
+    // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
+    // it under its leak check.
+    EntityType::reset();
     return 0;
 }

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         LevelData::loadLevelsFromText(text);
     } catch (const platform::Error&) {
+        LevelData::reset();
         return 0;
     }
     static const bool sheets = (stubsheets::install(), true);
@@ -36,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The builder also takes texts directly, checked or not.
     Level raw(-1, 0, nullptr, nullptr, 0, 0);
     LevelData::fromPuzzleScript(text.substr(0, 512), static_cast<int32_t>(size % 4), raw);
+    // The texts read stay loaded until the next reset: dropping them here leaves every input with as
+    // many frees as allocations, so libFuzzer does not rerun each one under its leak check.
+    LevelData::reset();
     return 0;
 }

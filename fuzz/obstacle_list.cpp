@@ -14,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int32_t code : EntityType::obstacleIDs)
         EntityType::fromString(EntityType::toString(code));
+    // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
+    // it under its leak check.
+    EntityType::reset();
     return 0;
 }

@@ -28,5 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            (Progress::getHugged() != nullptr);
     std::string written = Progress::data.dump(1, '\t', false, Files::Record::error_handler_t::replace);
     if (!Files::parse(written)) __builtin_trap();
+    // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
+    // it under its leak check.
+    Progress::sitDirection.reset();
+    Progress::data = Files::Record::object();
     return 0;
 }

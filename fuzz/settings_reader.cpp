@@ -20,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Config::loadFrom(*record);
     std::string written = Config::toRecord().dump(1, '\t', false, Files::Record::error_handler_t::replace);
     if (!Files::parse(written)) __builtin_trap();
+    // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
+    // it under its leak check.
+    Config::resetForTests();
     return 0;
 }

@@ -22,5 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Strings::get(key);
     Strings::get("yes", std::string("xx"));
     Strings::get("back", wanted);
+    // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
+    // it under its leak check.
+    Strings::reset();
     return 0;
 }

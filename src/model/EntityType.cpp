@@ -1,6 +1,7 @@
 // The entity type name table, its text conversions and the readers of the two asset lists.
 #include "model/EntityType.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <utility>
@@ -199,10 +200,12 @@ void EntityType::loadAssetSizes(const std::string& text) {
 
 void EntityType::loadObstacleList(const std::string& text) {
     int32_t counter = firstListedObstacle;
-    size_t offset = 0;
+    // Counted block by block: counting from the start of the text for every block took time
+    // growing with the square of the list's length.
+    int nextBlockLine = 1;
     for (const std::string& block : TextLines::split(text, "\n\n")) {
-        int lineNumber = lineNumberAt(text, offset);
-        offset += block.size() + 2;
+        const int lineNumber = nextBlockLine;
+        nextBlockLine += static_cast<int>(std::count(block.begin(), block.end(), '\n')) + 2;
         std::vector<std::string> lines = TextLines::split(block, "\n");
         if (lines.front() != "[Obstacles]") continue;
         for (size_t l = 1; l < lines.size(); ++l) {

@@ -171,6 +171,10 @@ void CrashWriter::install(const std::string& prefix, const std::string& folder) 
     }
     if (installed) return;
     installed = true;
+    // The first backtrace loads the unwinder library, which allocates: done here, the handler's own
+    // call only walks the stack.
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);
     previousTerminate = std::set_terminate(onTerminate);
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         struct sigaction action {};

@@ -121,6 +121,8 @@ TEST_F(EntityTypeLists, MalformedObstacleLinesNameTheLine) {
               "Malformed obstacle line 3: :walk");
     EXPECT_EQ(errorOf([] { EntityType::loadObstacleList("x\n\n[Obstacles]\nA\n;tinted"); }),
               "Malformed obstacle line 5: ;tinted");
+    EXPECT_EQ(errorOf([] { EntityType::loadObstacleList("a\n\nb\nc\n\n[Obstacles]\nA\n;tinted"); }),
+              "Malformed obstacle line 8: ;tinted");
 }
 
 TEST_F(EntityTypeLists, ResetDropsListedKinds) {
