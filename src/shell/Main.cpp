@@ -278,6 +278,7 @@ void Main::initGame() {
     Scene::init();
     // Touches on the game view are the world's; those on the HUD or a menu are not.
     input::AwaitingInput::gameView = Scene::game.get();
+    TouchScreenSwitch::listenToBubble();
     if (touchscreen) Tutorial::init();
     worlds = worldsFactory ? worldsFactory() : std::make_unique<EmptyWorld::Worlds>();
     worlds->build();

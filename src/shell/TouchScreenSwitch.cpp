@@ -8,9 +8,11 @@
 #include "devices/Touch.h"
 #include "hud/HUD.h"
 #include "input/Tutorial.h"
+#include "menus/Bubble.h"
 #include "overworld/Overworld.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
+#include "platform/MouseEvent.h"
 #include "platform/TouchEvent.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -57,7 +59,21 @@ void TouchScreenSwitch::set(bool touch) {
     if (auto hud = std::dynamic_pointer_cast<HUD>(Scene::hud)) hud->set_touchscreen(touch);
 }
 
+void TouchScreenSwitch::listenToBubble() {
+    auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);
+    if (!bubble) return;
+    if (auto old = bubble_.lock()) old->removeEventListener(bubbleToken_);
+    bubble_ = bubble;
+    Bubble* raw = bubble.get();
+    bubbleToken_ = bubble->addEventListener(platform::MouseEvent::CLICK, [raw](platform::Event&) {
+        if (Main::touchscreen) raw->close(true);
+    });
+}
+
 void TouchScreenSwitch::reset() {
+    if (auto bubble = bubble_.lock()) bubble->removeEventListener(bubbleToken_);
+    bubble_.reset();
+    bubbleToken_ = {};
     if (installed_) {
         Touch::removeEventListener(beginToken_);
         Touch::removeEventListener(endToken_);

@@ -3,6 +3,9 @@
 // The development platform's mouse stands in for the finger.
 #pragma once
 
+#include <memory>
+
+#include "platform/DisplayObject.h"
 #include "platform/EventDispatcher.h"
 
 class TouchScreenSwitch {
@@ -15,6 +18,8 @@ class TouchScreenSwitch {
     // Sets Main::touchscreen and switches the HUD's controls; the swipe hints are made on the
     // first switch into the touch form.
     static void set(bool touch);
+    // On touch screens a tap on the thought bubble closes it at once. Called once the scene exists.
+    static void listenToBubble();
     // Stops listening (tests).
     static void reset();
 
@@ -23,4 +28,6 @@ class TouchScreenSwitch {
     static inline platform::ListenerToken beginToken_;
     static inline platform::ListenerToken endToken_;
     static inline platform::ListenerToken keyToken_;
+    static inline std::weak_ptr<platform::DisplayObject> bubble_;
+    static inline platform::ListenerToken bubbleToken_;
 };

@@ -148,6 +148,14 @@ TEST_P(TouchForm, AFingerSwitchesToTouchButtonsAndAKeySwitchesBack) {
     EXPECT_EQ(hud->undo, undoButton);
     EXPECT_TRUE(hud->undo->enabled);
 
+    // A tap on the thought bubble closes it at once.
+    garden->showThoughtBubble("A tap closes me");
+    ASSERT_TRUE(rig->frameUntil([] { return Scene::bubble->visible(); }, 120));
+    rig->frame();
+    const platform::Rectangle bubble = Scene::bubble->getBounds(nullptr);
+    tap(bubble.x + bubble.width / 2, bubble.y + bubble.height / 2);
+    EXPECT_TRUE(rig->frameUntil([] { return !Scene::bubble->visible(); }, 60)) << "the tapped bubble stays";
+
     // A tap on the menu button opens the settings, driven by the finger.
     const platform::Point menu = hud->menu->localToGlobal({32, 32});
     tap(menu.x, menu.y);
