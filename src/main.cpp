@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/HugePages.h"
 #include "shell/ApplicationMain.h"
 
 int main(int argc, char** argv) {
+    platform::HugePages::shareOneHeap();
     ApplicationMain::exit(ApplicationMain::main(std::vector<std::string>(argv + 1, argv + argc)));
 }

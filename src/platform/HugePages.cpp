@@ -39,6 +39,12 @@ void* HugePages::reallocate(void* data, std::size_t bytes) {
     return moved;
 }
 
+void HugePages::shareOneHeap() {
+#if defined(__linux__) && defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void HugePages::releaseFreed() {
 #if defined(__linux__) && defined(__GLIBC__)
     malloc_trim(0);

@@ -20,6 +20,10 @@ class HugePages {
     // Hands memory freed since (decode buffers, pixels already uploaded) back to the system: the
     // allocator keeps it otherwise, in one pool per thread that ever decoded.
     static void releaseFreed();
+    // Before any thread starts: every thread allocates from the one process heap. Otherwise each
+    // thread that ever decoded keeps a heap of its own, and what they hold after loading (freed
+    // but fragmented, so not handed back) adds tens of megabytes that stay resident.
+    static void shareOneHeap();
 };
 
 } // namespace platform

@@ -63,6 +63,11 @@ const std::vector<Row>& rows() {
         {"FontGarbage", {"fonts/DejaVuSans.ttf"}, Damage::Garbage, "DejaVuSans.ttf"},
         // A sound that cannot be read is logged and stays silent; the game plays on.
         {"SoundGarbage", {"sounds/shrug.ogg"}, Damage::Garbage, ""},
+        // Music plays streamed, but its file is still read through while loading, so the same holds.
+        {"MusicGarbage",
+         {"music/background_title.ogg", "music/background_out_of_level.ogg"},
+         Damage::Garbage,
+         ""},
         {"SettingsAndBackupGarbage", {"storage/config.json", "storage/config.json.bak"}, Damage::Garbage, ""},
         {"ProgressAndBackupTruncated",
          {"storage/progress.json", "storage/progress.json.bak"},

@@ -12,12 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -190,4 +196,73 @@ TEST(SoundDevice, StreamedVoicesStartLateWrapCompleteAndPlayTogether) {
     fromStart->stop();
     EXPECT_FALSE(looping->isPlaying());
     SoundEngine::reset();
+}
+
+// Through OpenAL Soft's wave writer (settings are read once per process, so a child run of this
+// program plays): seven seconds of a streamed sound, longer than the chunks queued at its start, come
+// out of the device without a gap, so the queue was refilled as it played.
+TEST(SoundDevice, StreamedSoundReachesTheDeviceWithoutGaps) {
+    const char* const childVariable = "TARNWICK_STREAM_WAVE_CHILD";
+    constexpr double playedMs = 7000;
+    if (std::getenv(childVariable)) {
+        SoundEngine::reset();
+        SoundEngine::openDevice();
+        ASSERT_TRUE(SoundEngine::output().audible()) << SoundEngine::output().name();
+        const auto sound = Sound::load(files().flac.string(), true);
+        auto channel = sound->play(sound->length() - playedMs);
+        bool completed = false;
+        channel->addEventListener(Event::SOUND_COMPLETE, [&](Event&) { completed = true; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!completed && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SoundEngine::update();
+        }
+        EXPECT_TRUE(completed);
+        SoundEngine::reset();
+        return;
+    }
+    const fs::path dir = files().dir / "wave";
+    fs::create_directories(dir);
+    const fs::path wave = dir / "out.wav";
+    const fs::path config = dir / "alsoft.conf";
+    std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << wave.string() << "\n";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("ALSOFT_", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("ALSOFT_CONF=" + config.string());
+    env.push_back("ALSOFT_DRIVERS=wave");
+    env.push_back(std::string(childVariable) + "=1");
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SoundDevice.StreamedSoundReachesTheDeviceWithoutGaps";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing child failed";
+
+    const auto written = Sound::load(wave.string());
+    const auto& samples = written->samples();
+    const std::size_t window = static_cast<std::size_t>(written->sampleRate() / 10) * written->channels();
+    auto loud = [&](std::size_t at) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window && i < samples.size(); ++i)
+            sum += static_cast<double>(samples[i]) * samples[i];
+        return std::sqrt(sum / static_cast<double>(window)) > 20; // a gap is silence
+    };
+    std::size_t first = 0;
+    while (first + window <= samples.size() && !loud(first))
+        first += window / 10;
+    ASSERT_LT(first + window, samples.size()) << "the device's output is silent";
+    // Every tenth of a second of the played stretch holds sound, the last one aside.
+    const auto windows = static_cast<std::size_t>(playedMs / 100) - 1;
+    ASSERT_GE(samples.size(), first + windows * window);
+    for (std::size_t w = 0; w < windows; ++w)
+        EXPECT_TRUE(loud(first + w * window)) << "silent at " << w * 100 << " ms";
 }

@@ -1,6 +1,7 @@
 // Passes through a sound, chunk by chunk, wrapping to the beginning between passes.
 #include "platform/sound/SoundStream.h"
 
+#include "platform/Error.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundDecoder.h"
 
@@ -18,8 +19,14 @@ SoundStream::SoundStream(std::shared_ptr<const Sound> sound, std::int64_t startF
     }
     position_ = std::clamp<std::int64_t>(startFrame, 0, frames - 1);
     if (sound_->streamed()) {
-        // The bytes decoded once already when the sound loaded, so opening them again succeeds.
-        decoder_ = std::make_unique<SoundDecoder>(sound_->encoded(), "stream");
+        // The bytes decoded once already when the sound loaded, so opening them again succeeds; if
+        // it does not, the channel is silent rather than the caller's play failing.
+        try {
+            decoder_ = std::make_unique<SoundDecoder>(sound_->encoded(), "in memory");
+        } catch (const Error&) {
+            ended_ = true;
+            return;
+        }
         if (position_ > 0 && !decoder_->seek(position_)) ended_ = true;
     }
 }

@@ -1,0 +1,127 @@
+// Resident memory of the real game after start-up at asset scale 4, full screen on a 3840 by 2160
+// display: each run gets its own virtual X server of that size (xvfb-run) and a fresh HOME, and the
+// game prints VmRSS and VmHWM a second after its garden took over (--report-memory). Reports medians
+// in megabytes. TARNWICK_BASELINE_DIR=<another build folder> measures that build's game alongside.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Memory {
+    double residentMB = -1;
+    double peakMB = -1;
+};
+
+// One start of the game; negative figures when it failed or printed none.
+Memory measure(const fs::path& game) {
+    char pattern[] = "/tmp/tarnwick-memory-XXXXXX";
+    const std::string home = mkdtemp(pattern);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("ALSOFT_DRIVERS=", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("HOME=" + home);
+    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    env.push_back("ALSOFT_DRIVERS=null");
+    const std::vector<std::string> args = {"xvfb-run",
+                                           "-a",
+                                           "-s",
+                                           "-screen 0 3840x2160x24",
+                                           game.string(),
+                                           "--asset-scale",
+                                           "4",
+                                           "--report-memory",
+                                           "--exit-when-started"};
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    int out[2];
+    Memory memory;
+    if (pipe(out) != 0) return memory;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = -1;
+    if (spawned) waitpid(pid, &status, 0);
+    fs::remove_all(home);
+    const std::size_t at = text.find("Memory after start-up at asset scale 4:");
+    long long resident = 0, peak = 0;
+    if (spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
+        std::sscanf(text.c_str() + at, "Memory after start-up at asset scale 4: VmRSS %lld kB, VmHWM %lld kB",
+                    &resident, &peak) == 2) {
+        memory.residentMB = static_cast<double>(resident) / 1024;
+        memory.peakMB = static_cast<double>(peak) / 1024;
+    }
+    return memory;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+void ResidentMemoryAfterStartUpAtScale4(benchmark::State& state) {
+    const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
+    const char* baselineDir = std::getenv("TARNWICK_BASELINE_DIR");
+    std::vector<double> resident, peak, baselineResident, baselinePeak;
+    for (auto _ : state) {
+        const Memory m = measure(dir / "tarnwick");
+        if (m.residentMB < 0) {
+            state.SkipWithError("the game failed, or printed no memory line (is xvfb-run installed?)");
+            return;
+        }
+        resident.push_back(m.residentMB);
+        peak.push_back(m.peakMB);
+        if (baselineDir) {
+            const Memory b = measure(fs::path(baselineDir) / "tarnwick");
+            baselineResident.push_back(b.residentMB);
+            baselinePeak.push_back(b.peakMB);
+        }
+    }
+    state.counters["VmRSS_MB"] = median(resident);
+    state.counters["VmHWM_MB"] = median(peak);
+    state.counters["goal_MB"] = 300;
+    if (baselineDir) {
+        state.counters["baseline_VmRSS_MB"] = median(baselineResident);
+        state.counters["baseline_VmHWM_MB"] = median(baselinePeak);
+    }
+}
+
+} // namespace
+
+BENCHMARK(ResidentMemoryAfterStartUpAtScale4)->Iterations(5)->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
