@@ -620,10 +620,6 @@ void GameHooks::install() {
     installScreen();
     installMenus();
     installEnding();
-    DreamHooks::buildWorlds = [] {
-        GardenWorlds::buildWorlds();
-        return Main::dreamWorld;
-    };
     installEditor();
     installLife();
     installDream();

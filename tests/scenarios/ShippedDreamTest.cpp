@@ -4,6 +4,7 @@
 // waking the player on the bench, in view, with the dream saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -172,9 +173,9 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     garden.world = Main::overworld;
     garden.frames(2);
     EXPECT_EQ(std::make_pair(awake.player->x, awake.player->y), std::make_pair(BENCH_X, BENCH_Y));
-    awake.camera->recalculate();
-    EXPECT_TRUE(awake.camera->get_bounds().contains(awake.player->x, awake.player->y))
-        << "the player wakes in view";
+    // The camera wakes framing the player, not the room the night began in.
+    EXPECT_LE(std::abs(awake.camera->x - (awake.player->x + 0.5)), awake.camera->width / 2 - 0.5);
+    EXPECT_LE(std::abs(awake.camera->y - (awake.player->y + 0.5)), awake.camera->height / 2 - 0.5);
     const nlohmann::json file = saved();
     EXPECT_EQ(file["moreDream"], true);
     EXPECT_EQ(file["canDream"], true);
