@@ -156,6 +156,13 @@ void DreamWorld::gotoOverworld() {
             platform::log("The dream left the display before waking; the garden is made active alone");
         }
         Main::activeWorld = garden;
+        // The garden frames the room it last had the player in; one who fell asleep on a bench
+        // outside that room is handed to the ground it stands on, so the camera wakes on them.
+        if (garden->player && garden->activeLevel) {
+            Level& at = garden->getLevelByBounds(garden->player->x, garden->player->y);
+            if (&at != garden->activeLevel)
+                garden->movePlayerTo(&at == garden->fakeLevel.get() ? nullptr : &at);
+        }
         garden->updateCameraTarget(true);
     }));
 }

@@ -131,9 +131,11 @@ void DreamWorld::rebuildWorlds() {
     // A dream the player has left meanwhile is no longer on the screen to be replaced; the saved
     // flag opens the whole dream at the next change of world.
     if (Main::activeWorld.get() != this || !parent()) return;
-    if (!DreamHooks::buildWorlds) return;
-    const std::shared_ptr<DreamWorld> fresh = DreamHooks::buildWorlds();
-    if (!fresh) return;
+    // The same building of worlds as every other change between the gardens and the dream.
+    if (!Progress::buildWorlds) return;
+    Progress::buildWorlds();
+    const std::shared_ptr<DreamWorld> fresh = Main::dreamWorld;
+    if (!fresh || fresh.get() == this) return;
     // This world may be held only by the display list and the statics just replaced.
     const auto keep = shared_from_this();
     Main::swapWorld(this, fresh, fresh, Main::WorldPlace::Back);

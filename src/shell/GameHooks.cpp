@@ -628,10 +628,6 @@ void GameHooks::install() {
     installScreen();
     installMenus();
     installEnding();
-    DreamHooks::buildWorlds = [] {
-        GardenWorlds::buildWorlds();
-        return Main::dreamWorld;
-    };
     installEditor();
     installLife();
     installDream();

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <set>
 
-#include "dream/DreamHooks.h"
 #include "dream/DreamRig.h"
 #include "dream/DreamWorld.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "render/camera/Camera.h"
+#include "storage/Progress.h"
 #include "support/ErrorOf.h"
 
 namespace {
@@ -304,10 +304,10 @@ TEST(DreamSnowman, TheFirstOneRecordsItsSnowmenAndRebuildsBothWorlds) {
     Stack s(d);
     ASSERT_TRUE(s.large && s.medium && s.small);
     std::shared_ptr<FixtureDream> fresh;
-    DreamHooks::buildWorlds = [&]() -> std::shared_ptr<DreamWorld> {
+    Progress::buildWorlds = [&] {
         fresh = std::make_shared<FixtureDream>(d.layout);
         fresh->init();
-        return fresh;
+        Main::dreamWorld = fresh;
     };
     d.garden->world = d.world;
 

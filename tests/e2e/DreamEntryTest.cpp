@@ -95,3 +95,76 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
 }
+
+namespace {
+
+// The first night after a garden solved as the solver solves it: the snowmen of the rooms of the
+// first night stand where those solutions build them, tiles given within their rooms.
+class FirstDream : public e2e::TempHomeTest {
+  protected:
+    FirstDream()
+        : TempHomeTest("firstdream", R"({"fullscreen": false})", R"({"canDream": true, "levels": {
+            "0": {"completed": true, "snowmen": [{"index": 0, "x": 3, "y": 4}]},
+            "14": {"completed": true, "snowmen": [{"index": 0, "x": 6, "y": 6}, {"index": 1, "x": 1, "y": 3}]},
+            "15": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 1}]},
+            "17": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 6}]},
+            "26": {"completed": true, "snowmen": [{"index": 0, "x": 5, "y": 1}]}}})") {}
+};
+
+} // namespace
+
+TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDreamOpens) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
+
+    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
+    auto keys = [&](const std::string& names, double each) {
+        for (char c : names) {
+            const std::string name = c == 'L' ? "Left" : c == 'R' ? "Right" : c == 'U' ? "Up" : "Down";
+            e2e::run("xdotool windowfocus --sync " + window + " key " + name);
+            pause(each);
+        }
+    };
+    auto picture = [&](const fs::path& keep) {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+        return platform::BitmapData::loadPNG(keep.string());
+    };
+    const fs::path saved = storage() / "progress.json";
+    // Onto the bench by the gate and asleep, as in the night above.
+    pause(8);
+    keys("RR", 2);
+    keys("R", 0);
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
+    })) << testsupport::readFile(saved);
+    pause(4);
+    picture(shots / "first-dream.png");
+
+    // Off the bench to where the four rooms meet, then the solver's moves for the composed dream.
+    keys("LLLLLLLLLLLL", 0.7);
+    keys("ULLLUUURULLLLDDDDLUUU", 0.8);
+    EXPECT_TRUE(waitFor([&] {
+        return testsupport::readFile(saved).find("\"inDream\": true") != std::string::npos;
+    })) << "no snowman of the dream saved";
+    pause(1);
+    picture(shots / "first-dream-snowman.png");
+    EXPECT_TRUE(waitFor([&] {
+        return testsupport::readFile(saved).find("\"moreDream\": true") != std::string::npos;
+    })) << "the dream did not open";
+    pause(3);
+    const auto open = picture(shots / "dream-open.png");
+    EXPECT_GT(shareOf(open, DREAM_SKY), 0.3) << "not in the dream";
+
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+}

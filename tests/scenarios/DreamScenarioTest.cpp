@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
+#include "storage/Progress.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
 
@@ -47,11 +47,10 @@ class DreamNight : public ::testing::Test {
         garden.build();
         GameHooks::install();
         // The game builds new worlds from the pack's layouts; here from the fixture's.
-        DreamHooks::buildWorlds = [this] {
+        Progress::buildWorlds = [] {
             Main::overworld = std::make_shared<gardenrig::FixtureGarden>(kLayout);
             Main::overworld->init();
             Main::dreamWorld = makeDream();
-            return Main::dreamWorld;
         };
         Main::overworld = garden.world;
         Main::dreamWorld = makeDream();

@@ -226,8 +226,9 @@ TEST(Ending, WalkingOutThroughTheFirstRoomsGateWakesInTheNightGarden) {
         EXPECT_TRUE(night.fakeLevel->entities->at(e.x, e.y, e.type))
             << "no " << e.name << " of the night layout";
     }
-    for (size_t i = 4; i < night.levels.size(); ++i)
-        EXPECT_FALSE(night.levels[i]) << "room " << i << " in the night garden";
+    for (size_t i = 0; i < night.levels.size(); ++i)
+        EXPECT_EQ(night.levels[i] != nullptr, LevelData::levelGroup.at(i) == 1)
+            << "room " << i << (night.levels[i] ? " in" : " not in") << " the night garden";
     const nlohmann::json saved = savedProgress(garden);
     EXPECT_EQ(saved["canDream"], true);
     EXPECT_EQ(saved["hasPlayed"], false);

@@ -1,5 +1,7 @@
 // Checks the solver's move rules on tiny boards, that the packed searches match the plain ones, that
-// hopeless fixtures are reported unsolvable, and that every shipped level is solvable and fit to ship.
+// hopeless fixtures are reported unsolvable, that a night layout composes into the dream, and that
+// every shipped level is solvable and fit to ship.
+#include "Compose.h"
 #include "Search.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,81 @@ TEST(ShippedLevels, AllSolvableAndFitToShip) {
     EXPECT_EQ(parseLevel(blocks[1]).name, "Brin");
     EXPECT_EQ(parseLevel(blocks[0]).group, 1);
     std::printf("%d named snowmen in %zu levels\n", snowmen, blocks.size());
+}
+
+// A tiny night layout: one room of group 1 with its snowman, one room of no group, one unplaced.
+TEST(ComposedDream, PlacesTheCopiesOfTheIncludedRoomsAroundThePlayer) {
+    const std::vector<std::string> levels = {"A\nbald buttons\n1\n#####\n#Q24#\n#''1#\n#'''#\n#####",
+                                             "B\ntwig scarf\n#####\n#Q24#\n#''1#\n#'''#\n#####",
+                                             "C\nx y\n###\n#Q#\n###"};
+    // Both rooms' solutions build their snowman where the large ball stood.
+    std::string solutions;
+    for (int i = 0; i < 2; ++i)
+        solutions += std::to_string(i) + "\tx\t3\t" + solve(parseLevel(levels[i]), {}).moves + "\n";
+    const auto snowmen = snowmenAfter(levels, solutions);
+    ASSERT_EQ(snowmen.size(), 2u);
+    EXPECT_EQ(std::make_pair(snowmen[0].x, snowmen[0].y), std::make_pair(3, 1));
+
+    const std::string layout = "LAYOUT VERSION 1\n\n10,20\n16,20\nx\n\nhedge,0,0\n";
+    DreamPlan plan;
+    plan.player = {9, 21};
+    plan.walls = {{9, 22}};
+    plan.margin = 1;
+    const ComposedDream first = composeDream(levels, layout, snowmen, plan);
+    EXPECT_EQ(first.copies, 1) << "the first dream holds only rooms of group 1";
+    EXPECT_EQ(std::make_pair(first.originX, first.originY), std::make_pair(8, 18));
+    EXPECT_EQ(first.text, "Dream\nbald buttons\n"
+                          "#########\n"
+                          "#'''''''#\n"
+                          "#'''''''#\n"
+                          "#Q'''4''#\n"
+                          "##''''''#\n"
+                          "#'''''''#\n"
+                          "#'''''''#\n"
+                          "#'''''''#\n"
+                          "#########\n");
+
+    plan.firstDream = false;
+    EXPECT_EQ(composeDream(levels, layout, snowmen, plan).copies, 2) << "the whole dream holds every room";
+    // A window keeps what lies in it; the player outside walks in to its nearest tile.
+    plan.windowed = true;
+    const int window[4] = {12, 21, 13, 22};
+    std::copy(window, window + 4, plan.window);
+    const ComposedDream part = composeDream(levels, layout, snowmen, plan);
+    EXPECT_EQ(part.copies, 1);
+    EXPECT_EQ(part.entry, std::make_pair(12, 21));
+    EXPECT_EQ(part.text, "Dream\nbald buttons\n####\n#Q4#\n#''#\n####\n");
+}
+
+// The shipped night: the rooms of the first dream meet at one corner, where their snowmen stand
+// after the shortest garden solutions, so one snowman can be built of their copies.
+TEST(ComposedDream, TheShippedFirstDreamBuildsASnowman) {
+    const auto levels = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    std::string solutions;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const Level level = parseLevel(levels[i]);
+        if (level.group != 1) continue;
+        const Result r = solve(level, {});
+        ASSERT_TRUE(r.solvable) << level.name;
+        solutions += std::to_string(i) + "\t" + level.name + "\t" + std::to_string(r.moves.size()) + "\t" +
+                     r.moves + "\n";
+    }
+    DreamPlan plan;
+    plan.player = {5, 5};  // the bench by level 0's gate, where the night begins
+    plan.walls = {{6, 5}}; // the bench's other half
+    plan.windowed = true;
+    const int window[4] = {-16, -3, -7, 6};
+    std::copy(window, window + 4, plan.window);
+    const ComposedDream dream =
+        composeDream(levels, readFile(TARNWICK_SOURCE_DIR "/assets/data/layout_dream.txt"),
+                     snowmenAfter(levels, solutions), plan);
+    EXPECT_EQ(dream.copies, 4);
+    const Level level = parseLevel(dream.text);
+    const Result r = solve(level, {.rules = Rules::Dream, .dreamGoal = 1});
+    ASSERT_TRUE(r.solvable) << dream.text;
+    Position end;
+    ASSERT_TRUE(replay(level, r.moves, Rules::Dream, end));
+    EXPECT_TRUE(level.isSolved(end, Rules::Dream, 1));
 }
 
 } // namespace

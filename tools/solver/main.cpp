@@ -1,5 +1,6 @@
 // Command line: solves every level of a levels file, prints a table and writes the solutions file
 // that the replay tests read ("index<TAB>name<TAB>length<TAB>moves" per line; length -1 = unsolvable).
+#include "Compose.h"
 #include "Search.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -15,15 +17,31 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: solver [--dream] [--dream-goal N] [--max-states N] [--out FILE] [--table FILE] [--level I] "
-        "[--every-step] [--plain] [--trace] LEVELS\n");
+        "[--every-step] [--plain] [--trace] [--snowmen SOLUTIONS] [--compose-dream LAYOUT --solutions SOLUTIONS "
+        "[--whole-dream] [--player X,Y] [--wall X,Y]... [--window X,Y X,Y]] LEVELS\n");
     return 2;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::pair<int, int> tile(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) throw std::runtime_error("a tile is X,Y: " + text);
+    return {std::stoi(text.substr(0, comma)), std::stoi(text.substr(comma + 1))};
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     solver::Options options;
-    std::string out, input, tablePath;
+    std::string out, input, tablePath, snowmenOf, composeLayout, solutionsPath;
+    solver::DreamPlan plan;
     int only = -1;
     bool trace = false;
     for (int i = 1; i < argc; ++i) {
@@ -47,6 +65,25 @@ int main(int argc, char** argv) {
             options.plain = true;
         else if (a == "--table")
             tablePath = value();
+        else if (a == "--snowmen")
+            snowmenOf = value();
+        else if (a == "--compose-dream")
+            composeLayout = value();
+        else if (a == "--solutions")
+            solutionsPath = value();
+        else if (a == "--whole-dream")
+            plan.firstDream = false;
+        else if (a == "--player")
+            plan.player = tile(value());
+        else if (a == "--window") {
+            const auto from = tile(value()), to = tile(value());
+            plan.windowed = true;
+            plan.window[0] = from.first;
+            plan.window[1] = from.second;
+            plan.window[2] = to.first;
+            plan.window[3] = to.second;
+        } else if (a == "--wall")
+            plan.walls.push_back(tile(value()));
         else if (!a.empty() && a[0] == '-')
             return usage();
         else
@@ -61,6 +98,25 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
     auto blocks = solver::splitLevels(text.str());
+    if (!snowmenOf.empty()) {
+        for (const auto& s : solver::snowmenAfter(blocks, readWhole(snowmenOf)))
+            std::printf("%d\t%d\t%d\n", s.level, s.x, s.y);
+        return 0;
+    }
+    if (!composeLayout.empty()) {
+        // The composed dream takes the place of the levels file: one level, searched under the dream's
+        // rules, its text written to --out so the replay tool can play the moves found.
+        const auto snowmen = solver::snowmenAfter(blocks, readWhole(solutionsPath));
+        const auto dream = solver::composeDream(blocks, readWhole(composeLayout), snowmen, plan);
+        std::fprintf(stderr, "composed dream: top-left tile %d,%d, %d copies, search from %d,%d\n",
+                     dream.originX, dream.originY, dream.copies, dream.entry.first, dream.entry.second);
+        if (!out.empty()) {
+            std::ofstream file(out + ".level.txt", std::ios::binary);
+            file << dream.text;
+        }
+        options.rules = solver::Rules::Dream;
+        blocks = {dream.text};
+    }
     FILE* table = stdout;
     if (!tablePath.empty()) {
         table = std::fopen(tablePath.c_str(), "w");
@@ -130,4 +186,7 @@ int main(int argc, char** argv) {
     if (table != stdout) std::fclose(table);
     if (!allSolved) std::fprintf(stderr, "some levels are not solvable\n");
     return allSolved ? 0 : 1;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
 }
