@@ -127,6 +127,8 @@ class TouchForm : public ::testing::TestWithParam<Route> {
 
 TEST_P(TouchForm, AFingerSwitchesToTouchButtonsAndAKeySwitchesBack) {
     start(GetParam());
+    // The new game's walk in through the gate ends with the title, waiting for the player.
+    ASSERT_TRUE(rig->frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }));
     EXPECT_TRUE(keyForm());
 
     tap(300, 300);
