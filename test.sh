@@ -31,9 +31,10 @@ export CTEST_OUTPUT_ON_FAILURE=1
 serial_tests='RealKeyPresses|Serial|GameWindow'
 
 # Test programs whose code starts worker threads (the saving queue, the sound loaders, the platform
-# thread queues, atlases loaded off the main thread, start-up's load processes, and the checks that
-# the HUD and bubbles refuse to be built off the main thread); each is a folder name under tests/.
-thread_tests=(storage audio platform render shell hud menus)
+# thread queues, atlases loaded off the main thread, start-up's load processes, the checks that the
+# HUD and bubbles refuse to be built off the main thread, and every garden test, whose world sheets
+# are read side by side); each is a folder name under tests/.
+thread_tests=(storage audio platform render shell hud menus overworld dream input level devices)
 
 run_ctest() {
     local dir="$1"
