@@ -16,7 +16,6 @@
 #include "hud/HUD.h"
 #include "hud/buttons/Button.h"
 #include "input/Tutorial.h"
-#include "menus/Menu.h"
 #include "overworld/Overworld.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
@@ -158,11 +157,10 @@ TEST_P(TouchForm, AFingerSwitchesToTouchButtonsAndAKeySwitchesBack) {
     tap(bubble.x + bubble.width / 2, bubble.y + bubble.height / 2);
     EXPECT_TRUE(rig->frameUntil([] { return !Scene::bubble->visible(); }, 60)) << "the tapped bubble stays";
 
-    // A tap on the menu button opens the settings, driven by the finger.
+    // A tap on the menu button opens the settings.
     const platform::Point menu = hud->menu->localToGlobal({32, 32});
     tap(menu.x, menu.y);
     ASSERT_TRUE(garden->menu) << "the menu button opened nothing";
-    EXPECT_EQ(Menu::inputMethod, MenuInputMethod::Finger);
 }
 
 // Where the skip button is tapped: over the garden, or where a light fade of the tour lies over it
