@@ -10,8 +10,10 @@ in tiles within its room. A copy stands on the world tile of its garden snowman.
 
 In the dream a ball keeps its size only on snow, and snow lies only along a pushed ball's trail, so
 copies must stand close to become one snowman: two within 2 tiles of each other (either axis) and the
-third within 3 of one of them, or four on the corners of a square of side 3. A copy that has no
-other copy within 3 tiles can never be part of a dream snowman.
+third within 3 of one of them, or four on the corners of a square of side 3 (the four all go into
+the one snowman). A copy that has no other copy within 3 tiles can never be part of a dream snowman.
+The triples listed are candidates: whether one builds depends on the directions too, which the
+solver's compose mode decides.
 
 Rooms never overlap, so two copies of different rooms are at least 3 tiles apart along the axis that
 separates the rooms, and exactly 3 only when both touch the facing walls of rooms that touch. A copy
@@ -141,7 +143,18 @@ def main():
           "room): %d%s" % (len(never), "" if not never else " (rooms " +
                            ", ".join(str(copies[i]["level"]) for i in never) + ")"))
     usable = len(copies) - len(never)
-    print("at most %d dream snowmen from the copies any layout could use" % (usable // 3))
+    # Copies of different rooms are 3+ tiles apart, and three copies pairwise 3+ apart never make a
+    # snowman (the solver's dream mode searched every such shape within 5 by 5 tiles to the end): beyond
+    # the pairs within 2 tiles that one room's snowmen form, a dream snowman takes a square of four
+    # copies, and the shortest build of a square uses all four.
+    pairs = 0
+    for level in sorted(set(c["level"] for c in copies)):
+        own = [c for c in copies if c["level"] == level]
+        if any(cheb(a["at"], b["at"]) <= 2 for a, b in itertools.combinations(own, 2)):
+            pairs += 1
+    print("rooms whose own copies stand within 2 tiles of each other: %d" % pairs)
+    print("at most %d dream snowmen in any layout (%d by pairs and a third, %d by squares of four)" % (
+        pairs + max(0, usable - 3 * pairs) // 4, pairs, max(0, usable - 3 * pairs) // 4))
     return 0
 
 
