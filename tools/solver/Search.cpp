@@ -163,6 +163,16 @@ bool startIsHopeless(const Level& level, const Options& options) {
     return false;
 }
 
+bool snowmenStandWhereAsked(const Level& level, const Position& p, const Options& options) {
+    if (!options.snowmenByWalls) return true;
+    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i) {
+        if (p.contents[static_cast<std::size_t>(i)] != Snowman) continue;
+        const int x = i % level.width, y = i / level.width;
+        if (x != 1 && y != 1 && x != level.width - 2 && y != level.height - 2) return false;
+    }
+    return true;
+}
+
 int goalOf(const Level& level, const Options& options) {
     return options.dreamGoal >= 0 ? options.dreamGoal : level.ballCount() / 3;
 }
@@ -188,7 +198,9 @@ Result solveEveryStep(const Level& level, const Options& options) {
         result.states = 1;
         return result;
     }
-    if (level.isSolved(level.start, options.rules, goal)) finish(0);
+    if (level.isSolved(level.start, options.rules, goal) &&
+        snowmenStandWhereAsked(level, level.start, options))
+        finish(0);
     Position current = level.start, next;
     for (std::uint32_t head = 0; head < seen.keys.size() && !result.solvable; ++head) {
         if (seen.keys.size() >= options.maxStates) {
@@ -203,7 +215,7 @@ Result solveEveryStep(const Level& level, const Options& options) {
             if (!seen.add(packer.pack(next)).second) continue;
             parent.push_back(head);
             move.push_back(static_cast<std::uint8_t>(d));
-            if (level.isSolved(next, options.rules, goal))
+            if (level.isSolved(next, options.rules, goal) && snowmenStandWhereAsked(level, next, options))
                 finish(static_cast<std::uint32_t>(seen.keys.size() - 1));
         }
     }
@@ -337,7 +349,10 @@ Result solveByPushes(const Level& level, const Options& options) {
 Result solve(const Level& level, const Options& options) {
     auto started = std::chrono::steady_clock::now();
     Result result;
-    if (options.plain || !solvePacked(level, options, result))
+    // Where the snowmen must stand only the step-by-step search asks.
+    if (options.snowmenByWalls)
+        result = solveEveryStep(level, options);
+    else if (options.plain || !solvePacked(level, options, result))
         result = options.everyStep ? solveEveryStep(level, options) : solveByPushes(level, options);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;

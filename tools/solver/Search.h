@@ -22,6 +22,9 @@ struct Options {
     std::uint64_t maxStates = 40'000'000;
     bool everyStep = false; // search one step at a time instead of push by push (slower; a cross-check)
     bool plain = false;     // over whole positions and Level::step: slow, the reference for the fast form
+    // Garden only: solved once every ball is in a snowman standing on a tile that touches a side of its
+    // room's rectangle; the dream's copies of such snowmen can stand close to another room's copies.
+    bool snowmenByWalls = false;
 };
 
 Result solve(const Level& level, const Options& options);

@@ -324,6 +324,36 @@ TEST(ShippedLevels, AllSolvableAndFitToShip) {
 }
 
 // A tiny night layout: one room of group 1 with its snowman, one room of no group, one unplaced.
+TEST(ShippedLevels, SnowmenByWallsStandOnTheirRoomsInnerRing) {
+    // Rooms whose shortest solution builds in the middle: asked to, the solver finds a longer one that
+    // builds against a side, and that solution plays and completes the room.
+    const auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    for (std::size_t i : {0u, 1u, 2u, 4u}) {
+        SCOPED_TRACE("level " + std::to_string(i));
+        const Level level = parseLevel(blocks.at(i));
+        auto byWall = [&](const Position& p) {
+            for (int c = 0; c < static_cast<int>(p.contents.size()); ++c) {
+                if (p.contents[static_cast<std::size_t>(c)] != Snowman) continue;
+                const int x = c % level.width, y = c / level.width;
+                if (x != 1 && y != 1 && x != level.width - 2 && y != level.height - 2) return false;
+            }
+            return true;
+        };
+        Position end;
+        const Result shortest = solve(level, {});
+        ASSERT_TRUE(replay(level, shortest.moves, Rules::Garden, end));
+        EXPECT_FALSE(byWall(end)) << "the shortest solution already builds by a wall: pick another level";
+        Options options;
+        options.snowmenByWalls = true;
+        const Result r = solve(level, options);
+        ASSERT_TRUE(r.solvable);
+        EXPECT_GT(r.moves.size(), shortest.moves.size());
+        ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
+        EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
+        EXPECT_TRUE(byWall(end));
+    }
+}
+
 TEST(ComposedDream, PlacesTheCopiesOfTheIncludedRoomsAroundThePlayer) {
     const std::vector<std::string> levels = {"A\nbald buttons\n1\n#####\n#Q24#\n#''1#\n#'''#\n#####",
                                              "B\ntwig scarf\n#####\n#Q24#\n#''1#\n#'''#\n#####",

@@ -17,7 +17,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: solver [--dream] [--dream-goal N] [--max-states N] [--out FILE] [--table FILE] [--level I] "
-        "[--every-step] [--plain] [--trace] [--snowmen SOLUTIONS] [--compose-dream LAYOUT --solutions SOLUTIONS "
+        "[--every-step] [--plain] [--snowmen-by-walls] [--trace] [--snowmen SOLUTIONS] [--compose-dream "
+        "LAYOUT --solutions SOLUTIONS "
         "[--whole-dream] [--player X,Y] [--wall X,Y]... [--window X,Y X,Y]] LEVELS\n");
     return 2;
 }
@@ -63,6 +64,8 @@ int main(int argc, char** argv) try {
             options.everyStep = true;
         else if (a == "--plain")
             options.plain = true;
+        else if (a == "--snowmen-by-walls")
+            options.snowmenByWalls = true;
         else if (a == "--table")
             tablePath = value();
         else if (a == "--snowmen")
