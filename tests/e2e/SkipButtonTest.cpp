@@ -17,26 +17,13 @@
 #include "GameProcess.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
+#include "support/FinishedGarden.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr uint32_t DREAM = 0x423F50;
-
-// Every room complete, the game left in the last room on the tile before the final gate.
-std::string finishedGarden() {
-    nlohmann::json levels = nlohmann::json::object();
-    for (int i = 0; i < 28; ++i)
-        levels[std::to_string(i)] = {{"completed", true}};
-    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
-    return nlohmann::json{{"version", 6},
-                          {"hugged", nlohmann::json::array()},
-                          {"hasPlayed", true},
-                          {"level", 27},
-                          {"levels", levels}}
-        .dump();
-}
 
 class SkipButton : public e2e::TempHomeTest {
   protected:

@@ -9,6 +9,7 @@
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundFileWriter.h"
+#include "support/TestInChild.h"
 
 #include <gtest/gtest.h>
 
@@ -226,26 +227,10 @@ TEST(SoundDevice, StreamedSoundReachesTheDeviceWithoutGaps) {
     const fs::path wave = dir / "out.wav";
     const fs::path config = dir / "alsoft.conf";
     std::ofstream(config) << "[general]\ndrivers = wave\n[wave]\nfile = " << wave.string() << "\n";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("ALSOFT_", 0) != 0) env.push_back(entry);
-    }
-    env.push_back("ALSOFT_CONF=" + config.string());
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back(std::string(childVariable) + "=1");
-    std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SoundDevice.StreamedSoundReachesTheDeviceWithoutGaps";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing child failed";
+    ASSERT_TRUE(runTestInChild(
+        "SoundDevice.StreamedSoundReachesTheDeviceWithoutGaps",
+        {"ALSOFT_CONF=" + config.string(), "ALSOFT_DRIVERS=wave", std::string(childVariable) + "=1"}))
+        << "the playing child failed";
 
     const auto written = Sound::load(wave.string());
     const auto& samples = written->samples();

@@ -10,6 +10,7 @@
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundFileWriter.h"
+#include "support/TestInChild.h"
 
 #include <gtest/gtest.h>
 
@@ -302,24 +303,8 @@ TEST(SoundDevice, NoDeviceAtAllDegradesToSilentChannels) {
         SoundEngine::reset();
         return;
     }
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("ALSOFT_", 0) != 0) env.push_back(entry);
-    }
-    env.push_back("ALSOFT_DRIVERS=no-such-driver");
-    env.push_back("ALSOFT_CONF=/nonexistent/alsoft.conf");
-    env.push_back(std::string(childVariable) + "=1");
-    std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SoundDevice.NoDeviceAtAllDegradesToSilentChannels";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child without a device failed";
+    EXPECT_TRUE(runTestInChild("SoundDevice.NoDeviceAtAllDegradesToSilentChannels",
+                               {"ALSOFT_DRIVERS=no-such-driver", "ALSOFT_CONF=/nonexistent/alsoft.conf",
+                                std::string(childVariable) + "=1"}))
+        << "the child without a device failed";
 }

@@ -23,6 +23,7 @@
 #include "render/Transition.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
+#include "support/FinishedGarden.h"
 
 namespace {
 
@@ -53,20 +54,6 @@ void mouseTap(platform::Stage& stage, double x, double y) {
 
 const Route FINGER{"TouchScreen", TargetPlatform::PC, true, fingerTap};
 const Route MOUSE{"DevelopmentMouse", TargetPlatform::Dev, false, mouseTap};
-
-// Every room complete, the game left in the last room on the tile before the final gate.
-std::string finishedGarden() {
-    nlohmann::json levels = nlohmann::json::object();
-    for (int i = 0; i < 28; ++i)
-        levels[std::to_string(i)] = {{"completed", true}};
-    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
-    return nlohmann::json{{"version", 6},
-                          {"hugged", nlohmann::json::array()},
-                          {"hasPlayed", true},
-                          {"level", 27},
-                          {"levels", levels}}
-        .dump();
-}
 
 class TouchForm : public ::testing::TestWithParam<Route> {
   protected:
