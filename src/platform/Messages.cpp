@@ -15,8 +15,10 @@ struct Queue {
     std::deque<std::any> items;
     std::condition_variable ready;
 };
-std::mutex messagesMutex;
-std::map<std::string, std::shared_ptr<Queue>> queues;
+// Never destroyed: a thread can still be blocked in receive when the process exits (a loading step
+// that failed leaves its waiting thread waiting), and must not find the lock and queues torn down.
+std::mutex& messagesMutex = *new std::mutex;
+std::map<std::string, std::shared_ptr<Queue>>& queues = *new std::map<std::string, std::shared_ptr<Queue>>;
 
 std::shared_ptr<Queue> queueFor(const std::string& thread) {
     auto& q = queues[thread];
