@@ -3,6 +3,8 @@
 // Each is timed from launch to exit with a fresh HOME; the game quits right after the frame its
 // garden first shows (--exit-when-started). Needs a display (run under xvfb-run); reports medians.
 // TARNWICK_BASELINE_DIR=<another build folder> adds that build's game to the same rotation.
+#include "ChildEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,8 +19,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,17 +31,8 @@ fs::path buildDir() {
 double timedRun(const std::vector<std::string>& args) {
     char pattern[] = "/tmp/tarnwick-startup-XXXXXX";
     const std::string home = mkdtemp(pattern);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("HOME=", 0) != 0) env.emplace_back(*e);
-    env.push_back("HOME=" + home);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    const std::vector<std::string> env = environmentWith({"HOME=" + home});
+    std::vector<char*> argv = nullTerminated(args), envp = nullTerminated(env);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -2,6 +2,8 @@
 // display: each run gets its own virtual X server of that size (xvfb-run) and a fresh HOME, and the
 // game prints VmRSS and VmHWM a second after its garden took over (--report-memory). Reports medians
 // in megabytes. TARNWICK_BASELINE_DIR=<another build folder> measures that build's game alongside.
+#include "ChildEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -16,8 +18,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,14 +31,8 @@ struct Memory {
 Memory measure(const fs::path& game) {
     char pattern[] = "/tmp/tarnwick-memory-XXXXXX";
     const std::string home = mkdtemp(pattern);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("ALSOFT_DRIVERS=", 0) != 0) env.push_back(entry);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-    env.push_back("ALSOFT_DRIVERS=null");
+    const std::vector<std::string> env =
+        environmentWith({"HOME=" + home, "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null"});
     const std::vector<std::string> args = {"xvfb-run",
                                            "-a",
                                            "-s",
@@ -48,13 +42,7 @@ Memory measure(const fs::path& game) {
                                            "4",
                                            "--report-memory",
                                            "--exit-when-started"};
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> argv = nullTerminated(args), envp = nullTerminated(env);
 
     int out[2];
     Memory memory;

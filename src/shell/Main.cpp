@@ -243,12 +243,13 @@ void Main::initSprites(double scale, std::function<void()> done) {
     Spritesheets::set_scale(static_cast<int>(scale));
     // Every picture decodes side by side before the first sheet is read: pictures are most of the
     // time, and one after another the sheets would wait for each group in turn.
+    const bool touchPictures = touchscreen || TouchScreenSwitch::installed();
     std::vector<std::string> interfaceAtlases = {"Bubble", "HUD"};
-    if (touchscreen || TouchScreenSwitch::installed()) interfaceAtlases.push_back("Tutorial");
+    if (touchPictures) interfaceAtlases.push_back("Tutorial");
     WorldAssets::load(interfaceAtlases);
     for (const auto& sheet : AssetNames::interfaceSheets())
         Spritesheets::load(sheet.file);
-    if (touchscreen || TouchScreenSwitch::installed()) {
+    if (touchPictures) {
         for (const auto& sheet : AssetNames::touchSheets())
             Spritesheets::load(sheet.file);
     }
