@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/HugePages.h"
+#include "platform/StartUpTimes.h"
 #include "shell/ApplicationMain.h"
 
 int main(int argc, char** argv) {
+    platform::StartUpTimes::mark("main");
     platform::HugePages::shareOneHeap();
     ApplicationMain::exit(ApplicationMain::main(std::vector<std::string>(argv + 1, argv + argc)));
 }

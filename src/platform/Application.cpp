@@ -4,6 +4,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/MainThread.h"
 #include "platform/SdlBackend.h"
+#include "platform/StartUpTimes.h"
 #include "platform/TextRenderer.h"
 
 namespace platform {
@@ -45,6 +46,8 @@ void Application::frame() {
     MainThread::runPending();
     stage_->enterFrame();
     backend_->present(*stage_);
+    if (++framesShown_ == 1) StartUpTimes::mark("first-frame");
+    if (quit_) StartUpTimes::mark("last-frame");
 }
 
 int Application::run() {

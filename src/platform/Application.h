@@ -62,6 +62,7 @@ class Application {
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
+    long framesShown_ = 0;
 };
 
 } // namespace platform

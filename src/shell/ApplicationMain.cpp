@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessMemory.h"
 #include "platform/Stage.h"
+#include "platform/StartUpTimes.h"
 #include "render/Spritesheets.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
@@ -46,6 +47,7 @@ int run(const ApplicationMain::Options& options) {
     window.vsync = true;
     window.frameRate = 60;
     auto app = platform::Application::createWindow(window);
+    platform::StartUpTimes::mark("window");
 
     std::shared_ptr<Main> main;
     int frames = 0;
@@ -156,6 +158,7 @@ void ApplicationMain::exit(int status) {
     Files::shutdown();
     Audio::shutdown();
     std::fflush(stdout);
+    platform::StartUpTimes::mark("exit");
     std::fflush(stderr);
     std::_Exit(status);
 }

@@ -28,6 +28,7 @@
 #include "platform/KeyboardEvent.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "platform/StartUpTimes.h"
 #include "platform/System.h"
 #include "platform/TextRenderer.h"
 #include "platform/Tween.h"
@@ -151,6 +152,7 @@ void Main::start(platform::Application& app, TargetPlatform platformValue) {
         addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event& e) { checkLoadedAndBake(e); });
     frameToken_ =
         addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event& e) { onEnterFrame(e); });
+    platform::StartUpTimes::mark("preloader");
 }
 
 void Main::initMisc(std::function<void()> done) {
@@ -214,6 +216,7 @@ void Main::initMisc(std::function<void()> done) {
     stageTokens_.push_back(stage->addEventListener(platform::FocusEvent::FOCUS_OUT,
                                                    [this](platform::Event& e) { onFocusOut(e); }));
     set_focused(true);
+    platform::StartUpTimes::mark("misc");
     if (done) done();
 }
 
@@ -253,6 +256,7 @@ void Main::initSprites(double scale, std::function<void()> done) {
         for (const auto& sheet : AssetNames::touchSheets())
             Spritesheets::load(sheet.file);
     }
+    platform::StartUpTimes::mark("sprites");
     if (done) done();
 }
 
@@ -270,6 +274,7 @@ void Main::initAudio(std::function<void()> done) {
         Audio::sounds.cache(id);
     for (const auto& id : AssetNames::soundsCachedLater())
         Audio::sounds.cache(id);
+    platform::StartUpTimes::mark("audio");
     done();
 }
 
@@ -288,6 +293,7 @@ void Main::initGame() {
         timer();
         platform::log("Loaded in " + std::to_string(platform::Clock::now() - startTime) + " seconds");
     }
+    platform::StartUpTimes::mark("loaded");
     if (loading) {
         loaded.store(true, std::memory_order_release);
     } else {
@@ -302,10 +308,12 @@ void Main::checkLoadedAndBake(platform::Event&) {
     }
     removeEventListener(bakeToken_);
     bakeToken_ = {};
+    platform::StartUpTimes::mark("fade");
     Scene::light->transition(HANDOVER_SECONDS, [this] { removePreloader(); });
 }
 
 void Main::removePreloader() {
+    platform::StartUpTimes::mark("handover");
     activeWorld.reset();
     loading->finish();
     loading.reset();
@@ -325,6 +333,7 @@ void Main::startGame() {
     worlds->updateCameraTargetToTitle();
     addChild(worlds->displayObject());
     worlds->intro();
+    platform::StartUpTimes::mark("started");
     if (onGameStarted) onGameStarted();
 }
 
