@@ -1,4 +1,5 @@
 // Entry routine: hands the arguments to the game and leaves with its status.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,5 +10,6 @@
 int main(int argc, char** argv) {
     platform::StartUpTimes::mark("main");
     platform::HugePages::shareOneHeap();
+    platform::HugePages::reserveHeap(std::size_t{192} << 20);
     ApplicationMain::exit(ApplicationMain::main(std::vector<std::string>(argv + 1, argv + argc)));
 }

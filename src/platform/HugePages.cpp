@@ -45,9 +45,36 @@ void HugePages::shareOneHeap() {
 #endif
 }
 
+namespace {
+// glibc's defaults, restored once start-up is over.
+constexpr int DEFAULT_TOP_PAD = 128 * 1024;
+constexpr int DEFAULT_TRIM_THRESHOLD = 128 * 1024;
+// The largest block glibc lets come from the heap.
+constexpr int LARGEST_HEAP_BLOCK = 32 * 1024 * 1024;
+} // namespace
+
+void HugePages::reserveHeap(std::size_t bytes) {
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    if (bytes < threshold) return;
+    // Freeing must not hand the reserve straight back, nor large blocks bypass it.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes * 2));
+    mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_BLOCK);
+    mallopt(M_TOP_PAD, static_cast<int>(bytes));
+    // Larger than what is left at the heap's top: the heap grows, and takes the whole pad with it.
+    void* first = std::malloc(threshold);
+    mallopt(M_TOP_PAD, DEFAULT_TOP_PAD);
+    char* end = static_cast<char*>(sbrk(0));
+    if (first && end != reinterpret_cast<char*>(-1)) advise(end - bytes, bytes);
+    std::free(first);
+#else
+    (void)bytes;
+#endif
+}
+
 void HugePages::releaseFreed() {
 #if defined(__linux__) && defined(__GLIBC__)
     malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, DEFAULT_TRIM_THRESHOLD);
 #endif
 }
 

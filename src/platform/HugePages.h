@@ -24,6 +24,11 @@ class HugePages {
     // thread that ever decoded keeps a heap of its own, and what they hold after loading (freed
     // but fragmented, so not handed back) adds tens of megabytes that stay resident.
     static void shareOneHeap();
+    // Before any thread starts: grows the heap by `bytes` at once, advised as 2 MB pages, and keeps
+    // blocks up to 32 MB (pixels, and the GL driver's copies of them) in it rather than in
+    // mappings of their own. Nothing is touched yet, so nothing becomes resident; what start-up
+    // then allocates is filled a 2 MB page per fault. releaseFreed() restores the usual trimming.
+    static void reserveHeap(std::size_t bytes);
 };
 
 } // namespace platform
