@@ -104,7 +104,7 @@ void StartUpAgainstBareWindow(benchmark::State& state) {
     }
     const fs::path dir = buildDir();
     const char* baselineDir = std::getenv("TARNWICK_BASELINE_DIR");
-    std::vector<double> bare, game, baseline;
+    std::vector<double> bare, game, baseline, bareFrame, gameFrame;
     std::map<std::string, std::vector<double>> phases, baselinePhases;
     auto addPhases = [](const Run& run, std::map<std::string, std::vector<double>>& into) {
         for (const Phase& p : PHASES) {
@@ -129,6 +129,10 @@ void StartUpAgainstBareWindow(benchmark::State& state) {
         state.SetIterationTime(g.seconds);
         bare.push_back(b.seconds);
         game.push_back(g.seconds);
+        if (b.marks.count("first-frame") && g.marks.count("last-frame")) {
+            bareFrame.push_back(b.marks.at("first-frame"));
+            gameFrame.push_back(g.marks.at("last-frame"));
+        }
         addPhases(g, phases);
     }
     // The hand-over fade is the game's own start-up look, a fixed half second of the whole.
@@ -137,6 +141,12 @@ void StartUpAgainstBareWindow(benchmark::State& state) {
     state.counters["game_s"] = median(game);
     state.counters["game_per_bare"] = median(game) / median(bare);
     state.counters["game_without_fade_per_bare"] = (median(game) - FADE_SECONDS) / median(bare);
+    // Launch to the frame itself, without either program's exit.
+    if (!bareFrame.empty()) {
+        state.counters["bare_frame_s"] = median(bareFrame);
+        state.counters["game_frame_s"] = median(gameFrame);
+        state.counters["game_frame_per_bare"] = median(gameFrame) / median(bareFrame);
+    }
     for (const auto& [name, values] : phases)
         state.counters[name] = median(values);
     if (baselineDir) {

@@ -53,7 +53,8 @@ void Application::frame() {
 int Application::run() {
     while (!quitRequested()) {
         frame();
-        backend_->pace();
+        // The frame that asked to quit is the last: nothing waits for a next one.
+        if (!quitRequested()) backend_->pace();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "audio/Audio.h"
 #include "platform/Application.h"
@@ -35,6 +36,11 @@ extern "C" void requestShot(int) {
 // Frames of the preloader before its screenshot: long enough for the first bakes and a drawn frame.
 constexpr int LOADING_SHOT_FRAME = 5;
 constexpr double STARTED_SHOT_SECONDS = 1.0;
+
+// The window of the running game. It stays open until the process ends (ApplicationMain::exit):
+// the system closes it with the process, and closing it first (the GL context frees every texture,
+// SDL shuts its subsystems down) only delays the exit.
+std::unique_ptr<platform::Application> openWindow;
 
 int run(const ApplicationMain::Options& options) {
     const TargetPlatform platformValue = TargetPlatforms::fromString(options.platform);
@@ -97,6 +103,7 @@ int run(const ApplicationMain::Options& options) {
     main = Main::create(*app, platformValue);
     const int status = app->run();
     Main::onGameStarted = nullptr;
+    openWindow = std::move(app);
     return status;
 }
 

@@ -1,8 +1,11 @@
 // Opens a 756 by 504 window with an OpenGL 2.1 context, clears it to the game's background colour,
 // shows that one frame and exits: the least any windowed GL program spends before its first frame.
+// With TARNWICK_STARTUP_TIMES set it writes the game's start-up mark for that frame to stderr.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -30,6 +33,10 @@ int main(int, char**) {
     clearColor(0xF0 / 255.f, 0xF0 / 255.f, 0xE7 / 255.f, 1.f);
     clear(0x00004000); // the colour buffer
     SDL_GL_SwapWindow(window);
+    if (const char* times = std::getenv("TARNWICK_STARTUP_TIMES"); times && *times) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(stderr, "startup-time first-frame %.6f\n", std::chrono::duration<double>(now).count());
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
