@@ -10,6 +10,6 @@
 int main(int argc, char** argv) {
     platform::StartUpTimes::mark("main");
     platform::HugePages::shareOneHeap();
-    platform::HugePages::reserveHeap(std::size_t{192} << 20);
+    platform::HugePages::reserveHeap(std::size_t{192} << 20, std::size_t{64} << 20);
     ApplicationMain::exit(ApplicationMain::main(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -1,6 +1,7 @@
 // 2 MB page advice through madvise where Linux offers it; elsewhere plain allocation.
 #include "platform/HugePages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,6 +9,8 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <thread>
 #endif
 
 namespace platform {
@@ -51,9 +54,10 @@ constexpr int DEFAULT_TOP_PAD = 128 * 1024;
 constexpr int DEFAULT_TRIM_THRESHOLD = 128 * 1024;
 // The largest block glibc lets come from the heap.
 constexpr int LARGEST_HEAP_BLOCK = 32 * 1024 * 1024;
+constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
 } // namespace
 
-void HugePages::reserveHeap(std::size_t bytes) {
+void HugePages::reserveHeap(std::size_t bytes, std::size_t prefault) {
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     if (bytes < threshold) return;
     // Freeing must not hand the reserve straight back, nor large blocks bypass it.
@@ -64,10 +68,28 @@ void HugePages::reserveHeap(std::size_t bytes) {
     void* first = std::malloc(threshold);
     mallopt(M_TOP_PAD, DEFAULT_TOP_PAD);
     char* end = static_cast<char*>(sbrk(0));
-    if (first && end != reinterpret_cast<char*>(-1)) advise(end - bytes, bytes);
+    if (first && end != reinterpret_cast<char*>(-1)) {
+        char* begin = end - bytes;
+        advise(begin, bytes);
+        // The kernel clears every page it hands out, and clearing tens of megabytes is much of what
+        // uploading the pictures costs. A thread of its own has the first part of the reserve filled
+        // while the window opens; populating keeps whatever the pages hold, so it may run while the
+        // heap hands them out.
+#if defined(MADV_POPULATE_WRITE)
+        const std::size_t filled = std::min(prefault, bytes) / HUGE_PAGE * HUGE_PAGE;
+        if (filled > 0)
+            std::thread([begin, filled] {
+                for (std::size_t at = 0; at < filled; at += HUGE_PAGE)
+                    if (madvise(begin + at, HUGE_PAGE, MADV_POPULATE_WRITE) != 0) return;
+            }).detach();
+#else
+        (void)prefault;
+#endif
+    }
     std::free(first);
 #else
     (void)bytes;
+    (void)prefault;
 #endif
 }
 

@@ -27,8 +27,9 @@ class HugePages {
     // Before any thread starts: grows the heap by `bytes` at once, advised as 2 MB pages, and keeps
     // blocks up to 32 MB (pixels, and the GL driver's copies of them) in it rather than in
     // mappings of their own. Nothing is touched yet, so nothing becomes resident; what start-up
-    // then allocates is filled a 2 MB page per fault. releaseFreed() restores the usual trimming.
-    static void reserveHeap(std::size_t bytes);
+    // then allocates is filled a 2 MB page per fault. The first `prefault` bytes are filled ahead
+    // on a thread of their own. releaseFreed() restores the usual trimming.
+    static void reserveHeap(std::size_t bytes, std::size_t prefault = 0);
 };
 
 } // namespace platform
