@@ -65,10 +65,15 @@ void HugePages::reserveHeap(std::size_t bytes, std::size_t prefault) {
     mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_BLOCK);
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
     // Larger than what is left at the heap's top: the heap grows, and takes the whole pad with it.
+    const char* start = static_cast<char*>(sbrk(0));
     void* first = std::malloc(threshold);
     mallopt(M_TOP_PAD, DEFAULT_TOP_PAD);
     char* end = static_cast<char*>(sbrk(0));
-    if (first && end != reinterpret_cast<char*>(-1)) {
+    // Where the heap could not grow in place (the allocator then maps memory elsewhere), nothing
+    // is advised.
+    const bool grown = start != reinterpret_cast<char*>(-1) && end != reinterpret_cast<char*>(-1) &&
+                       end >= start + bytes;
+    if (first && grown) {
         char* begin = end - bytes;
         advise(begin, bytes);
         // The kernel clears every page it hands out, and clearing tens of megabytes is much of what
