@@ -71,8 +71,8 @@ void HugePages::reserveHeap(std::size_t bytes, std::size_t prefault) {
     char* end = static_cast<char*>(sbrk(0));
     // Where the heap could not grow in place (the allocator then maps memory elsewhere), nothing
     // is advised.
-    const bool grown = start != reinterpret_cast<char*>(-1) && end != reinterpret_cast<char*>(-1) &&
-                       end >= start + bytes;
+    const bool grown =
+        start != reinterpret_cast<char*>(-1) && end != reinterpret_cast<char*>(-1) && end >= start + bytes;
     if (first && grown) {
         char* begin = end - bytes;
         advise(begin, bytes);
