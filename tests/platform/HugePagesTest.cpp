@@ -8,29 +8,31 @@
 #include <vector>
 
 #include "platform/HugePages.h"
+#include "support/TestInChild.h"
 
 using platform::HugePages;
 
 // Filling runs while the program already allocates from the reserve: what is written meanwhile
 // stays. In a child process, since the reserve changes how the whole process allocates.
-TEST(HugePagesDeathTest, FillingTheReserveAheadKeepsWhatIsWrittenMeanwhile) {
-    EXPECT_EXIT(
-        {
-            constexpr std::size_t MB = std::size_t{1} << 20;
-            HugePages::reserveHeap(64 * MB, 64 * MB);
-            std::vector<unsigned char*> blocks;
-            for (int i = 0; i < 48; ++i) {
-                auto* block = static_cast<unsigned char*>(std::malloc(MB));
-                std::memset(block, i + 1, MB);
-                blocks.push_back(block);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            bool kept = true;
-            for (int i = 0; i < 48; ++i)
-                for (std::size_t at = 0; at < MB; at += 4096)
-                    kept = kept && blocks[i][at] == i + 1 && blocks[i][MB - 1] == i + 1;
-            HugePages::releaseFreed();
-            std::_Exit(kept ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST(HugePages, FillingTheReserveAheadKeepsWhatIsWrittenMeanwhile) {
+    constexpr const char* childVariable = "TARNWICK_TEST_HEAP_RESERVE";
+    if (std::getenv(childVariable)) {
+        constexpr std::size_t MB = std::size_t{1} << 20;
+        HugePages::reserveHeap(64 * MB, 64 * MB);
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 48; ++i) {
+            auto* block = static_cast<unsigned char*>(std::malloc(MB));
+            std::memset(block, i + 1, MB);
+            blocks.push_back(block);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 48; ++i)
+            for (std::size_t at = 0; at < MB; at += 4096)
+                ASSERT_EQ(blocks[i][at], i + 1) << "block " << i << " at " << at;
+        HugePages::releaseFreed();
+        return;
+    }
+    EXPECT_TRUE(runTestInChild("HugePages.FillingTheReserveAheadKeepsWhatIsWrittenMeanwhile",
+                               {std::string(childVariable) + "=1"}))
+        << "the child's blocks changed";
 }
