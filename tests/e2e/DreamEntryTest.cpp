@@ -150,8 +150,9 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     pause(4);
     picture(shots / "first-dream.png");
 
-    // Off the bench to the copies by level 0 and 14, then the solver's moves for the composed dream.
-    keys("UUUUU", 0.7);
+    // Awake on the bench, up off it (to its left), along to the copies by level 0 and 14, then the
+    // solver's moves for the composed dream.
+    keys("UUUUUUUR", 0.7);
     keys("ULURRUUUURDDD", 0.8);
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"inDream\": true") != std::string::npos;
