@@ -5,8 +5,10 @@
 
 #include "PackedSearch.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 
 namespace solver {
@@ -163,10 +165,21 @@ bool startIsHopeless(const Level& level, const Options& options) {
     return false;
 }
 
+std::vector<int> snowmenOf(const Position& p) {
+    std::vector<int> cells;
+    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i)
+        if (p.contents[static_cast<std::size_t>(i)] == Snowman) cells.push_back(i);
+    return cells;
+}
+
 bool snowmenStandWhereAsked(const Level& level, const Position& p, const Options& options) {
+    if (!options.snowmenAt.empty()) {
+        std::vector<int> asked = options.snowmenAt;
+        std::sort(asked.begin(), asked.end());
+        if (snowmenOf(p) != asked) return false;
+    }
     if (!options.snowmenByWalls) return true;
-    for (int i = 0; i < static_cast<int>(p.contents.size()); ++i) {
-        if (p.contents[static_cast<std::size_t>(i)] != Snowman) continue;
+    for (int i : snowmenOf(p)) {
         const int x = i % level.width, y = i / level.width;
         if (x != 1 && y != 1 && x != level.width - 2 && y != level.height - 2) return false;
     }
@@ -350,12 +363,48 @@ Result solve(const Level& level, const Options& options) {
     auto started = std::chrono::steady_clock::now();
     Result result;
     // Where the snowmen must stand only the step-by-step search asks.
-    if (options.snowmenByWalls)
+    if (options.snowmenByWalls || !options.snowmenAt.empty())
         result = solveEveryStep(level, options);
     else if (options.plain || !solvePacked(level, options, result))
         result = options.everyStep ? solveEveryStep(level, options) : solveByPushes(level, options);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return result;
+}
+
+SnowmanCells snowmanCells(const Level& level, const Options& options) {
+    SnowmanCells found;
+    const auto started = std::chrono::steady_clock::now();
+    const int goal = goalOf(level, options);
+    Packer packer(level, Rules::Garden);
+    Seen seen;
+    std::set<std::vector<int>> sets;
+    seen.add(packer.pack(level.start));
+    if (!startIsHopeless(level, options)) {
+        Position current = level.start, next;
+        for (std::uint32_t head = 0; head < seen.keys.size(); ++head) {
+            if (seen.keys.size() >= options.maxStates) {
+                found.search.gaveUp = true;
+                break;
+            }
+            packer.unpack(seen.keys[head], current);
+            if (level.isSolved(current, Rules::Garden, goal)) {
+                // Once every ball stands in a snowman, nothing can move any more: only walks follow.
+                sets.insert(snowmenOf(current));
+                continue;
+            }
+            for (int d = 0; d < 4; ++d) {
+                next = current;
+                if (!level.step(next, d, Rules::Garden)) continue;
+                if (hopeless(level, next, current.player, d)) continue;
+                seen.add(packer.pack(next));
+            }
+        }
+    }
+    found.sets.assign(sets.begin(), sets.end());
+    found.search.solvable = !found.sets.empty();
+    found.search.states = seen.keys.size();
+    found.search.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return found;
 }
 
 bool replay(const Level& level, const std::string& moves, Rules rules, Position& out) {

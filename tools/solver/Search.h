@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace solver {
 
@@ -25,9 +26,21 @@ struct Options {
     // Garden only: solved once every ball is in a snowman standing on a tile that touches a side of its
     // room's rectangle; the dream's copies of such snowmen can stand close to another room's copies.
     bool snowmenByWalls = false;
+    // Garden only: solved once every ball is in a snowman and the snowmen stand on exactly these cells
+    // (row-major indices); empty = anywhere.
+    std::vector<int> snowmenAt = {};
 };
 
 Result solve(const Level& level, const Options& options);
+
+// Every set of cells (row-major indices, ascending) on which the level's snowmen can stand once it is
+// solved under the garden's rules: where a player may choose to build them. The search runs to its
+// end (or to the options' state limit: `gaveUp` in the result then says the list may be short).
+struct SnowmanCells {
+    std::vector<std::vector<int>> sets;
+    Result search; // states visited; gaveUp when the limit stopped it
+};
+SnowmanCells snowmanCells(const Level& level, const Options& options);
 
 // Plays moves from the level's start; false at the first step that changes nothing.
 bool replay(const Level& level, const std::string& moves, Rules rules, Position& out);

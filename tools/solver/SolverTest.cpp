@@ -354,6 +354,47 @@ TEST(ShippedLevels, SnowmenByWallsStandOnTheirRoomsInnerRing) {
     }
 }
 
+// The cells a room's snowmen can end on, listed by the exhaustive search, are exactly those that the
+// search asked to build on them can reach.
+TEST(SnowmanCells, EveryListedCellIsBuildableAndNoOther) {
+    const Level level = parseLevel("A\nbald buttons\n######\n#Q'24#\n#'''1#\n#''''#\n######");
+    const SnowmanCells cells = snowmanCells(level, {});
+    ASSERT_FALSE(cells.search.gaveUp);
+    ASSERT_FALSE(cells.sets.empty());
+    const std::set<std::vector<int>> listed(cells.sets.begin(), cells.sets.end());
+    for (int c = 0; c < level.width * level.height; ++c) {
+        Options options;
+        options.snowmenAt = {c};
+        const Result r = solve(level, options);
+        EXPECT_EQ(r.solvable, listed.count({c}) == 1) << "cell " << c % level.width << "," << c / level.width;
+        if (!r.solvable) continue;
+        Position end;
+        ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
+        EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
+        EXPECT_EQ(end.contents[static_cast<std::size_t>(c)], Snowman);
+    }
+}
+
+// A room of two snowmen: each listed pair builds, in either order asked.
+TEST(SnowmanCells, PairsOfAShippedRoomOfTwo) {
+    const auto levels = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    const Level level = parseLevel(levels.at(14));
+    const SnowmanCells cells = snowmanCells(level, {});
+    ASSERT_FALSE(cells.search.gaveUp);
+    ASSERT_FALSE(cells.sets.empty());
+    for (const auto& set : cells.sets) {
+        ASSERT_EQ(set.size(), 2u);
+        Options options;
+        options.snowmenAt = {set[1], set[0]};
+        const Result r = solve(level, options);
+        ASSERT_TRUE(r.solvable);
+        Position end;
+        ASSERT_TRUE(replay(level, r.moves, Rules::Garden, end));
+        EXPECT_EQ(end.contents[static_cast<std::size_t>(set[0])], Snowman);
+        EXPECT_EQ(end.contents[static_cast<std::size_t>(set[1])], Snowman);
+    }
+}
+
 TEST(ComposedDream, PlacesTheCopiesOfTheIncludedRoomsAroundThePlayer) {
     const std::vector<std::string> levels = {"A\nbald buttons\n1\n#####\n#Q24#\n#''1#\n#'''#\n#####",
                                              "B\ntwig scarf\n#####\n#Q24#\n#''1#\n#'''#\n#####",

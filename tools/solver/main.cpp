@@ -17,7 +17,8 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: solver [--dream] [--dream-goal N] [--max-states N] [--out FILE] [--table FILE] [--level I] "
-        "[--every-step] [--plain] [--snowmen-by-walls] [--trace] [--snowmen SOLUTIONS] [--compose-dream "
+        "[--every-step] [--plain] [--snowmen-by-walls] [--snowmen-at X,Y[;X,Y]] [--snowman-cells] [--trace] "
+        "[--snowmen SOLUTIONS] [--compose-dream "
         "LAYOUT --solutions SOLUTIONS "
         "[--whole-dream] [--player X,Y] [--wall X,Y]... [--window X,Y X,Y]] LEVELS\n");
     return 2;
@@ -44,7 +45,8 @@ int main(int argc, char** argv) try {
     std::string out, input, tablePath, snowmenOf, composeLayout, solutionsPath;
     solver::DreamPlan plan;
     int only = -1;
-    bool trace = false;
+    bool trace = false, listCells = false;
+    std::vector<std::pair<int, int>> snowmenAt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -66,6 +68,12 @@ int main(int argc, char** argv) try {
             options.plain = true;
         else if (a == "--snowmen-by-walls")
             options.snowmenByWalls = true;
+        else if (a == "--snowmen-at") {
+            std::stringstream cells(value());
+            for (std::string cell; std::getline(cells, cell, ';');)
+                snowmenAt.push_back(tile(cell));
+        } else if (a == "--snowman-cells")
+            listCells = true;
         else if (a == "--table")
             tablePath = value();
         else if (a == "--snowmen")
@@ -105,6 +113,39 @@ int main(int argc, char** argv) try {
         for (const auto& s : solver::snowmenAfter(blocks, readWhole(snowmenOf)))
             std::printf("%d\t%d\t%d\n", s.level, s.x, s.y);
         return 0;
+    }
+    if (listCells) {
+        // Every set of tiles (within the room) a room's snowmen can end on, one set per line.
+        for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
+            if (only >= 0 && i != only) continue;
+            const solver::Level level = solver::parseLevel(blocks[i]);
+            const auto cells = solver::snowmanCells(level, options);
+            std::fprintf(stderr, "%d %s: %zu sets, %llu states%s\n", i, level.name.c_str(), cells.sets.size(),
+                         static_cast<unsigned long long>(cells.search.states),
+                         cells.search.gaveUp ? " (gave up: the list may be short)" : "");
+            for (const auto& set : cells.sets) {
+                std::printf("%d\t%s\t", i, level.name.c_str());
+                for (std::size_t k = 0; k < set.size(); ++k)
+                    std::printf("%s%d,%d", k ? ";" : "", set[k] % level.width, set[k] / level.width);
+                std::printf("\n");
+            }
+        }
+        return 0;
+    }
+    if (!snowmenAt.empty()) {
+        // The cells name tiles of one room: the search is for that room alone.
+        if (only < 0 || only >= static_cast<int>(blocks.size())) {
+            std::fprintf(stderr, "--snowmen-at needs --level\n");
+            return 2;
+        }
+        const solver::Level level = solver::parseLevel(blocks[static_cast<std::size_t>(only)]);
+        for (const auto& [x, y] : snowmenAt) {
+            if (x < 0 || y < 0 || x >= level.width || y >= level.height) {
+                std::fprintf(stderr, "%d,%d lies outside the room\n", x, y);
+                return 2;
+            }
+            options.snowmenAt.push_back(y * level.width + x);
+        }
     }
     if (!composeLayout.empty()) {
         // The composed dream takes the place of the levels file: one level, searched under the dream's
