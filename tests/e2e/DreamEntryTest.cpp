@@ -72,9 +72,11 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };
-    // Let the walk in finish, step right, sit down on the bench, and push on the way the player sits.
+    // Let the walk in finish, step right and down, sit down on the bench, and push on the way the
+    // player sits.
     pause(8);
     key("Right", 1.5);
+    key("Down", 1.5);
     key("Right", 3);
     key("Right", 0);
     const fs::path saved = storage() / "progress.json";
@@ -98,14 +100,14 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
 
 namespace {
 
-// The first night after a garden solved as the solver solves it: the snowmen of the rooms of the
+// The first night after a garden solved with the night solutions: the snowmen of the rooms of the
 // first night stand where those solutions build them, tiles given within their rooms.
 class FirstDream : public e2e::TempHomeTest {
   protected:
     FirstDream()
         : TempHomeTest("firstdream", R"({"fullscreen": false})", R"({"canDream": true, "levels": {
-            "0": {"completed": true, "snowmen": [{"index": 0, "x": 3, "y": 4}]},
-            "14": {"completed": true, "snowmen": [{"index": 0, "x": 6, "y": 6}, {"index": 1, "x": 1, "y": 3}]},
+            "0": {"completed": true, "snowmen": [{"index": 0, "x": 5, "y": 1}]},
+            "14": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 3}, {"index": 1, "x": 1, "y": 6}]},
             "15": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 1}]},
             "17": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 6}]},
             "26": {"completed": true, "snowmen": [{"index": 0, "x": 5, "y": 1}]}}})") {}
@@ -140,7 +142,7 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     const fs::path saved = storage() / "progress.json";
     // Onto the bench by the gate and asleep, as in the night above.
     pause(8);
-    keys("RR", 2);
+    keys("RDR", 2);
     keys("R", 0);
     ASSERT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
@@ -148,9 +150,10 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     pause(4);
     picture(shots / "first-dream.png");
 
-    // Off the bench to where the four rooms meet, then the solver's moves for the composed dream.
-    keys("LLLLLLLLLLLL", 0.7);
-    keys("ULLLUUURULLLLDDDDLUUU", 0.8);
+    // Awake on the bench, up off it (to its left), along to the copies by level 0 and 14, then the
+    // solver's moves for the composed dream.
+    keys("UUUUUUUR", 0.7);
+    keys("ULURRUUUURDDD", 0.8);
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"inDream\": true") != std::string::npos;
     })) << "no snowman of the dream saved";

@@ -238,16 +238,31 @@ TEST_P(ShippedLayouts, WritesBackAsShipped) {
     EXPECT_EQ(layout.write(), text) << "every line names a known type, in the writer's own form";
 }
 
-TEST_P(ShippedLayouts, EveryLevelPlacedOnceWithoutOverlap) {
+// The day garden keeps its rooms apart. At night neighbouring rooms may share a border line (the
+// hedge row or column on the edge of one lies on the edge of the other), so that the dream's copies
+// of their snowmen stand close enough to meet; inside cells never overlap, and no entrance or gate
+// sits on a shared cell.
+TEST_P(ShippedLayouts, EveryLevelPlacedOnceSharingAtMostBorderHedges) {
     ASSERT_EQ(layout.levels.size(), LevelData::levels.size());
     GardenModel garden(layout, false);
     ASSERT_EQ(garden.rooms.size(), LevelData::levels.size()) << "no level is left unplaced";
+    const bool night = std::string(GetParam()) == "layout_dream.txt";
     for (size_t a = 0; a < garden.rooms.size(); ++a)
         for (size_t b = a + 1; b < garden.rooms.size(); ++b) {
             const Room &ra = garden.rooms[a], &rb = garden.rooms[b];
-            const bool apart =
-                ra.x + ra.w <= rb.x || rb.x + rb.w <= ra.x || ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y;
-            EXPECT_TRUE(apart) << "levels " << ra.index << " and " << rb.index << " overlap";
+            const int32_t left = std::max(ra.x, rb.x), right = std::min(ra.x + ra.w, rb.x + rb.w);
+            const int32_t top = std::max(ra.y, rb.y), bottom = std::min(ra.y + ra.h, rb.y + rb.h);
+            if (left >= right || top >= bottom) continue;
+            EXPECT_TRUE(night) << "levels " << ra.index << " and " << rb.index << " overlap by day";
+            for (int32_t x = left; x < right; ++x)
+                for (int32_t y = top; y < bottom; ++y) {
+                    const Tile c{x, y};
+                    EXPECT_TRUE(ra.onBorder(c) && rb.onBorder(c) && ra.at(c) == '#' && rb.at(c) == '#')
+                        << "levels " << ra.index << " and " << rb.index << " share " << show(c)
+                        << ", which is not a border hedge of both";
+                    EXPECT_FALSE(garden.has(c, EntityType::entrance_closed | EntityType::exit))
+                        << "an entrance or gate on the shared cell " << show(c);
+                }
         }
     EXPECT_EQ(LevelData::levelGroup.at(0), 1) << "level 0 opens the first night garden";
 }

@@ -1,10 +1,15 @@
-// The first dream of the shipped garden, played through: every room solved from the solver's
-// solutions, out through level 0's gate into the night garden, asleep on the bench by the gate, one
-// snowman built in the dream of the copies of three garden snowmen, the dream opening up, and Escape
-// waking the player on the bench, in view, with the dream saved.
+// The shipped game's dreams, played through. The first night: every room solved with the night
+// solutions (their snowmen end where the night layout gathers them), out through level 0's gate
+// into the night garden, asleep on the bench by the gate, one snowman built in the dream of the
+// copies of three garden snowmen, the dream opening up, and Escape waking the player on the bench,
+// in view, with the dream saved. The whole dream: every snowman's copy waiting, the eleven dream
+// snowmen built cluster by cluster with the solver's composed moves, the arch revealed, and the
+// walk up through it to the dream's ending.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,13 +28,38 @@
 
 namespace {
 
-constexpr int LEFT = 37, RIGHT = 39, DOWN = 40, ESCAPE = 27;
+constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, ESCAPE = 27;
 // The bench by level 0's gate in the night layout, sat on from its left.
-constexpr int32_t BENCH_X = 5, BENCH_Y = 5;
+constexpr int32_t BENCH_X = 5, BENCH_Y = 6;
+
+// A dream snowman built from three copies: the tile the moves start from and the moves, as the
+// solver's compose mode found them for the night layout in a window around the copies.
+struct Cluster {
+    const char* rooms;
+    int32_t x, y;
+    const char* moves;
+};
+// The first dream's: level 0's snowman and 14's two, from the bench (the bench and the statue stop
+// the search).
+constexpr Cluster FIRST{"0, 14", 5, 1, "ULURRUUUURDDD"};
+// The other ten, each from the top-left tile of its window.
+constexpr Cluster OTHERS[] = {
+    {"15, 17, 26", -11, -2, "DRRRRDDLDLDLLURRR"}, {"19, 24", 20, 3, "DRRRRDRRDLLDLLURLUURDDDRRULULDD"},
+    {"24, 20, 21", 27, 7, "RDRDLRRDLLUULD"},      {"9, 7, 16", -4, 19, "DDRRRDLDRDRUU"},
+    {"23, 6, 13", 16, 21, "DRRRRDDLDLDLLURRR"},   {"11, 4, 18", 34, 22, "DRRRRDDLDLDLLURRR"},
+    {"3, 12, 22", 54, 20, "DRRRRDDLDLDLLURRR"},   {"10, 25", -6, 34, "DRRDDRDDLDRDDLUUU"},
+    {"27, 5, 1", 17, 37, "DDRRRDLDRDRUU"},        {"27, 8, 2", 14, 44, "DDDDRRRULURURDD"},
+};
+// The topiary arch's left post; the dream ends walking up through the tile beside it.
+constexpr int32_t ARCH_X = 50, ARCH_Y = 53;
 
 class ShippedDream : public ::testing::Test {
   protected:
+    // A saved game to start from; none starts the day garden afresh.
+    virtual std::string savedGame() { return ""; }
+
     void SetUp() override {
+        if (const std::string saved = savedGame(); !saved.empty()) garden.saveProgress(saved);
         garden.build();
         Main::overworld = garden.world;
         Main::dreamWorld = DreamWorld::create();
@@ -72,6 +102,61 @@ class ShippedDream : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
+    // Walks the dream by a search of the tiles nothing stands on, around balls and snowmen, and
+    // never down into the arch (the dream refuses that step).
+    ::testing::AssertionResult dreamWalkTo(int32_t x, int32_t y) {
+        DreamWorld& dream = *std::dynamic_pointer_cast<DreamWorld>(garden.world);
+        Entities& grid = *dream.fakeLevel->entities;
+        const int32_t stop = EntityType::obstacle | EntityType::entrance_closed | EntityType::snowball;
+        auto free = [&](int32_t cx, int32_t cy) {
+            return cx >= dream.minWorldX - 4 && cx <= dream.maxWorldX + 4 && cy >= dream.minWorldY - 4 &&
+                   cy <= dream.maxWorldY + 4 && !grid.at(cx, cy, stop) && (cx != ARCH_X + 1 || cy != ARCH_Y);
+        };
+        const std::pair<int32_t, int32_t> start{dream.player->x, dream.player->y}, goal{x, y};
+        std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> from{{start, start}};
+        std::deque<std::pair<int32_t, int32_t>> work{start};
+        while (!work.empty() && !from.contains(goal)) {
+            const auto c = work.front();
+            work.pop_front();
+            for (const auto& n : {std::pair{c.first - 1, c.second}, std::pair{c.first + 1, c.second},
+                                  std::pair{c.first, c.second - 1}, std::pair{c.first, c.second + 1}})
+                if (!from.contains(n) && free(n.first, n.second)) {
+                    from[n] = c;
+                    work.push_back(n);
+                }
+        }
+        if (!from.contains(goal))
+            return ::testing::AssertionFailure() << "no way to (" << x << ", " << y << ")";
+        std::string moves;
+        for (auto c = goal; c != start; c = from[c]) {
+            const auto p = from[c];
+            moves += c.first < p.first ? 'L' : c.first > p.first ? 'R' : c.second < p.second ? 'U' : 'D';
+        }
+        return keys(std::string(moves.rbegin(), moves.rend()));
+    }
+
+    int snowmenInDream() {
+        int n = 0;
+        for (const auto& e : Main::dreamWorld->fakeLevel->entities->array)
+            n += e->type == EntityType::dizedur ? 1 : 0;
+        return n;
+    }
+
+    // Plays a cluster's moves from its tile; the last one builds the snowman.
+    ::testing::AssertionResult build(const Cluster& c) {
+        const int before = snowmenInDream();
+        if (auto r = dreamWalkTo(c.x, c.y); !r) return r << " (rooms " << c.rooms << ")";
+        const std::string moves = c.moves;
+        if (auto r = keys(moves.substr(0, moves.size() - 1)); !r) return r << " (rooms " << c.rooms << ")";
+        garden.press(SolutionFile::keyCode(moves.back()));
+        if (auto r = garden.stepUntil(
+                "the snowman stands",
+                [&] { return snowmenInDream() == before + 1 && garden.world->state == PlayerState::Still; });
+            !r)
+            return r << " (rooms " << c.rooms << ")";
+        return ::testing::AssertionSuccess();
+    }
+
     nlohmann::json saved() {
         Files::flush();
         return nlohmann::json::parse(testsupport::readFile(garden.progressFile()));
@@ -81,7 +166,7 @@ class ShippedDream : public ::testing::Test {
 };
 
 TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenchWithItSaved) {
-    // The day garden, every room solved as the solver solved it, each entered on its spawn as
+    // The day garden, every room solved with the night solutions, each entered on its spawn as
     // stepping in would put the player there.
     Overworld& day = *garden.world;
     auto enter = [&](Level& level) {
@@ -91,7 +176,9 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
         level.checkIfReentering();
         level.saveReset();
     };
-    for (const Solution& s : testsupport::shippedSolutions()) {
+    const std::vector<Solution> solutions = testsupport::nightSolutions();
+    ASSERT_EQ(solutions.size(), day.levels.size());
+    for (const Solution& s : solutions) {
         Level& level = *day.levels.at(static_cast<size_t>(s.index));
         enter(level);
         for (size_t i = 0; i < s.moves.size(); ++i) {
@@ -127,23 +214,17 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     garden.world = dream;
     ASSERT_TRUE(garden.settle());
 
-    // The four rooms of the first night meet at one corner, where their snowmen stand: their
-    // copies wait there as large balls.
+    // The rooms of the first night meet in two clusters, where their snowmen stand: their copies
+    // wait there as large balls.
     Entities& grid = *dream->fakeLevel->entities;
-    for (auto [x, y] : {std::pair{-13, 0}, {-10, 0}, {-13, 3}, {-10, 3}})
+    for (auto [x, y] : {std::pair{5, -1}, {7, -4}, {7, -1}, {-7, 0}, {-9, 2}, {-7, 2}})
         EXPECT_TRUE(grid.at(x, y, EntityType::large)) << "no copy at " << x << "," << y;
 
-    // Off the bench and over to the copies; then the moves the solver found for the composed dream.
-    for (int i = 0; i < 20 && dream->player->x > -7; ++i)
-        ASSERT_TRUE(key(LEFT)) << "step " << i;
-    ASSERT_EQ(std::make_pair(dream->player->x, dream->player->y), std::make_pair(-7, 5));
-    const std::string moves = "ULLLUUURULLLLDDDDLUUU";
-    ASSERT_TRUE(keys(moves.substr(0, moves.size() - 1)));
-    garden.press(SolutionFile::keyCode(moves.back()));
-    ASSERT_TRUE(garden.stepUntil("the snowman stands", [&] {
-        return grid.at(dream->player->x, dream->player->y - 1, EntityType::dizedur) &&
-               dream->state == PlayerState::Still;
-    }));
+    // Off the bench and over to the copies by level 0 and 14; then the moves the solver found for
+    // the composed dream.
+    for (int i = 0; i < 20 && dream->player->y > FIRST.y; ++i)
+        ASSERT_TRUE(key(UP)) << "step " << i;
+    ASSERT_TRUE(build(FIRST));
     int inDream = 0;
     const nlohmann::json afterSnowman = saved();
     for (const auto& [id, level] : afterSnowman["levels"].items())
@@ -160,8 +241,7 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     garden.world = open;
     garden.frames(2);
     EXPECT_EQ(open->player->x, dream->player->x);
-    EXPECT_TRUE(open->fakeLevel->entities->at(dream->player->x, dream->player->y - 1, EntityType::dizedur))
-        << "the snowman stands in the open dream";
+    EXPECT_EQ(snowmenInDream(), 1) << "the snowman stands in the open dream";
 
     // Escape wakes the player on the bench, where the camera looks, with the dream saved.
     garden.keyDown(ESCAPE);
@@ -179,6 +259,67 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     const nlohmann::json file = saved();
     EXPECT_EQ(file["moreDream"], true);
     EXPECT_EQ(file["canDream"], true);
+}
+
+// The night after the first dream, every room solved with the night solutions: each snowman where
+// those solutions build it, tiles given within its room (room, x, y).
+constexpr int NIGHT_SNOWMEN[][3] = {
+    {0, 5, 1},  {1, 1, 5},  {2, 1, 1},  {3, 6, 4},  {4, 5, 1},  {5, 5, 4},  {6, 6, 1},
+    {7, 1, 4},  {8, 5, 1},  {9, 7, 4},  {10, 1, 1}, {10, 1, 3}, {11, 1, 6}, {12, 1, 5},
+    {13, 1, 1}, {14, 1, 3}, {14, 1, 6}, {15, 1, 1}, {16, 4, 1}, {17, 1, 6}, {18, 1, 1},
+    {19, 7, 3}, {19, 7, 6}, {20, 7, 1}, {21, 1, 1}, {22, 1, 1}, {23, 1, 5}, {24, 1, 4},
+    {24, 4, 6}, {25, 4, 4}, {26, 5, 1}, {27, 6, 1}, {27, 3, 6},
+};
+
+class ShippedNight : public ShippedDream {
+  protected:
+    std::string savedGame() override {
+        nlohmann::json levels = nlohmann::json::object();
+        for (const auto& [room, x, y] : NIGHT_SNOWMEN) {
+            nlohmann::json& level = levels[std::to_string(room)];
+            level["completed"] = true;
+            nlohmann::json& snowmen = level["snowmen"];
+            snowmen.push_back({{"index", snowmen.size()}, {"x", x}, {"y", y}});
+        }
+        return nlohmann::json{
+            {"canDream", true}, {"moreDream", true}, {"hasPlayed", true}, {"levels", levels}}
+            .dump();
+    }
+};
+
+TEST_F(ShippedNight, ElevenSnowmenOfTheWholeDreamLeadThroughTheArchToTheEnding) {
+    GameHooks::install();
+    garden.world->levels.at(0)->onSnooze();
+    ASSERT_TRUE(garden.stepUntil(
+        "asleep", [&] { return Main::activeWorld == Main::dreamWorld; }, 900));
+    const auto whole = Main::dreamWorld;
+    garden.world = whole;
+    ASSERT_TRUE(garden.settle());
+    int copies = 0;
+    for (const auto& e : whole->fakeLevel->entities->array)
+        copies += e->type == EntityType::large ? 1 : 0;
+    EXPECT_EQ(copies, 33) << "every garden snowman is a copy";
+
+    // The first dream's cluster, this time in the whole dream from the top-left of its window, then
+    // the other ten.
+    ASSERT_TRUE(build(Cluster{"0, 14", 3, -6, "DDDDDRRRUUUURDDD"}));
+    for (const Cluster& c : OTHERS) {
+        EXPECT_FALSE(whole->get_allCompleted());
+        ASSERT_TRUE(build(c));
+    }
+    EXPECT_EQ(snowmenInDream(), 11);
+    EXPECT_TRUE(whole->get_allCompleted());
+    ASSERT_TRUE(garden.stepUntil(
+        "the camera is back from the way out", [&] { return !whole->lookingAtExit; }, 900));
+    ASSERT_TRUE(whole->fakeLevel->entities->at(ARCH_X, ARCH_Y, EntityType::topiary)) << "the arch stands";
+
+    // Up through the arch from behind it: two more steps on their own, then the ending.
+    ASSERT_TRUE(dreamWalkTo(ARCH_X + 1, ARCH_Y + 1));
+    garden.press(UP);
+    ASSERT_TRUE(garden.stepUntil(
+        "the ending starts", [&] { return whole->ending; }, 240));
+    ASSERT_TRUE(garden.stepUntil(
+        "the ending text", [&] { return whole->endingText != nullptr; }, 60 * 60));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The solver's solutions of the shipped levels, as the build wrote them, for tests that replay them;
+// The solver's solutions of the shipped levels, as the build wrote them, for tests that replay them
+// (the shortest ones, and the night ones that leave the snowmen where the dream needs them);
 // and a test name per level ("L3_Elsie___Hob") so a failure names the room.
 #pragma once
 
@@ -14,11 +15,20 @@
 
 namespace testsupport {
 
-inline std::vector<Solution> shippedSolutions() {
-    std::ifstream in(std::string(TARNWICK_BINARY_DIR) + "/solutions/levels.txt");
+inline std::vector<Solution> solutionsFile(const std::string& name) {
+    std::ifstream in(std::string(TARNWICK_BINARY_DIR) + "/solutions/" + name);
     std::ostringstream text;
     text << in.rdbuf();
     return SolutionFile::read(text.str());
+}
+
+inline std::vector<Solution> shippedSolutions() {
+    return solutionsFile("levels.txt");
+}
+
+// Per level a solution whose snowmen end where the night layout gathers them for the dream.
+inline std::vector<Solution> nightSolutions() {
+    return solutionsFile("night.txt");
 }
 
 inline std::string solutionName(const ::testing::TestParamInfo<Solution>& info) {

@@ -15,10 +15,11 @@ the one snowman). A copy that has no other copy within 3 tiles can never be part
 The triples listed are candidates: whether one builds depends on the directions too, which the
 solver's compose mode decides.
 
-Rooms never overlap, so two copies of different rooms are at least 3 tiles apart along the axis that
-separates the rooms, and exactly 3 only when both touch the facing walls of rooms that touch. A copy
-away from every wall of its room is therefore at least 4 tiles from the copies of every other room in
-ANY layout: the report names those, since no placement of rooms can use them.
+Rooms that do not overlap put two copies of different rooms at least 3 tiles apart along the axis
+that separates the rooms; at night neighbouring rooms may share a border line, which brings copies by
+the shared wall to 2 tiles. A copy away from every wall of its room is at least 3 tiles from the
+copies of every other room in ANY layout: the report names those, since they meet only copies of
+their own room.
 """
 
 import argparse

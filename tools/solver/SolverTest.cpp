@@ -440,33 +440,47 @@ TEST(ComposedDream, PlacesTheCopiesOfTheIncludedRoomsAroundThePlayer) {
 
 // The shipped night: the rooms of the first dream meet at one corner, where their snowmen stand
 // after the shortest garden solutions, so one snowman can be built of their copies.
-TEST(ComposedDream, TheShippedFirstDreamBuildsASnowman) {
+// The night layout gathers three copies for each of the eleven dream snowmen; with the night
+// solutions every cluster builds its snowman within a window around it. The first night's dream
+// holds only the first group's rooms and starts from the bench by level 0's gate.
+TEST(ComposedDream, EveryClusterOfTheShippedNightBuildsASnowman) {
     const auto levels = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
-    std::string solutions;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const Level level = parseLevel(levels[i]);
-        if (level.group != 1) continue;
-        const Result r = solve(level, {});
-        ASSERT_TRUE(r.solvable) << level.name;
-        solutions += std::to_string(i) + "\t" + level.name + "\t" + std::to_string(r.moves.size()) + "\t" +
-                     r.moves + "\n";
+    const std::string layout = readFile(TARNWICK_SOURCE_DIR "/assets/data/layout_dream.txt");
+    const auto snowmen =
+        snowmenAfter(levels, readFile(TARNWICK_SOURCE_DIR "/tools/solver/night_solutions.txt"));
+    EXPECT_EQ(snowmen.size(), 33u);
+    struct Cluster {
+        const char* rooms;
+        bool firstDream;
+        int window[4];
+    };
+    const Cluster clusters[] = {
+        {"0, 14", true, {3, -6, 9, 1}},          {"0, 14", false, {3, -6, 9, 1}},
+        {"15, 17, 26", false, {-11, -2, -5, 4}}, {"19, 24", false, {20, 3, 26, 9}},
+        {"24, 20, 21", false, {27, 7, 32, 13}},  {"9, 7, 16", false, {-4, 19, 2, 25}},
+        {"23, 6, 13", false, {16, 21, 22, 27}},  {"11, 4, 18", false, {34, 22, 40, 28}},
+        {"3, 12, 22", false, {54, 20, 60, 26}},  {"10, 25", false, {-6, 34, -2, 42}},
+        {"27, 5, 1", false, {17, 37, 23, 43}},   {"27, 8, 2", false, {14, 44, 20, 50}},
+    };
+    for (const Cluster& c : clusters) {
+        SCOPED_TRACE(std::string(c.rooms) + (c.firstDream ? " in the first dream" : ""));
+        DreamPlan plan;
+        plan.firstDream = c.firstDream;
+        // From the bench by level 0's gate, the night's start, or from the window's top-left tile;
+        // the bench and the statue stop steps near the first clusters.
+        plan.player = c.firstDream ? std::pair{5, 6} : std::pair{c.window[0], c.window[1]};
+        plan.walls = {{6, 6}, {9, 5}};
+        plan.windowed = true;
+        std::copy(c.window, c.window + 4, plan.window);
+        const ComposedDream dream = composeDream(levels, layout, snowmen, plan);
+        EXPECT_EQ(dream.copies, 3);
+        const Level level = parseLevel(dream.text);
+        const Result r = solve(level, {.rules = Rules::Dream, .dreamGoal = 1});
+        ASSERT_TRUE(r.solvable) << dream.text;
+        Position end;
+        ASSERT_TRUE(replay(level, r.moves, Rules::Dream, end));
+        EXPECT_TRUE(level.isSolved(end, Rules::Dream, 1));
     }
-    DreamPlan plan;
-    plan.player = {5, 5};  // the bench by level 0's gate, where the night begins
-    plan.walls = {{6, 5}}; // the bench's other half
-    plan.windowed = true;
-    const int window[4] = {-16, -3, -7, 6};
-    std::copy(window, window + 4, plan.window);
-    const ComposedDream dream =
-        composeDream(levels, readFile(TARNWICK_SOURCE_DIR "/assets/data/layout_dream.txt"),
-                     snowmenAfter(levels, solutions), plan);
-    EXPECT_EQ(dream.copies, 4);
-    const Level level = parseLevel(dream.text);
-    const Result r = solve(level, {.rules = Rules::Dream, .dreamGoal = 1});
-    ASSERT_TRUE(r.solvable) << dream.text;
-    Position end;
-    ASSERT_TRUE(replay(level, r.moves, Rules::Dream, end));
-    EXPECT_TRUE(level.isSolved(end, Rules::Dream, 1));
 }
 
 } // namespace
