@@ -166,6 +166,15 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     const auto open = picture(shots / "dream-open.png");
     EXPECT_GT(shareOf(open, DREAM_SKY), 0.3) << "not in the dream";
 
+    // Escape wakes the player on the bench; sitting up and nodding off again goes back into the
+    // dream, where the rest of its snowmen wait.
+    e2e::run("xdotool windowfocus --sync " + window + " key Escape");
+    pause(3);
+    EXPECT_LT(shareOf(picture(shots / "dream-woken.png"), DREAM_SKY), 0.3) << "still in the dream";
+    keys("R", 2);
+    keys("R", 6);
+    EXPECT_GT(shareOf(picture(shots / "dream-again.png"), DREAM_SKY), 0.3) << "not back in the dream";
+
     game.terminate();
     auto status = game.wait(20);
     ASSERT_TRUE(status);
