@@ -11,6 +11,7 @@
 #include "dream/DreamWorld.h"
 #include "level/LevelHooks.h"
 #include "platform/Sprite.h"
+#include "support/FixtureDream.h"
 #include "support/GardenRig.h"
 
 namespace dreamstay {
@@ -20,14 +21,7 @@ inline const char* kLevels = "Ash\nbald buttons\n1\n#######\n#'''''#\n#''Q''#\n#
                              "Birch\nbald buttons\n1\n#####\n#'''#\n#'''#\n#####\n";
 inline const char* kLayout = "LAYOUT VERSION 1\n\n0,0\n10,0\n\n";
 
-class FixtureDream : public DreamWorld {
-  public:
-    explicit FixtureDream(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
-
-  private:
-    std::string layout_;
-};
+using testsupport::FixtureDream;
 
 class Stay {
   public:

@@ -13,18 +13,11 @@
 #include "render/camera/Camera.h"
 #include "storage/Progress.h"
 #include "support/ErrorOf.h"
+#include "support/FixtureDream.h"
 
 namespace {
 
-// A dream whose layout is given as text instead of read from the pack.
-class FixtureDream : public DreamWorld {
-  public:
-    explicit FixtureDream(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
-
-  private:
-    std::string layout_;
-};
+using testsupport::FixtureDream;
 
 // Level 0 spans x -3..10, y 2..9 when placed at (-3, 2); its snowmen are named twice over.
 std::string levelTexts() {

@@ -9,7 +9,9 @@
 #include "input/PathFinding.h"
 #include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
+#include "support/FixtureDream.h"
 #include "support/GardenRig.h"
+#include "support/RouteWalk.h"
 
 namespace {
 
@@ -22,15 +24,7 @@ const char* kRoom = "Pell\nbald buttons\n1\n#######\n#'''''#\n#''1''#\n#'''''#\n
 const char* kSolution = "LLURUUURDD";
 const char* kSmall = "Ash\nbald buttons\n#####\n#'''#\n#'''#\n#####\n";
 
-// A dream whose layout is given as text instead of read from the pack.
-class FixtureDream : public DreamWorld {
-  public:
-    explicit FixtureDream(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
-
-  private:
-    std::string layout_;
-};
+using testsupport::FixtureDream;
 
 gardenrig::Options sharedColumn() {
     gardenrig::Options o;
@@ -62,23 +56,7 @@ class SharedBorder : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    // Walks the route the garden's own route search finds.
-    ::testing::AssertionResult walkTo(int32_t x, int32_t y) {
-        Overworld& world = *garden.world;
-        auto route = PathFinding::findRoute(x, y, world, nullptr);
-        if (!route) return ::testing::AssertionFailure() << "no route to (" << x << ", " << y << ")";
-        for (const auto& node : *route) {
-            const int32_t px = world.player->x, py = world.player->y;
-            if (node->x == px && node->y == py) continue;
-            const auto d = DirectionTools::fromXY(node->x - px, node->y - py);
-            if (!d)
-                return ::testing::AssertionFailure()
-                       << "the route jumps to (" << node->x << ", " << node->y << ")";
-            garden.press(DirectionTools::toKey(*d));
-            if (auto r = garden.settle(); !r) return r;
-        }
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult walkTo(int32_t x, int32_t y) { return gardenrig::walkRoute(garden, x, y); }
 
     int hedgesAt(int32_t x, int32_t y) {
         int n = 0;

@@ -25,6 +25,7 @@
 #include "shell/Strings.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
+#include "support/RouteWalk.h"
 #include "support/ShippedSolutions.h"
 
 namespace {
@@ -80,27 +81,6 @@ void enter(Overworld& world, Level& level) {
     world.player->changed = false;
     level.checkIfReentering();
     level.saveReset();
-}
-
-// Walks the route the garden's own route search finds to the tile.
-::testing::AssertionResult walkTo(gardenrig::Garden& garden, int32_t x, int32_t y) {
-    Overworld& world = *garden.world;
-    auto route = PathFinding::findRoute(x, y, world, nullptr);
-    if (!route) return ::testing::AssertionFailure() << "no route to (" << x << ", " << y << ")";
-    int32_t px = world.player->x, py = world.player->y;
-    for (const auto& node : *route) {
-        if (node->x == px && node->y == py) continue;
-        const auto d = DirectionTools::fromXY(node->x - px, node->y - py);
-        if (!d)
-            return ::testing::AssertionFailure() << "route jumps to (" << node->x << ", " << node->y << ")";
-        garden.press(DirectionTools::toKey(*d));
-        if (auto settled = garden.settle(); !settled) return settled;
-        px = node->x;
-        py = node->y;
-    }
-    if (world.player->x != x || world.player->y != y)
-        return ::testing::AssertionFailure() << "stopped at " << garden.tile();
-    return ::testing::AssertionSuccess();
 }
 
 std::shared_ptr<Entity> gateAt(Overworld& world, int32_t x, int32_t y) {
@@ -160,7 +140,7 @@ TEST(Ending, EveryRoomSolvedOpensTheFinalGateAndWalkingOutEndsInTheTourAndItsTex
     garden.press(RESET);
     ASSERT_TRUE(garden.settle());
     ASSERT_TRUE(world.levels[27]->get_completed());
-    ASSERT_TRUE(walkTo(garden, FINAL_GATE_X, FINAL_GATE_Y - 1));
+    ASSERT_TRUE(gardenrig::walkRoute(garden, FINAL_GATE_X, FINAL_GATE_Y - 1));
     garden.press(DOWN);
     ASSERT_TRUE(garden.stepUntil("the player off the screen", [&] { return world.ending; }));
     EXPECT_FALSE(world.player->view->visible);
@@ -257,7 +237,7 @@ TEST_P(StoppingTheEnding, LeavesNothingOfTheTourToCome) {
     garden.saveProgress(allCompletedProgress(rooms, rooms - 1));
     Overworld& world = garden.build();
     show(garden, garden.world);
-    ASSERT_TRUE(walkTo(garden, FINAL_GATE_X, FINAL_GATE_Y - 1));
+    ASSERT_TRUE(gardenrig::walkRoute(garden, FINAL_GATE_X, FINAL_GATE_Y - 1));
     garden.press(DOWN);
     ASSERT_TRUE(garden.stepUntil("the tour", [&] { return world.ending; }));
     ASSERT_TRUE(runUntil(

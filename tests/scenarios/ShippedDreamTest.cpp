@@ -24,6 +24,7 @@
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
+#include "support/RouteWalk.h"
 #include "support/ShippedSolutions.h"
 
 namespace {
@@ -82,25 +83,7 @@ class ShippedDream : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    // Walks the route the garden's own route search finds.
-    ::testing::AssertionResult walkTo(int32_t x, int32_t y) {
-        Overworld& world = *garden.world;
-        auto route = PathFinding::findRoute(x, y, world, nullptr);
-        if (!route) return ::testing::AssertionFailure() << "no route to (" << x << ", " << y << ")";
-        for (const auto& node : *route) {
-            const int32_t px = world.player->x, py = world.player->y;
-            if (node->x == px && node->y == py) continue;
-            const auto d = DirectionTools::fromXY(node->x - px, node->y - py);
-            if (!d)
-                return ::testing::AssertionFailure()
-                       << "the route jumps to (" << node->x << ", " << node->y << ")";
-            garden.press(DirectionTools::toKey(*d));
-            if (auto r = garden.settle(); !r) return r;
-        }
-        if (world.player->x != x || world.player->y != y)
-            return ::testing::AssertionFailure() << "stopped at " << garden.tile();
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult walkTo(int32_t x, int32_t y) { return gardenrig::walkRoute(garden, x, y); }
 
     // Walks the dream by a search of the tiles nothing stands on, around balls and snowmen, and
     // never down into the arch (the dream refuses that step).

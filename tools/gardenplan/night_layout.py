@@ -108,21 +108,6 @@ THINGS += [
 ]
 
 
-def read_levels(path):
-    text = open(path).read()
-    sizes = []
-    for block in text.split("\n\n"):
-        lines = block.split("\n")
-        while lines and lines[-1] == "":
-            lines.pop()
-        if not lines:
-            continue
-        header = 3 if len(lines) > 2 and lines[2][:1].isdigit() else 2
-        grid = lines[header:]
-        sizes.append((len(grid[0]), len(grid)))
-    return sizes
-
-
 def read_level_rows(path):
     text = open(path).read()
     out = []
@@ -135,6 +120,10 @@ def read_level_rows(path):
         header = 3 if len(lines) > 2 and lines[2][:1].isdigit() else 2
         out.append(lines[header:])
     return out
+
+
+def read_levels(path):
+    return [(len(grid[0]), len(grid)) for grid in read_level_rows(path)]
 
 
 def read_sizes(path):
