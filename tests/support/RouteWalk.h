@@ -22,7 +22,8 @@ inline ::testing::AssertionResult walkRoute(Garden& garden, int32_t x, int32_t y
         if (node->x == px && node->y == py) continue;
         const auto d = DirectionTools::fromXY(node->x - px, node->y - py);
         if (!d)
-            return ::testing::AssertionFailure() << "the route jumps to (" << node->x << ", " << node->y << ")";
+            return ::testing::AssertionFailure()
+                   << "the route jumps to (" << node->x << ", " << node->y << ")";
         garden.press(DirectionTools::toKey(*d));
         if (auto settled = garden.settle(); !settled) return settled;
     }
