@@ -29,6 +29,8 @@ TEST(HugePages, FillingTheReserveAheadKeepsWhatIsWrittenMeanwhile) {
         for (int i = 0; i < 48; ++i)
             for (std::size_t at = 0; at < MB; at += 4096)
                 ASSERT_EQ(blocks[i][at], i + 1) << "block " << i << " at " << at;
+        for (unsigned char* block : blocks)
+            std::free(block);
         HugePages::releaseFreed();
         return;
     }
