@@ -7,6 +7,7 @@
 
 namespace platform::StartUpTimes {
 
+namespace {
 bool enabled() {
     static const bool on = [] {
         const char* value = std::getenv("TARNWICK_STARTUP_TIMES");
@@ -14,6 +15,7 @@ bool enabled() {
     }();
     return on;
 }
+} // namespace
 
 void mark(const char* name) {
     if (!enabled()) return;

@@ -6,7 +6,6 @@
 
 namespace platform::StartUpTimes {
 
-bool enabled();
 // Writes the line when enabled (thread-safe; costs one flag test when not).
 void mark(const char* name);
 

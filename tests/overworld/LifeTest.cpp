@@ -9,6 +9,7 @@
 #include "model/Random.h"
 #include "render/SpritesheetView.h"
 #include "support/GardenRig.h"
+#include "support/RouteWalk.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ class GardenLife : public ::testing::Test {
     Overworld& world() { return *garden.world; }
     Entity& player() { return *garden.world->player; }
 
-    void play(const std::string& moves) {
-        for (char c : moves) {
-            garden.press(c == 'L' ? LEFT : c == 'U' ? UP : c == 'R' ? RIGHT : DOWN);
-            ASSERT_TRUE(garden.settle()) << "after " << c;
-        }
-    }
+    void play(const std::string& moves) { ASSERT_TRUE(gardenrig::playMoves(garden, moves)); }
 
     gardenrig::Garden garden;
 };

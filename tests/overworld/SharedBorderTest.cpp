@@ -48,13 +48,7 @@ class SharedBorder : public ::testing::Test {
         garden.world->initCamera();
     }
 
-    ::testing::AssertionResult play(const std::string& moves) {
-        for (char c : moves) {
-            garden.press(c == 'L' ? LEFT : c == 'U' ? UP : c == 'R' ? RIGHT : DOWN);
-            if (auto r = garden.settle(); !r) return r << " after " << c;
-        }
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult play(const std::string& moves) { return gardenrig::playMoves(garden, moves); }
 
     ::testing::AssertionResult walkTo(int32_t x, int32_t y) { return gardenrig::walkRoute(garden, x, y); }
 

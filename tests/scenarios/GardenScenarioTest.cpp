@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 #include "support/GardenRig.h"
+#include "support/RouteWalk.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ class FirstRoom : public ::testing::Test {
   protected:
     void SetUp() override { garden.build(); }
 
-    void play(const std::string& moves) {
-        for (char c : moves) {
-            garden.press(c == 'L' ? LEFT : c == 'U' ? UP : c == 'R' ? RIGHT : DOWN);
-            ASSERT_TRUE(garden.settle()) << "after " << c;
-        }
-    }
+    void play(const std::string& moves) { ASSERT_TRUE(gardenrig::playMoves(garden, moves)); }
 
     Overworld& world() { return *garden.world; }
     std::pair<int, int> at() const { return {garden.world->player->x, garden.world->player->y}; }

@@ -1,14 +1,16 @@
-// Walks a garden's player along the route the garden's own route search finds, one key per step,
-// each step played out before the next.
+// Moves a garden's player by keys, each step played out before the next: along the route the
+// garden's own route search finds, or by a string of move letters ("L", "R", "U", "D").
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "input/Node.h"
 #include "input/PathFinding.h"
 #include "model/DirectionTools.h"
+#include "model/SolutionFile.h"
 #include "support/GardenRig.h"
 
 namespace gardenrig {
@@ -29,6 +31,14 @@ inline ::testing::AssertionResult walkRoute(Garden& garden, int32_t x, int32_t y
     }
     if (world.player->x != x || world.player->y != y)
         return ::testing::AssertionFailure() << "stopped at " << garden.tile();
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult playMoves(Garden& garden, const std::string& moves) {
+    for (char c : moves) {
+        garden.press(SolutionFile::keyCode(c));
+        if (auto settled = garden.settle(); !settled) return settled << " after " << c;
+    }
     return ::testing::AssertionSuccess();
 }
 
