@@ -54,8 +54,9 @@ class GardenPlay : public e2e::TempHomeTest {
 TEST_F(GardenPlay, RealKeyPressesPushABallAndASecondStartGoesOnFromTheSave) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    // A new game: the intro leaves the player below the large ball; Up pushes it one tile.
-    press("Up", {R"("180":{"type":"large","x":3,"y":3})", R"("1":{"type":"player","x":3,"y":4})"},
+    // A new game: the intro leaves the player on the first room's spawn; Up steps beside the
+    // medium ball and Left pushes it one tile, to the room's left wall.
+    press("Up Left", {R"("type":"medium","x":1,"y":4})", R"("1":{"type":"player","x":2,"y":4})"},
           shots / "pushed.png");
     if (HasFatalFailure()) return;
     EXPECT_NE(progress().find(R"("hasPlayed":true)"), std::string::npos);
@@ -67,8 +68,8 @@ TEST_F(GardenPlay, RealKeyPressesPushABallAndASecondStartGoesOnFromTheSave) {
             if (pushed.getPixel(x, y) != 0xF0F0E7) ++hud;
     EXPECT_GT(hud, 1000) << "no HUD after the first key";
 
-    // Started again, the level is where it was left: the large ball stays pushed, and the player
-    // steps left from the place the push ended (a fresh level would start it by the gate).
-    press("Left", {R"("180":{"type":"large","x":3,"y":3})", R"("1":{"type":"player","x":2,"y":4})"},
+    // Started again, the level is where it was left: the medium ball stays pushed, and the player
+    // steps down from the place the push ended (a fresh level would start it on the spawn).
+    press("Down", {R"("type":"medium","x":1,"y":4})", R"("1":{"type":"player","x":2,"y":5})"},
           shots / "again.png");
 }

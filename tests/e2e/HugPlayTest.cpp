@@ -38,9 +38,10 @@ TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     ASSERT_FALSE(window.empty()) << "no window";
     e2e::run("xdotool windowfocus --sync " + window);
 
-    // The intro leaves the player below the large ball; these steps build the snowman above it and
-    // end standing on its other side. One key at a time, each after the step before has ended.
-    for (const char* key : {"Left", "Left", "Up", "Right", "Up", "Up", "Up", "Right", "Down", "Down"}) {
+    // The solver's moves build the snowman on the large ball in the room's top right corner and end
+    // with the player just below it. One key at a time, each after the step before has ended.
+    for (const char move : std::string("LLURRRDRUUULLULLDRRRDRU")) {
+        const char* key = move == 'L' ? "Left" : move == 'R' ? "Right" : move == 'U' ? "Up" : "Down";
         e2e::run(std::string("xdotool key ") + key);
         std::this_thread::sleep_for(std::chrono::milliseconds(900));
     }
@@ -48,13 +49,13 @@ TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
         << progress();
 
     // Held down, the step into the snowman becomes a hug that lasts while the key is held.
-    e2e::run("xdotool keydown Down");
+    e2e::run("xdotool keydown Up");
     EXPECT_TRUE(waitFor([&] { return progress().find(R"("hugged":[")") != std::string::npos; }))
         << progress();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ::kill(game.pid(), SIGUSR1);
     EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
-    e2e::run("xdotool keyup Down");
+    e2e::run("xdotool keyup Up");
 
     // The hug is drawn: the picture is more than the empty background.
     const auto picture = platform::BitmapData::loadPNG(shot.string());

@@ -9,6 +9,7 @@
 #include "model/Random.h"
 #include "render/SpritesheetView.h"
 #include "support/GardenRig.h"
+#include "support/OpenRooms.h"
 #include "support/RouteWalk.h"
 
 namespace {
@@ -28,7 +29,7 @@ class GardenLife : public ::testing::Test {
 
     void play(const std::string& moves) { ASSERT_TRUE(gardenrig::playMoves(garden, moves)); }
 
-    gardenrig::Garden garden;
+    gardenrig::Garden garden{testsupport::openRooms()};
 };
 
 TEST_F(GardenLife, AButterflysColourIsFixedByItsRoom) {
@@ -80,7 +81,8 @@ TEST(GardenLifeAlone, ARoomWithoutHedgesKeepsItsButterflyOnItsTopLeftTile) {
     ASSERT_TRUE(butterfly);
 }
 
-// Pell's snowman, built by the solver's moves at (3, 2), shares its dream place with Brin's.
+// The open rooms' Pell: its snowman, built by the solver's moves at (3, 2), shares its dream place with
+// Brin's.
 class SharedDreamPlace : public GardenLife {
   protected:
     void SetUp() override {

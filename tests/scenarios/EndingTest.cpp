@@ -32,7 +32,7 @@ namespace {
 
 constexpr int DOWN = 40, RESET = 82;
 // The final gate of the shipped garden lies in the bottom hedge of room 27; its tile inside.
-constexpr int32_t FINAL_GATE_X = 32, FINAL_GATE_Y = 91;
+constexpr int32_t FINAL_GATE_X = 35, FINAL_GATE_Y = 91;
 
 // What the ending shows on: the light and dark fades and the container of the ending text, on the
 // stage, and the shipped string table.

@@ -22,13 +22,14 @@
 #include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
+#include "support/OpenRooms.h"
 
 namespace {
 
 constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, RESET = 82;
 
-// Pell, the first room, as the solver solves it from its spawn; its snowman stands at (3, 2) and the
-// player at (3, 1) above it. "RRDR" then leaves by the opened entrance at (6, 2).
+// Pell, the first of the open rooms, as the solver solves it from its spawn; its snowman stands at (3, 2) and
+// the player at (3, 1) above it. "RRDR" then leaves by the opened entrance at (6, 2).
 const char* const SOLVE_FIRST_ROOM = "LLURUUURDD";
 const char* const LEAVE_FIRST_ROOM = "RRDR";
 
@@ -136,7 +137,7 @@ class Life : public ::testing::Test {
             "hugging", [&] { return world().state == PlayerState::Hugging; }, 120));
     }
 
-    gardenrig::Garden garden;
+    gardenrig::Garden garden{testsupport::openRooms()};
 };
 
 TEST_F(Life, SittingOnABenchAndStandingUp) {
@@ -254,7 +255,7 @@ TEST_F(Life, TheStatueShowsTheShareOfRoomsSolvedAtTheFirstVisit) {
 
 // The game's own prompts: the key hints of the reset and undo controls, in the thought bubble.
 TEST(LifePrompts, TheGameShowsTheKeyHintOfResetThenOfUndo) {
-    gardenrig::Garden garden;
+    gardenrig::Garden garden{testsupport::openRooms()};
     garden.saveProgress(R"({"level": 1})");
     GameHooks::install();
     for (const auto& atlas : AssetNames::atlases())
@@ -416,7 +417,7 @@ TEST_F(Life, AStumbleAgainstABallThatWillNotMoveNamesTheRoom) {
 
 // Brin, the second room (at (10, 1)); a reset in Pell, the first, teaches nothing.
 TEST(LifePrompts, StuckShowsTheResetPromptThenAfterAResetTheUndoPrompt) {
-    gardenrig::Garden garden;
+    gardenrig::Garden garden{testsupport::openRooms()};
     garden.saveProgress(R"({"level": 1})");
     Overworld& world = garden.build();
     Level& brin = *world.levels[1];

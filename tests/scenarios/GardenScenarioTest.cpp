@@ -8,13 +8,14 @@
 
 #include "platform/Error.h"
 #include "support/GardenRig.h"
+#include "support/OpenRooms.h"
 #include "support/RouteWalk.h"
 
 namespace {
 
 constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, UNDO = 90;
 
-// The first room, as shipped: the player starts at (3, 3); a large ball at (3, 2) and a medium
+// The first room of the open rooms: the player starts at (3, 3); a large ball at (3, 2) and a medium
 // at (2, 2), a small one at (3, 0); its right entrance is (6, 2).
 class FirstRoom : public ::testing::Test {
   protected:
@@ -25,7 +26,7 @@ class FirstRoom : public ::testing::Test {
     Overworld& world() { return *garden.world; }
     std::pair<int, int> at() const { return {garden.world->player->x, garden.world->player->y}; }
 
-    gardenrig::Garden garden;
+    gardenrig::Garden garden{testsupport::openRooms()};
 };
 
 TEST_F(FirstRoom, StartsStillInTheFirstRoomAtItsSpawn) {

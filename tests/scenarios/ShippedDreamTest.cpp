@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "dream/DreamWorld.h"
 #include "input/Node.h"
 #include "input/PathFinding.h"
+#include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
 #include "model/SolutionFile.h"
 #include "render/camera/Camera.h"
@@ -149,21 +151,17 @@ class ShippedDream : public ::testing::Test {
 };
 
 TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenchWithItSaved) {
-    // The day garden, every room solved with the night solutions, each entered on its spawn as
-    // stepping in would put the player there.
+    // The day garden as a player goes through it: into each room in turn by the way the last one
+    // opened, over to its spawn without pushing anything, and its night solution played; then back
+    // through every room to level 0, past the snowmen where they were built, and out of its gate.
+    // The game's route hooks open the way on: a finished room's entrance and the next room's facing one.
+    RouteHooks::install();
     Overworld& day = *garden.world;
-    auto enter = [&](Level& level) {
-        day.movePlayerTo(&level);
-        day.player->move(level.spawnX - day.player->x, level.spawnY - day.player->y);
-        day.player->changed = false;
-        level.checkIfReentering();
-        level.saveReset();
-    };
     const std::vector<Solution> solutions = testsupport::nightSolutions();
     ASSERT_EQ(solutions.size(), day.levels.size());
     for (const Solution& s : solutions) {
         Level& level = *day.levels.at(static_cast<size_t>(s.index));
-        enter(level);
+        ASSERT_TRUE(walkTo(level.spawnX, level.spawnY)) << "into room " << s.index;
         for (size_t i = 0; i < s.moves.size(); ++i) {
             garden.press(SolutionFile::keyCode(s.moves[i]));
             ASSERT_TRUE(garden.settle()) << "room " << s.index << ", input " << i + 1;
@@ -173,8 +171,8 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     }
     ASSERT_TRUE(day.get_allCompleted());
 
-    // Out through level 0's gate, right below its spawn: the night garden takes the day's place.
-    enter(*day.levels.at(0));
+    // Back to level 0's spawn, right above its gate: the night garden takes the day's place.
+    ASSERT_TRUE(walkTo(day.levels.at(0)->spawnX, day.levels.at(0)->spawnY)) << "back to level 0";
     const std::shared_ptr<Overworld> old = garden.world;
     garden.press(DOWN);
     ASSERT_TRUE(garden.stepUntil("the night garden", [&] { return Main::overworld != old; }));
@@ -253,6 +251,28 @@ constexpr int NIGHT_SNOWMEN[][3] = {
     {19, 7, 3}, {19, 7, 6}, {20, 7, 1}, {21, 1, 1}, {22, 1, 1}, {23, 1, 5}, {24, 1, 4},
     {24, 4, 6}, {25, 4, 4}, {26, 5, 1}, {27, 6, 1}, {27, 3, 6},
 };
+
+// Those tiles are the only ones the rooms let their snowmen end on, as the solver's exhaustive
+// search lists them: however a player solves the rooms, the dream can be finished.
+TEST(ShippedDreamTiles, AreTheOnlyOnesTheRoomsAllow) {
+    std::map<int, std::string> table;
+    for (const auto& [room, x, y] : NIGHT_SNOWMEN) {
+        std::string& tiles = table[room];
+        if (!tiles.empty()) tiles += ';';
+        tiles += std::to_string(x);
+        tiles += ',';
+        tiles += std::to_string(y);
+    }
+    std::map<int, std::string> listed;
+    std::istringstream lines(
+        testsupport::readFile(TARNWICK_SOURCE_DIR "/tools/gardenplan/snowman-cells.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const int room = std::stoi(line);
+        EXPECT_FALSE(listed.contains(room)) << "room " << room << " allows more than one set of tiles";
+        listed[room] = line.substr(line.rfind('\t') + 1);
+    }
+    EXPECT_EQ(listed, table);
+}
 
 class ShippedNight : public ShippedDream {
   protected:

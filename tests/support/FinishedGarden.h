@@ -10,7 +10,7 @@ inline std::string finishedGarden() {
     nlohmann::json levels = nlohmann::json::object();
     for (int i = 0; i < 28; ++i)
         levels[std::to_string(i)] = {{"completed", true}};
-    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 3}, {"y", 6}}}};
+    levels["27"]["entities"] = {{"1", {{"type", "player"}, {"x", 6}, {"y", 6}}}};
     return nlohmann::json{{"version", 6},
                           {"hugged", nlohmann::json::array()},
                           {"hasPlayed", true},

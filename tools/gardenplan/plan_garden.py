@@ -16,6 +16,11 @@ The plan, in words:
   Between rows of rooms the way runs through a small park that holds the garden's features.
 - The last room has the final gate in its bottom border.
 - Every walkable garden cell is fenced by hedges, so nobody walks off the world.
+
+The shipped day layout has since been changed by hand: no door may open next to a tile where a
+room's snowman must stand for the night (tools/gardenplan/snowman-cells.txt), or the snowman would
+shut the way through the garden; and the rooms have been placed apart from what this plan does now.
+Running it again writes a different garden: compare before replacing the shipped one.
 """
 
 import argparse

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -325,9 +327,10 @@ TEST(ShippedLevels, AllSolvableAndFitToShip) {
 
 // A tiny night layout: one room of group 1 with its snowman, one room of no group, one unplaced.
 TEST(ShippedLevels, SnowmenByWallsStandOnTheirRoomsInnerRing) {
-    // Rooms whose shortest solution builds in the middle: asked to, the solver finds a longer one that
-    // builds against a side, and that solution plays and completes the room.
-    const auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    // Rooms whose shortest solution builds in the middle (the rooms as first drawn): asked to, the
+    // solver finds a longer one that builds against a side, and that solution plays and completes
+    // the room.
+    const auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/tests/fixtures/garden/open-rooms.txt"));
     for (std::size_t i : {0u, 1u, 2u, 4u}) {
         SCOPED_TRACE("level " + std::to_string(i));
         const Level level = parseLevel(blocks.at(i));
@@ -352,6 +355,46 @@ TEST(ShippedLevels, SnowmenByWallsStandOnTheirRoomsInnerRing) {
         EXPECT_TRUE(level.isSolved(end, Rules::Garden, -1));
         EXPECT_TRUE(byWall(end));
     }
+}
+
+// Every shipped room lets its snowmen end on one set of tiles only: the tiles where the night
+// garden gathers them for the dream. The exhaustive search lists them in
+// tools/gardenplan/snowman-cells.txt (the largest rooms take it minutes); the rooms it clears in a
+// few hundred thousand positions are searched again here.
+TEST(ShippedLevels, SnowmenCanEndOnOneSetOfTilesOnly) {
+    const auto blocks = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
+    std::map<int, std::set<std::vector<int>>> listed;
+    std::istringstream lines(readFile(TARNWICK_SOURCE_DIR "/tools/gardenplan/snowman-cells.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const auto name = line.find('\t'), cellsAt = line.find('\t', name + 1);
+        ASSERT_NE(cellsAt, std::string::npos) << line;
+        const int room = std::stoi(line.substr(0, name));
+        const Level level = parseLevel(blocks.at(static_cast<std::size_t>(room)));
+        std::vector<int> set;
+        std::istringstream cells(line.substr(cellsAt + 1));
+        for (std::string c; std::getline(cells, c, ';');)
+            set.push_back(std::stoi(c.substr(c.find(',') + 1)) * level.width + std::stoi(c));
+        std::sort(set.begin(), set.end());
+        listed[room].insert(set);
+    }
+    ASSERT_EQ(listed.size(), blocks.size()) << "a room missing from the list";
+    int searched = 0;
+    for (const auto& [room, sets] : listed) {
+        EXPECT_EQ(sets.size(), 1u) << "room " << room << " lets its snowmen stand in more than one place";
+        Options options;
+        options.maxStates = 300'000;
+        const SnowmanCells cells =
+            snowmanCells(parseLevel(blocks.at(static_cast<std::size_t>(room))), options);
+        if (cells.search.gaveUp) continue;
+        ++searched;
+        std::set<std::vector<int>> found;
+        for (auto set : cells.sets) {
+            std::sort(set.begin(), set.end());
+            found.insert(set);
+        }
+        EXPECT_EQ(found, sets) << "room " << room;
+    }
+    std::printf("%d of %zu rooms searched again\n", searched, listed.size());
 }
 
 // The cells a room's snowmen can end on, listed by the exhaustive search, are exactly those that the
