@@ -1,10 +1,10 @@
-// The shipped game's dreams, played through. The first night: every room solved with the night
-// solutions (their snowmen end where the night layout gathers them), out through level 0's gate
-// into the night garden, asleep on the bench by the gate, one snowman built in the dream of the
-// copies of three garden snowmen, the dream opening up, and Escape waking the player on the bench,
-// in view, with the dream saved. The whole dream: every snowman's copy waiting, the eleven dream
-// snowmen built cluster by cluster with the solver's composed moves, the arch revealed, and the
-// walk up through it to the dream's ending.
+// The shipped game's dreams, played through. The first night: every room solved with the solver's
+// shortest solutions (the rooms let their snowmen end only where the night layout gathers them), out through
+// level 0's gate into the night garden, asleep on the bench by the gate, one snowman built in the dream of
+// the copies of three garden snowmen, the dream opening up, and Escape waking the player on the bench, in
+// view, with the dream saved. The whole dream: every snowman's copy waiting, the eleven dream snowmen built
+// cluster by cluster with the solver's composed moves, the arch revealed, and the walk up through it to the
+// dream's ending.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -152,20 +152,17 @@ class ShippedDream : public ::testing::Test {
 
 TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenchWithItSaved) {
     // The day garden as a player goes through it: into each room in turn by the way the last one
-    // opened, over to its spawn without pushing anything, and its night solution played; then back
+    // opened, over to its spawn without pushing anything, and its shortest solution played; then back
     // through every room to level 0, past the snowmen where they were built, and out of its gate.
     // The game's route hooks open the way on: a finished room's entrance and the next room's facing one.
     RouteHooks::install();
     Overworld& day = *garden.world;
-    const std::vector<Solution> solutions = testsupport::nightSolutions();
+    const std::vector<Solution> solutions = testsupport::shippedSolutions();
     ASSERT_EQ(solutions.size(), day.levels.size());
     for (const Solution& s : solutions) {
         Level& level = *day.levels.at(static_cast<size_t>(s.index));
         ASSERT_TRUE(walkTo(level.spawnX, level.spawnY)) << "into room " << s.index;
-        for (size_t i = 0; i < s.moves.size(); ++i) {
-            garden.press(SolutionFile::keyCode(s.moves[i]));
-            ASSERT_TRUE(garden.settle()) << "room " << s.index << ", input " << i + 1;
-        }
+        ASSERT_TRUE(gardenrig::playMoves(garden, s.moves)) << "room " << s.index;
         ASSERT_TRUE(level.get_completed()) << "room " << s.index;
         ASSERT_TRUE(garden.stepUntil("the camera back from what opened", [&] { return !day.lookingAtExit; }));
     }
@@ -242,8 +239,8 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     EXPECT_EQ(file["canDream"], true);
 }
 
-// The night after the first dream, every room solved with the night solutions: each snowman where
-// those solutions build it, tiles given within its room (room, x, y).
+// The night after the first dream, every room solved: each snowman on the one tile its room allows
+// it, given within its room (room, x, y).
 constexpr int NIGHT_SNOWMEN[][3] = {
     {0, 5, 1},  {1, 1, 5},  {2, 1, 1},  {3, 6, 4},  {4, 5, 1},  {5, 5, 4},  {6, 6, 1},
     {7, 1, 4},  {8, 5, 1},  {9, 7, 4},  {10, 1, 1}, {10, 1, 3}, {11, 1, 6}, {12, 1, 5},
@@ -263,13 +260,14 @@ TEST(ShippedDreamTiles, AreTheOnlyOnesTheRoomsAllow) {
         tiles += ',';
         tiles += std::to_string(y);
     }
+    // A room listed with more than one set shows them all, " | " apart, and so differs from the table.
     std::map<int, std::string> listed;
     std::istringstream lines(
         testsupport::readFile(TARNWICK_SOURCE_DIR "/tools/gardenplan/snowman-cells.txt"));
     for (std::string line; std::getline(lines, line);) {
-        const int room = std::stoi(line);
-        EXPECT_FALSE(listed.contains(room)) << "room " << room << " allows more than one set of tiles";
-        listed[room] = line.substr(line.rfind('\t') + 1);
+        std::string& sets = listed[std::stoi(line)];
+        if (!sets.empty()) sets += " | ";
+        sets += line.substr(line.rfind('\t') + 1);
     }
     EXPECT_EQ(listed, table);
 }

@@ -1,6 +1,5 @@
 // The solver's solutions of the shipped levels, as the build wrote them, for tests that replay them
-// (the shortest ones, and the night ones that leave the snowmen where the dream needs them);
-// and a test name per level ("L3_Elsie___Hob") so a failure names the room.
+// (the shortest ones); and a test name per level ("L3_Elsie___Hob") so a failure names the room.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,11 +23,6 @@ inline std::vector<Solution> solutionsFile(const std::string& name) {
 
 inline std::vector<Solution> shippedSolutions() {
     return solutionsFile("levels.txt");
-}
-
-// Per level a solution whose snowmen end where the night layout gathers them for the dream.
-inline std::vector<Solution> nightSolutions() {
-    return solutionsFile("night.txt");
 }
 
 inline std::string solutionName(const ::testing::TestParamInfo<Solution>& info) {

@@ -483,14 +483,14 @@ TEST(ComposedDream, PlacesTheCopiesOfTheIncludedRoomsAroundThePlayer) {
 
 // The shipped night: the rooms of the first dream meet at one corner, where their snowmen stand
 // after the shortest garden solutions, so one snowman can be built of their copies.
-// The night layout gathers three copies for each of the eleven dream snowmen; with the night
-// solutions every cluster builds its snowman within a window around it. The first night's dream
+// The night layout gathers three copies for each of the eleven dream snowmen; the rooms let their
+// snowmen stand nowhere else, so with the shortest solutions every cluster builds its snowman within
+// a window around it. The first night's dream
 // holds only the first group's rooms and starts from the bench by level 0's gate.
 TEST(ComposedDream, EveryClusterOfTheShippedNightBuildsASnowman) {
     const auto levels = splitLevels(readFile(TARNWICK_SOURCE_DIR "/assets/data/levels.txt"));
     const std::string layout = readFile(TARNWICK_SOURCE_DIR "/assets/data/layout_dream.txt");
-    const auto snowmen =
-        snowmenAfter(levels, readFile(TARNWICK_SOURCE_DIR "/tools/solver/night_solutions.txt"));
+    const auto snowmen = snowmenAfter(levels, readFile(TARNWICK_SOLUTIONS));
     EXPECT_EQ(snowmen.size(), 33u);
     struct Cluster {
         const char* rooms;
