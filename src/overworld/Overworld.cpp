@@ -414,6 +414,8 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
     if (menu && GardenHooks::removeMenu) GardenHooks::removeMenu(*menu);
     menu = value;
     if (value) {
+        // The ring opens at the distance from the player that the camera's zoom gives the bubble.
+        if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
         if (GardenHooks::showMenu) GardenHooks::showMenu(*this, *value);
         set_inputMode(nullptr);
         closeBubble(true);

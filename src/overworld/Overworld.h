@@ -236,6 +236,9 @@ class Overworld : public platform::Sprite, public World {
     // Where the thought bubble points on the stage: the player's "Bubble Position" hotspot, drawn
     // where the player is drawn. Throws "bubble frame is null" when the player's view shows no frame.
     platform::Point bubblePoint();
+    // How far the thought bubble's trail, and an open menu's ring, start from the player: a third of a
+    // tile at the camera's current zoom.
+    double bubbleOffset();
 
     virtual void onAddedToStage(platform::Event& event);
     // Back from the dream (and on every return to the stage): the player where it fell asleep in the

@@ -210,8 +210,10 @@ void installBubble() {
         Scene::bubble->setX(point.x);
         Scene::bubble->setY(point.y);
     };
-    GardenHooks::scaleBubble = [](double offset) {
+    GardenHooks::scaleBubble = [](Overworld& world, double offset) {
         if (auto b = bubble()) b->offset = offset;
+        // Only the world's own ring: a submenu sizes its fan from the option it opened from.
+        if (world.menu) world.menu->set_offset(offset);
     };
 }
 

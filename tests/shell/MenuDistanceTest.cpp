@@ -1,0 +1,70 @@
+// The real start-up: the settings ring opens a third of a tile from the player at the camera's zoom,
+// like the thought bubble, and keeps that distance while the zoom changes under it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "ShellRig.h"
+#include "menus/Bubble.h"
+#include "menus/Menu.h"
+#include "overworld/Overworld.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/Stage.h"
+#include "render/Transition.h"
+#include "render/camera/Camera.h"
+#include "shell/GameHooks.h"
+#include "shell/GardenWorlds.h"
+
+namespace {
+
+constexpr int ESCAPE = 27;
+
+// The open menu's distance, the one every option of its ring got, and the thought bubble's.
+void expectDistance(const Overworld& garden, double expected) {
+    ASSERT_TRUE(garden.menu);
+    EXPECT_DOUBLE_EQ(garden.menu->offset, expected);
+    for (const auto& option : garden.menu->options)
+        EXPECT_DOUBLE_EQ(option->offset, expected);
+    const auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);
+    ASSERT_TRUE(bubble);
+    EXPECT_DOUBLE_EQ(bubble->offset, expected);
+}
+
+} // namespace
+
+TEST(MenuDistance, TheRingOpensAtTheCamerasDistanceAndFollowsItsZoom) {
+    shelltest::ShellRig rig;
+    std::filesystem::create_directories(rig.storage());
+    std::ofstream(rig.storage() / "config.json") << R"({"fullscreen": false})";
+    GameHooks::install();
+    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
+    rig.main = Main::create(*rig.app, TargetPlatform::PC);
+    ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load() && !rig.main->loading; }));
+    const auto garden = Main::overworld;
+    ASSERT_TRUE(garden);
+    // The new game's walk in through the gate ends with the title and input back.
+    ASSERT_TRUE(rig.frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }));
+
+    // 9 by 8 tiles in a 756 by 504 window: 63 pixels a tile.
+    ASSERT_DOUBLE_EQ(garden->camera->get_scale(), 63);
+    auto& stage = rig.app->stage();
+    stage.keyDown(ESCAPE);
+    stage.keyUp(ESCAPE);
+    ASSERT_TRUE(garden->menu) << "Escape opened no menu";
+    {
+        SCOPED_TRACE("as it opens");
+        expectDistance(*garden, 63.0 * 16 / 48);
+    }
+
+    // A larger window zooms the camera in; the open ring moves out with it on the next frame.
+    static_cast<platform::HeadlessBackend&>(rig.app->backend()).setDrawableSize(1512, 1008);
+    rig.frame();
+    rig.frame();
+    ASSERT_DOUBLE_EQ(garden->camera->get_scale(), 126);
+    {
+        SCOPED_TRACE("after the zoom");
+        expectDistance(*garden, 126.0 * 16 / 48);
+    }
+}
