@@ -318,10 +318,12 @@ TEST_F(Pack, StringTableAnswersEveryKeyInEnglish) {
     auto previous = platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
     Strings::reset();
     Strings::load(text("strings"));
+    // The English table itself holds each key: a text may be the key's own word ("music").
+    const auto& english = *Strings::languages.at("en");
     for (const auto& key : AssetNames::stringKeys()) {
         std::string en = Strings::get(key, "en");
         EXPECT_FALSE(en.empty()) << key;
-        EXPECT_NE(en, key) << "no English text for " << key;
+        EXPECT_TRUE(english.count(key)) << "no English text for " << key;
     }
     EXPECT_EQ(Strings::match("en-GB"), "en-GB");
     const auto& fonts = AssetNames::bubbleFontNames();
