@@ -423,7 +423,7 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
         playSound("thought_bubble_open");
         inputQueue.clear();
         if (GardenHooks::menuCentresCamera && GardenHooks::menuCentresCamera(*value))
-            updateCameraTargetToMenu();
+            updateCameraTargetToMenu(*value);
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
     } else {
         set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);

@@ -200,7 +200,8 @@ class Overworld : public platform::Sprite, public World {
     // Camera.
     virtual void updateCameraTarget(bool force = false);
     virtual Bounds getUnlockedBounds();
-    virtual void updateCameraTargetToMenu();
+    // Eases the camera onto a menu or submenu: its origin at the centre, the menu framing's span.
+    virtual void updateCameraTargetToMenu(Menu& menu);
     // The camera's screen size (the stage's) and safe area.
     void updateScreenInputs();
 

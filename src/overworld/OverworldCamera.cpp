@@ -249,9 +249,9 @@ Bounds Overworld::getUnlockedBounds() {
     return result;
 }
 
-void Overworld::updateCameraTargetToMenu() {
-    if (lookingAtExit || !menu || !GardenHooks::menuOrigin) return;
-    const platform::Point stagePoint = GardenHooks::menuOrigin(*menu);
+void Overworld::updateCameraTargetToMenu(Menu& target) {
+    if (lookingAtExit || !GardenHooks::menuOrigin) return;
+    const platform::Point stagePoint = GardenHooks::menuOrigin(target);
     const platform::Point local = globalToLocal(stagePoint);
     const platform::Point tile = camera->get_inverseMatrix().transformPoint(local);
     cameraTargetX = tile.x;

@@ -436,9 +436,6 @@ void installMenus() {
     };
     GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
     GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
-    MenuHooks::centreCamera = [](Menu&) {
-        if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
-    };
     // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
     MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }

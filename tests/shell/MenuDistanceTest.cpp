@@ -1,5 +1,6 @@
 // The real start-up: the settings ring opens a third of a tile from the player at the camera's zoom,
-// like the thought bubble, and keeps that distance while the zoom changes under it.
+// like the thought bubble, and keeps that distance while the zoom changes under it; a submenu brings
+// the camera onto the option it fans out from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "ShellRig.h"
 #include "menus/Bubble.h"
 #include "menus/Menu.h"
+#include "menus/MenuState.h"
+#include "menus/Submenu.h"
 #include "overworld/Overworld.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
@@ -19,7 +22,26 @@
 
 namespace {
 
-constexpr int ESCAPE = 27;
+constexpr int ESCAPE = 27, ENTER = 13;
+
+// A windowed game on the headless stage, through the new game's walk in, with the title waiting.
+std::shared_ptr<Overworld> startWindowed(shelltest::ShellRig& rig) {
+    std::filesystem::create_directories(rig.storage());
+    std::ofstream(rig.storage() / "config.json") << R"({"fullscreen": false})";
+    GameHooks::install();
+    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
+    rig.main = Main::create(*rig.app, TargetPlatform::PC);
+    if (!rig.frameUntil([&] { return rig.main->loaded.load() && !rig.main->loading; })) return nullptr;
+    const auto garden = Main::overworld;
+    if (!garden || !rig.frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }))
+        return nullptr;
+    return garden;
+}
+
+void press(shelltest::ShellRig& rig, int keyCode) {
+    rig.app->stage().keyDown(keyCode);
+    rig.app->stage().keyUp(keyCode);
+}
 
 // The open menu's distance, the one every option of its ring got, and the thought bubble's.
 void expectDistance(const Overworld& garden, double expected) {
@@ -36,22 +58,12 @@ void expectDistance(const Overworld& garden, double expected) {
 
 TEST(MenuDistance, TheRingOpensAtTheCamerasDistanceAndFollowsItsZoom) {
     shelltest::ShellRig rig;
-    std::filesystem::create_directories(rig.storage());
-    std::ofstream(rig.storage() / "config.json") << R"({"fullscreen": false})";
-    GameHooks::install();
-    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
-    rig.main = Main::create(*rig.app, TargetPlatform::PC);
-    ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load() && !rig.main->loading; }));
-    const auto garden = Main::overworld;
-    ASSERT_TRUE(garden);
-    // The new game's walk in through the gate ends with the title and input back.
-    ASSERT_TRUE(rig.frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }));
+    const auto garden = startWindowed(rig);
+    ASSERT_TRUE(garden) << "never reached the garden";
 
     // 9 by 8 tiles in a 756 by 504 window: 63 pixels a tile.
     ASSERT_DOUBLE_EQ(garden->camera->get_scale(), 63);
-    auto& stage = rig.app->stage();
-    stage.keyDown(ESCAPE);
-    stage.keyUp(ESCAPE);
+    press(rig, ESCAPE);
     ASSERT_TRUE(garden->menu) << "Escape opened no menu";
     {
         SCOPED_TRACE("as it opens");
@@ -67,4 +79,27 @@ TEST(MenuDistance, TheRingOpensAtTheCamerasDistanceAndFollowsItsZoom) {
         SCOPED_TRACE("after the zoom");
         expectDistance(*garden, 126.0 * 16 / 48);
     }
+}
+
+TEST(MenuDistance, ASubmenuBringsTheCameraOntoTheOptionItFansOutFrom) {
+    shelltest::ShellRig rig;
+    const auto garden = startWindowed(rig);
+    ASSERT_TRUE(garden) << "never reached the garden";
+    press(rig, ESCAPE);
+    ASSERT_TRUE(garden->menu);
+    // The keys' choice is the first option, the settings; Enter fans the audio settings out of it.
+    ASSERT_TRUE(rig.frameUntil([&] { return garden->menu->get_state() == MenuState::Open; }, 120));
+    // The ring has turned its options into place.
+    for (int i = 0; i < 90; ++i)
+        rig.frame();
+    press(rig, ENTER);
+    const auto submenu = garden->menu->submenu;
+    ASSERT_TRUE(submenu) << "Enter opened no submenu";
+    for (int i = 0; i < 90; ++i)
+        rig.frame();
+    // The camera's one-second ease has ended with the hub in the middle of the window (give or take the
+    // bubble's gentle bob).
+    const platform::Point hub = submenu->localToGlobal({0, 0});
+    EXPECT_NEAR(hub.x, 378, 5);
+    EXPECT_NEAR(hub.y, 252, 5);
 }
