@@ -33,6 +33,14 @@ class RecordingDisplay : public ConfigDisplay {
     int height = 600;
 };
 
+// The record's keys in the order written.
+std::vector<std::string> keysOf(const Json& record) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
+    return keys;
+}
+
 class RecordingVolumes : public ConfigVolumes {
   public:
     void setMusicVolume(double v) override { music.push_back(v); }
@@ -151,12 +159,9 @@ TEST_F(ConfigTest, SaveWritesTheNineKeysInOrderWithTheCurrentVersion) {
     EXPECT_TRUE(CloudSave::enabled);
     Config::save();
     Json record = written();
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "stopEveryTile",
-                                              "overshootThreshold", "musicVolume", "soundVolume", "language",
-                                              "version"}));
+    EXPECT_EQ(keysOf(record), (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight",
+                                                        "stopEveryTile", "overshootThreshold", "musicVolume",
+                                                        "soundVolume", "language", "version"}));
     EXPECT_EQ(record["version"], 1);
     EXPECT_EQ(record["musicVolume"], 1.5);
     EXPECT_EQ(record["windowWidth"], 1024);
@@ -206,12 +211,10 @@ TEST_F(ConfigTest, WindowPlaceIsRememberedWhileWindowedAndGivenBackAtStart) {
     display->onMove();
     EXPECT_EQ(Files::pending(), 1u);
     Json record = written();
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "windowX",
-                                              "windowY", "stopEveryTile", "overshootThreshold", "musicVolume",
-                                              "soundVolume", "language", "version"}));
+    EXPECT_EQ(keysOf(record),
+              (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "windowX", "windowY",
+                                        "stopEveryTile", "overshootThreshold", "musicVolume", "soundVolume",
+                                        "language", "version"}));
     EXPECT_EQ(record["windowX"], 120);
     EXPECT_EQ(record["windowY"], 90);
 
