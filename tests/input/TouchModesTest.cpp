@@ -243,12 +243,15 @@ TEST_F(TouchPlay, TrailPieces) {
     }
 }
 
-TEST_F(TouchPlay, WalkRouteStopsBeforeALooseBall) {
+// A route is queued up to the first loose ball; a step across the world's wrap edge (the room is
+// the whole world, columns 0 to 6) gets no code, as the player's own steps never wrap.
+TEST_F(TouchPlay, WalkRouteStopsBeforeALooseBallAndSkipsTheWrapStep) {
     auto& mode = *world->previewingWalk;
     const std::vector<std::pair<Cells, std::vector<int32_t>>> cases = {
         {{{2, 2}, {2, 1}, {3, 1}}, {1, 38, 39}},
         {{{2, 2}, {3, 2}, {4, 2}}, {1}},
         {{{2, 1}, {3, 1}, {3, 2}}, {1, 39}},
+        {{{1, 1}, {0, 1}, {6, 1}, {5, 1}}, {1, 37, 37}},
     };
     for (const auto& [cells, want] : cases) {
         PathFinding::Route route;
