@@ -2,6 +2,7 @@
 // previews, the pushes a gesture queues when the finger lifts, and the pictures it lays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -61,7 +62,6 @@ class PushPlay : public ::testing::Test {
     }
     void TearDown() override {
         input::PreviewingWalk::doShrug = nullptr;
-        PreviewingPush::doStumble = nullptr;
         Touch::reset();
     }
 
@@ -298,21 +298,30 @@ TEST_F(PushPlay, ATapBesideTheBallShowsOnePushAndQueuesNothing) {
 
 TEST_F(PushPlay, GesturesThatPushNothingStumbleOrShrug) {
     start(kWall);
-    std::vector<std::string> stumbles;
     int shrugs = 0;
-    PreviewingPush::doStumble = [&](Overworld&, const std::string& d) { stumbles.push_back(d); };
     input::PreviewingWalk::doShrug = [&](Overworld&) { ++shrugs; };
+    // The stumble is the world's own: the player starts the step towards the ball and takes it back.
+    auto stumbled = [&] {
+        const bool right = world->player->get_animation() == "walk_cancel_right";
+        const bool heard = std::count(garden->sounds.begin(), garden->sounds.end(), "walk_onto_grass") == 1;
+        garden->sounds.clear();
+        const bool ended = garden->stepUntil("the stumble ends", [&] {
+            return world->player->get_animation().rfind("walk_cancel", 0) != 0;
+        });
+        return right && heard && ended && player() == std::make_pair(1, 2);
+    };
+    garden->sounds.clear();
     // A tap on a ball that cannot go anywhere the player could push it from.
     touch(TouchEvent::TOUCH_BEGIN, 2, 2);
     touch(TouchEvent::TOUCH_END, 2, 2);
-    EXPECT_EQ(stumbles, std::vector<std::string>{"right"});
+    EXPECT_TRUE(stumbled()) << "a tap";
     // A drag into the hedge.
     touch(TouchEvent::TOUCH_BEGIN, 2, 2);
     wait(0.2);
     touch(TouchEvent::TOUCH_MOVE, 3, 2);
     EXPECT_EQ(push->length, 0);
     touch(TouchEvent::TOUCH_END, 3, 2);
-    EXPECT_EQ(stumbles, (std::vector<std::string>{"right", "right"}));
+    EXPECT_TRUE(stumbled()) << "a drag into the hedge";
     EXPECT_EQ(shrugs, 0);
     EXPECT_TRUE(world->inputQueue.empty());
     EXPECT_TRUE(push->getValidPath(2, 2, Direction::Left, 3).empty()) << "nobody can stand in the hedge";

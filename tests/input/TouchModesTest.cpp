@@ -14,6 +14,7 @@
 #include "platform/MouseEvent.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "support/GardenRig.h"
 
@@ -157,7 +158,15 @@ TEST_F(TouchPlay, ATapOnAFreeTileWalksTheFoundRoute) {
     EXPECT_FALSE(world->previewingWalk->activePaths.empty()) << "the route is previewed";
     touch(TouchEvent::TOUCH_END, 5, 1);
     EXPECT_EQ(world->inputMode, world->awaitingInput);
-    EXPECT_TRUE(world->previewingWalk->activePaths.empty());
+    // The walked trail stays to be seen, fading out over half a second, and then goes.
+    const auto& trail = world->previewingWalk->activePaths;
+    ASSERT_FALSE(trail.empty());
+    garden.frames(15);
+    ASSERT_FALSE(trail.empty());
+    EXPECT_GT(trail.front()->view->alpha, 0.0);
+    EXPECT_LT(trail.front()->view->alpha, 1.0);
+    garden.frames(20);
+    EXPECT_TRUE(trail.empty());
     ASSERT_TRUE(garden.settle());
     EXPECT_EQ(player(), std::make_pair(5, 1));
 }
