@@ -305,9 +305,8 @@ TEST_F(PushPlay, GesturesThatPushNothingStumbleOrShrug) {
         const bool right = world->player->get_animation() == "walk_cancel_right";
         const bool heard = std::count(garden->sounds.begin(), garden->sounds.end(), "walk_onto_grass") == 1;
         garden->sounds.clear();
-        const bool ended = garden->stepUntil("the stumble ends", [&] {
-            return world->player->get_animation().rfind("walk_cancel", 0) != 0;
-        });
+        const bool ended = garden->stepUntil(
+            "the stumble ends", [&] { return world->player->get_animation().rfind("walk_cancel", 0) != 0; });
         return right && heard && ended && player() == std::make_pair(1, 2);
     };
     garden->sounds.clear();
