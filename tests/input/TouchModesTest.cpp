@@ -12,6 +12,7 @@
 #include "input/RouteHooks.h"
 #include "platform/Application.h"
 #include "platform/MouseEvent.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "render/SpritesheetView.h"
@@ -87,6 +88,43 @@ TEST(TouchHub, ThePrimaryFingerIsAlsoTheMouse) {
         EXPECT_FALSE(Touch::isDown());
         Touch::reset();
     }
+}
+
+// The mouse as touch 0: a press, a drag onto a sprite and the release, each carrying what its mouse
+// event says (position, modifier keys, where the mouse came from), with no contact size.
+TEST(TouchHub, MouseEmulationCarriesTheMouseEventsFields) {
+    auto app = platform::Application::createHeadless(200, 200);
+    platform::Stage& stage = app->stage();
+    auto box = std::make_shared<platform::Sprite>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 50, 50);
+    box->graphics().endFill();
+    box->setX(100);
+    stage.addChild(box);
+    Touch::init(app->stagePtr(), true, false);
+    std::vector<TouchEvent> seen;
+    for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_OVER, TouchEvent::TOUCH_END})
+        Touch::addEventListener(type,
+                                [&](platform::Event& e) { seen.push_back(static_cast<TouchEvent&>(e)); });
+    stage.mouseMove(20, 20, false);
+    stage.mouseDown(20, 20, 0, true, false, true);
+    stage.mouseMove(110, 30, true);
+    stage.mouseUp(110, 30, 0, false, true, false);
+    ASSERT_EQ(seen.size(), 3u);
+    const TouchEvent &begin = seen[0], &over = seen[1], &end = seen[2];
+    EXPECT_EQ(begin.type(), TouchEvent::TOUCH_BEGIN);
+    EXPECT_EQ(std::make_tuple(begin.stageX, begin.stageY, begin.localX, begin.localY),
+              std::make_tuple(20.0, 20.0, 20.0, 20.0));
+    EXPECT_EQ(std::make_tuple(begin.altKey, begin.ctrlKey, begin.shiftKey),
+              std::make_tuple(true, false, true));
+    EXPECT_EQ(std::make_tuple(begin.touchPointID, begin.sizeX, begin.sizeY), std::make_tuple(0, 0.0, 0.0));
+    EXPECT_TRUE(begin.bubbles());
+    EXPECT_EQ(over.type(), TouchEvent::TOUCH_OVER);
+    EXPECT_EQ(over.relatedObject, &stage) << "the mouse came from the stage";
+    EXPECT_EQ(std::make_pair(over.localX, over.localY), std::make_pair(10.0, 30.0));
+    EXPECT_EQ(end.type(), TouchEvent::TOUCH_END);
+    EXPECT_EQ(std::make_tuple(end.altKey, end.ctrlKey, end.shiftKey), std::make_tuple(false, true, false));
+    Touch::reset();
 }
 
 TEST(TouchHub, MouseTypesMapToTouchTypes) {
