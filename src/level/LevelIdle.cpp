@@ -4,6 +4,7 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -145,9 +146,10 @@ void Level::hugStart() {
 void Level::testUnhug() {
     const std::string animation = get_player()->get_animation();
     const auto d = DirectionTools::fromString(animation.substr(animation.rfind('_') + 1));
-    const bool held = d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); });
-    // (Touches holding a hug come with the touch input modes.)
-    if (!held) unhug();
+    if (d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); })) return;
+    // A finger still down holds the hug too, unless it has already asked for something else.
+    const bool queued = overworld && !overworld->inputQueue.empty();
+    if (!Touch::get_latest() || queued) unhug();
 }
 
 void Level::unhug() {
