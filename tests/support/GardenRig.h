@@ -19,6 +19,7 @@
 #include "entities/Entity.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
+#include "input/AwaitingInput.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "model/EntityType.h"
@@ -186,11 +187,13 @@ class Garden {
     // A key held down on the stage.
     void keyDown(int code) { app_->stage().keyDown(code); }
     void keyUp(int code) { app_->stage().keyUp(code); }
-    // A key pressed and released within one frame, handed to the world as the idle input mode
-    // does with a key press.
+    // A key pressed and released within one frame. The world's idle input mode takes it when it is
+    // current; otherwise (the modes are not made, or another is current) the key is handed to the
+    // world as that mode would hand it.
     void press(int code) {
         keyDown(code);
-        world->takeInput(code);
+        const bool idle = world->inputMode && world->inputMode == world->awaitingInput;
+        if (!idle) world->takeInput(code);
         frame();
         keyUp(code);
     }
