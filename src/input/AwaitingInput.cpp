@@ -25,6 +25,7 @@
 #include "overworld/Overworld.h"
 #include "platform/DisplayObject.h"
 #include "platform/DisplayObjectContainer.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
@@ -41,23 +42,17 @@ namespace input {
 
 namespace {
 
-constexpr int32_t KEY_ENTER = 13;
-constexpr int32_t KEY_ESCAPE = 27;
-constexpr int32_t KEY_SPACE = 32;
-constexpr int32_t KEY_A = 65;
-constexpr int32_t KEY_D = 68;
-constexpr int32_t KEY_S = 83;
-constexpr int32_t KEY_W = 87;
+using Key = platform::KeyCodes;
 // An open entrance or the exit: a step onto or off one is never taken back.
 constexpr int32_t ENTRANCE_OR_EXIT = EntityType::entrance_open | EntityType::exit;
 
-// The arrows and W, A, S, D.
+// The arrows and W, A, S, D (a letter's code is its capital's character code).
 bool isStepKey(int32_t key) {
-    return (key >= 37 && key <= 40) || key == KEY_W || key == KEY_A || key == KEY_S || key == KEY_D;
+    return (key >= Key::LEFT && key <= Key::DOWN) || key == 'W' || key == 'A' || key == 'S' || key == 'D';
 }
 
 bool dismissesTitle(int32_t key) {
-    return isStepKey(key) || key == KEY_ENTER || key == KEY_SPACE || key == KEY_ESCAPE;
+    return isStepKey(key) || key == Key::ENTER || key == Key::SPACE || key == Key::ESCAPE;
 }
 
 // The animation that opens a step: from standing, or on from the step before. The player's sheet
@@ -284,9 +279,9 @@ bool AwaitingInput::stepJustBegun() const {
 void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
     const int32_t key = event.keyCode;
     // Alt with S belongs to the system.
-    if (key == KEY_S && event.altKey) return;
+    if (key == 'S' && event.altKey) return;
     if (overworld.titleScreen) {
-        if (!dismissesTitle(key) || (event.altKey && key != KEY_ENTER)) return;
+        if (!dismissesTitle(key) || (event.altKey && key != Key::ENTER)) return;
         dismissTitle();
         // A new player who reached for Enter, Space or Escape is shown the keys that walk.
         if (!Main::mobile && !Gamepad::active && !isStepKey(key) && Progress::isNewGame()) {
@@ -298,7 +293,7 @@ void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
     }
     // The menu key: the settings, or in the dream the way back to the garden. Android has a key of
     // its own (released, below).
-    if (Keys::pressed(KEY_ESCAPE) && Main::platform != TargetPlatform::Android) {
+    if (Keys::pressed(Key::ESCAPE) && Main::platform != TargetPlatform::Android) {
         if (overworld.dream) {
             if (auto* dream = dynamic_cast<DreamWorld*>(&overworld)) dream->gotoOverworld();
             return;

@@ -89,12 +89,7 @@ class IdleKeys : public ::testing::Test {
         return view && view->view && view->view->spritesheet ? view->view->spritesheet->name : "";
     }
 
-    gardenrig::Garden garden{[] {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = kRoom;
-        return o;
-    }()};
+    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
     int hudShown = 0;
     std::shared_ptr<platform::DisplayObject> bubbleImage;

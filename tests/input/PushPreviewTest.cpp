@@ -45,11 +45,8 @@ const char* kWall = "Ash\nbald buttons\n1\n#####\n#'''#\n#Q1##\n#'''#\n#####\n";
 class PushPlay : public ::testing::Test {
   protected:
     void start(const char* room) {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = room;
         // The garden starts every service afresh, so the real modes go in after it.
-        garden = std::make_unique<gardenrig::Garden>(o);
+        garden = std::make_unique<gardenrig::Garden>(gardenrig::oneRoom(room));
         RouteHooks::install();
         InputModes::install();
         Touch::init(garden->app().stagePtr(), true, false);

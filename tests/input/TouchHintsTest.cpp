@@ -53,12 +53,7 @@ class TouchBubble : public ::testing::Test {
         garden.app().stage().touch(TouchEvent::TOUCH_END, 0, p.x, p.y);
     }
 
-    gardenrig::Garden garden{[] {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = kRoom;
-        return o;
-    }()};
+    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
     std::vector<bool> closed;
     std::shared_ptr<platform::DisplayObject> image;

@@ -181,12 +181,7 @@ class TouchPlay : public ::testing::Test {
     }
     std::pair<int32_t, int32_t> player() const { return {world->player->x, world->player->y}; }
 
-    gardenrig::Garden garden{[] {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = kRoom;
-        return o;
-    }()};
+    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
 };
 

@@ -91,6 +91,14 @@ struct Options {
     std::optional<int> onlyLevel;
 };
 
+// A garden of one room, given as its level text, placed at (0, 0) and nothing else around it.
+inline Options oneRoom(const std::string& levelText) {
+    Options o;
+    o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
+    o.levels = levelText;
+    return o;
+}
+
 class Garden {
   public:
     explicit Garden(Options options = {}) : options_(std::move(options)) {
