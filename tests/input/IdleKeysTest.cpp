@@ -13,8 +13,6 @@
 #include "devices/Touch.h"
 #include "entities/Animation.h"
 #include "entities/SpritesheetAnimator.h"
-#include "input/InputModes.h"
-#include "input/RouteHooks.h"
 #include "menus/Menu.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
@@ -47,16 +45,11 @@ const char* kRoom = "Ash\nbald buttons\n1\n"
 class IdleKeys : public ::testing::Test {
   protected:
     void SetUp() override {
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden.app().stagePtr(), true, false);
-        world = &garden.build();
         // The bubbles of the settings menu and the arrow keys' picture.
         Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
         for (const char* sheet : {"SmallBubble", "MediumBubble", "LargeBubble", "Arrows"})
             Spritesheets::load(sheet);
-        garden.app().stage().addChild(garden.world);
-        garden.frames(60);
+        world = &garden.buildOnStage(60);
         ASSERT_EQ(world->inputMode, world->awaitingInput);
         ASSERT_EQ(at(), std::make_pair(3, 2));
         GardenHooks::showHud = [this](double) { ++hudShown; };

@@ -8,10 +8,8 @@
 
 #include "devices/Touch.h"
 #include "input/AwaitingInput.h"
-#include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
-#include "input/RouteHooks.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "render/SpritesheetView.h"
@@ -47,12 +45,7 @@ class PushPlay : public ::testing::Test {
     void start(const char* room) {
         // The garden starts every service afresh, so the real modes go in after it.
         garden = std::make_unique<gardenrig::Garden>(gardenrig::oneRoom(room));
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden->app().stagePtr(), true, false);
-        world = &garden->build();
-        garden->app().stage().addChild(garden->world);
-        garden->frames(120);
+        world = &garden->buildOnStage();
         ASSERT_EQ(world->inputMode, world->awaitingInput);
         push = world->previewingPush.get();
         ASSERT_NE(push, nullptr);

@@ -6,10 +6,8 @@
 
 #include "devices/Touch.h"
 #include "input/AwaitingInput.h"
-#include "input/InputModes.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
-#include "input/RouteHooks.h"
 #include "platform/Application.h"
 #include "platform/MouseEvent.h"
 #include "platform/Sprite.h"
@@ -151,14 +149,7 @@ const char* kRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#
 class TouchPlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden.app().stagePtr(), true, false);
-        world = &garden.build();
-        // On the stage, the world makes its idle mode current.
-        garden.app().stage().addChild(garden.world);
-        // The camera frames the room once the world has run.
-        garden.frames(120);
+        world = &garden.buildOnStage();
         ASSERT_EQ(world->inputMode, world->awaitingInput);
     }
     void TearDown() override { Touch::reset(); }

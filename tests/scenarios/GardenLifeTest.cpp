@@ -14,8 +14,6 @@
 #include "entities/Animator.h"
 #include "entities/Dizedur.h"
 #include "entities/SpritesheetAnimator.h"
-#include "input/InputModes.h"
-#include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
@@ -46,12 +44,7 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 class Life : public ::testing::Test {
   protected:
     // The garden on the stage with its input modes, so keys reach its idle mode as in the game.
-    void SetUp() override {
-        RouteHooks::install();
-        InputModes::install();
-        garden.build();
-        garden.app().stage().addChild(garden.world);
-    }
+    void SetUp() override { garden.buildOnStage(0); }
 
     Overworld& world() { return *garden.world; }
     Level& firstRoom() { return *garden.world->levels[0]; }

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "entities/Entity.h"
-#include "input/InputModes.h"
-#include "input/RouteHooks.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "platform/Error.h"
-#include "platform/Stage.h"
 #include "render/Atlases.h"
 #include "support/GardenRig.h"
 #include "support/StubSheets.h"
@@ -70,15 +67,12 @@ TEST(Intro, NewGameWalksInThroughTheGateWhichClosesThenTheTitleShowsOnce) {
 TEST(Intro, NoKeyActsDuringTheWalkInAndEscapeThenOnlySendsTheTitleAway) {
     gardenrig::Garden garden;
     TitleCount title;
-    RouteHooks::install();
-    InputModes::install();
-    Overworld& world = garden.build();
     Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
     Spritesheets::load("Arrows");
     std::vector<std::string> pictures;
     GardenHooks::showBubbleImage = [&](Overworld&, const std::shared_ptr<platform::DisplayObject>&, double,
                                        double) { pictures.push_back("picture"); };
-    garden.app().stage().addChild(garden.world);
+    Overworld& world = garden.buildOnStage(0);
     world.intro();
     garden.frames(10);
     ASSERT_EQ(world.inputMode, nullptr) << "the walk in takes no input";

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "input/AwaitingInput.h"
+#include "input/InputModes.h"
+#include "input/RouteHooks.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "model/EntityType.h"
@@ -149,6 +152,19 @@ class Garden {
             world = Overworld::create();
         }
         Main::overworld = world;
+        return *world;
+    }
+
+    // The garden built with its real input modes and the development platform's touch hub (touch 0
+    // and the mouse), on the stage, where its idle mode becomes current, after it has run a while
+    // (the camera frames the player meanwhile).
+    Overworld& buildOnStage(int framesToRun = 120) {
+        RouteHooks::install();
+        InputModes::install();
+        Touch::init(app_->stagePtr(), true, false);
+        build();
+        app_->stage().addChild(world);
+        frames(framesToRun);
         return *world;
     }
 
