@@ -160,8 +160,11 @@ void Level::unhug() {
     if (animation.rfind("hug", 0) == 0 && d) {
         const int32_t bx = *d == Direction::Up ? 0 : -DirectionTools::toX(*d);
         const int32_t by = *d == Direction::Up ? 0 : -DirectionTools::toY(*d);
+        // The player's own queue runs the step back, so it holds the player by a plain pointer: a
+        // copy of the shared one would keep the player alive through its own queue.
+        Entity* holder = player.get();
         player->play("unhug_" + word)
-            ->call([player, bx, by] { player->move(bx, by); })
+            ->call([holder, bx, by] { holder->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
         playAudio("unhug");

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,11 +30,14 @@ class IdleKeysPlay : public e2e::TempHomeTest {
 
     // The player's tile in the first room, as last saved (it is saved each time the player rests).
     std::pair<int, int> saved() const {
-        static const std::regex player(R"re("1":\{"type":"player","x":(\d+),"y":(\d+)\})re");
-        std::smatch m;
         const std::string text = progress();
-        if (!std::regex_search(text, m, player)) return {-1, -1};
-        return {std::stoi(m[1]), std::stoi(m[2])};
+        const std::string player = R"("1":{"type":"player","x":)", y = R"(,"y":)";
+        const auto at = text.find(player);
+        if (at == std::string::npos) return {-1, -1};
+        const auto x = at + player.size();
+        const auto atY = text.find(y, x);
+        if (atY == std::string::npos) return {-1, -1};
+        return {std::stoi(text.substr(x)), std::stoi(text.substr(atY + y.size()))};
     }
 
     // A screenshot of the game into the build's e2e folder, for a person to look at as well.
