@@ -256,18 +256,24 @@ void PreviewingWalk::createArrow(int32_t x, int32_t y, const std::string& animat
     activePaths.push_back(e);
 }
 
+PreviewingWalk::~PreviewingWalk() {
+    for (auto& e : activePaths)
+        stopFade(*e, true);
+}
+
 void PreviewingWalk::clear() {
     while (!activePaths.empty()) {
         auto e = activePaths.back();
         activePaths.pop_back();
+        // A fade still running ends here; its completion clears what is left.
+        stopFade(*e);
         overworld.entities->remove(e);
         pool.push_back(e);
     }
 }
 
-void PreviewingWalk::fade(double) {
-    // The trail goes at once: a finished gesture leaves nothing behind in the world.
-    clear();
+void PreviewingWalk::fade(double delay) {
+    fadeOut(activePaths, delay, [this] { clear(); });
 }
 
 } // namespace input

@@ -4,6 +4,7 @@
 
 #include "audio/Audio.h"
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -145,9 +146,10 @@ void Level::hugStart() {
 void Level::testUnhug() {
     const std::string animation = get_player()->get_animation();
     const auto d = DirectionTools::fromString(animation.substr(animation.rfind('_') + 1));
-    const bool held = d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); });
-    // (Touches holding a hug come with the touch input modes.)
-    if (!held) unhug();
+    if (d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); })) return;
+    // A finger still down holds the hug too, unless it has already asked for something else.
+    const bool queued = overworld && !overworld->inputQueue.empty();
+    if (!Touch::get_latest() || queued) unhug();
 }
 
 void Level::unhug() {
@@ -158,8 +160,11 @@ void Level::unhug() {
     if (animation.rfind("hug", 0) == 0 && d) {
         const int32_t bx = *d == Direction::Up ? 0 : -DirectionTools::toX(*d);
         const int32_t by = *d == Direction::Up ? 0 : -DirectionTools::toY(*d);
+        // The player's own queue runs the step back, so it holds the player by a plain pointer: a
+        // copy of the shared one would keep the player alive through its own queue.
+        Entity* holder = player.get();
         player->play("unhug_" + word)
-            ->call([player, bx, by] { player->move(bx, by); })
+            ->call([holder, bx, by] { holder->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
         playAudio("unhug");

@@ -321,7 +321,10 @@ void Menu::onClick(platform::MouseEvent& event) {
 void Menu::onAndroidKeyUp(platform::KeyboardEvent& event) {
     auto keep = self();
     if (event.keyCode == 27) {
-        if (!submenu && enabled) __back();
+        // The back key is the innermost menu's: an outer menu lets it through to its submenu, whose
+        // listener comes after its own.
+        if (submenu) return;
+        if (enabled) __back();
         event.stopImmediatePropagation();
     } else if (event.keyCode == ANDROID_MENU_KEY) {
         if (!enabled || submenu || !overworld) return;

@@ -1,4 +1,4 @@
-// Filling the hook tables at start-up, and the garden's keyboard input.
+// Filling the hook tables at start-up, and the keys of the garden that no input mode takes.
 #include "shell/GameHooks.h"
 
 #include <memory>
@@ -17,7 +17,6 @@
 #include "hud/buttons/Reset.h"
 #include "hud/buttons/Skip.h"
 #include "hud/buttons/Undo.h"
-#include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
@@ -597,22 +596,6 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
         }
         return;
     }
-    if (keyCode == KEY_ESCAPE) {
-        // The settings open over the garden only; an open menu takes Escape itself (it goes back).
-        if (!world.menu && !world.dream) menus::Settings::openOver(world);
-        // In the dream, Escape wakes the player while the dream waits for input.
-        if (world.dream && !world.menu && world.idleModeCurrent() && world.inputMode)
-            if (auto* dream = dynamic_cast<DreamWorld*>(&world)) dream->gotoOverworld();
-        return;
-    }
-    // The idle input mode turns the key into the step, undo or reset; here the title only goes
-    // away. The opening walk (the title waiting at its end) and open menus take no input.
-    if (input::AwaitingInput::codeOf(keyCode, false) == 0 || world.menu || !world.titleScreen ||
-        world.state != PlayerState::Still)
-        return;
-    world.titleScreen = false;
-    world.closeBubble(false);
-    if (GardenHooks::showHud) GardenHooks::showHud(0.5);
 }
 
 void GameHooks::install() {

@@ -187,7 +187,7 @@ void Main::initMisc(std::function<void()> done) {
     // player changes; on the development platform the mouse is the finger.
     const bool touchDevice = !mobile && app.backend().supportsTouch();
     Touch::init(stage, platform == TargetPlatform::Dev, mobile, touchDevice);
-    if (platform == TargetPlatform::Dev || touchDevice) TouchScreenSwitch::install();
+    if (platform == TargetPlatform::Dev || touchDevice || mobile) TouchScreenSwitch::install();
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
     input::PreviewingPush::screenDPI = app.backend().screenDPI();

@@ -194,6 +194,30 @@ TEST_F(MenuTest, SubmenuOpensRoundTheSelectionAndCloses) {
     EXPECT_EQ(menu->get_state(), MenuState::Open);
 }
 
+// Android's back key goes back one menu at a time, from the innermost, and no listener after the
+// menus sees it.
+TEST_F(MenuTest, AndroidBackGoesBackFromTheInnermostMenu) {
+    Main::mobile = true;
+    Main::platform = TargetPlatform::Android;
+    auto menu = shown(std::make_shared<menus::Settings>());
+    menu->__select(0);
+    menu->__click();
+    auto audio = menu->submenu;
+    ASSERT_NE(audio, nullptr);
+    step(0.5);
+    int passed = 0;
+    stage().addEventListener(platform::KeyboardEvent::KEY_UP, [&](platform::Event&) { ++passed; });
+    sounds.clear();
+    release(27);
+    EXPECT_EQ(menu->submenu, nullptr) << "the submenu went back to its parent";
+    EXPECT_EQ(sounds, std::vector<std::string>{"ui_back"});
+    EXPECT_EQ(menu->get_state(), MenuState::Open);
+    step(0.5);
+    release(27);
+    EXPECT_NE(menu->get_state(), MenuState::Open) << "the settings went back";
+    EXPECT_EQ(passed, 0);
+}
+
 TEST_F(MenuTest, SubmenuFanFollowsTheChosenIndex) {
     auto parent = std::make_shared<Plain>(1, false);
     struct Fan : Submenu {

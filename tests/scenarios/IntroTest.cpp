@@ -1,15 +1,19 @@
 // The opening of the shipped garden: a new game walks the player in through level 0's gate, which
 // closes behind with its sound, and then shows the title once; a game already played only shows it.
+// No key reaches the garden during the walk in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "entities/Entity.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "platform/Error.h"
+#include "render/Atlases.h"
 #include "support/GardenRig.h"
 #include "support/StubSheets.h"
 
@@ -58,6 +62,37 @@ TEST(Intro, NewGameWalksInThroughTheGateWhichClosesThenTheTitleShowsOnce) {
     // Shown already: a second call changes nothing.
     world.showTitleScreen();
     EXPECT_EQ(title.shown, 1);
+}
+
+TEST(Intro, NoKeyActsDuringTheWalkInAndEscapeThenOnlySendsTheTitleAway) {
+    gardenrig::Garden garden;
+    TitleCount title;
+    Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
+    Spritesheets::load("Arrows");
+    std::vector<std::string> pictures;
+    GardenHooks::showBubbleImage = [&](Overworld&, const std::shared_ptr<platform::DisplayObject>&, double,
+                                       double) { pictures.push_back("picture"); };
+    Overworld& world = garden.buildOnStage(0);
+    world.intro();
+    garden.frames(10);
+    ASSERT_EQ(world.inputMode, nullptr) << "the walk in takes no input";
+    for (int key : {27, 37, 90}) {
+        garden.keyDown(key);
+        garden.frame();
+        garden.keyUp(key);
+    }
+    EXPECT_EQ(world.menu, nullptr) << "Escape opened the settings during the walk in";
+    EXPECT_TRUE(world.inputQueue.empty());
+    ASSERT_TRUE(garden.settle());
+    ASSERT_TRUE(world.titleScreen);
+    ASSERT_EQ(world.inputMode, world.awaitingInput);
+    // On the title of a new game Escape sends the title away and shows the arrow keys, nothing more.
+    pictures.clear();
+    garden.keyDown(27);
+    garden.keyUp(27);
+    EXPECT_FALSE(world.titleScreen);
+    EXPECT_EQ(world.menu, nullptr);
+    EXPECT_EQ(pictures.size(), 1u) << "the arrow keys' picture";
 }
 
 TEST(Intro, GameAlreadyPlayedOnlyShowsTheTitle) {
