@@ -24,7 +24,8 @@ namespace {
 
 constexpr int ESCAPE = 27, ENTER = 13;
 
-// A windowed game on the headless stage, through the new game's walk in, with the title waiting.
+// A windowed game on the headless stage, through the new game's walk in, with the title sent away
+// (Enter: on a new game's title Escape only sends it away, as Enter does).
 std::shared_ptr<Overworld> startWindowed(shelltest::ShellRig& rig) {
     std::filesystem::create_directories(rig.storage());
     std::ofstream(rig.storage() / "config.json") << R"({"fullscreen": false})";
@@ -35,7 +36,10 @@ std::shared_ptr<Overworld> startWindowed(shelltest::ShellRig& rig) {
     const auto garden = Main::overworld;
     if (!garden || !rig.frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }))
         return nullptr;
-    return garden;
+    rig.app->stage().keyDown(ENTER);
+    rig.app->stage().keyUp(ENTER);
+    rig.frame();
+    return garden->titleScreen ? nullptr : garden;
 }
 
 void press(shelltest::ShellRig& rig, int keyCode) {
