@@ -170,6 +170,9 @@ class Overworld : public platform::Sprite, public World {
     virtual void playFloorSound();
     // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
     void movePlayerTo(Level* level);
+    // Puts the player where `other` stands (a player of another world), in the level there, still
+    // asleep when `other` sits or sleeps, and frames it at once.
+    void takePlaceOf(const Entity& other);
     // A step whose move callback was lost (nothing left that could end it) still ends: after a
     // second with nothing pending, the level's end of move runs, so input never stays dead.
     void checkLostMove();

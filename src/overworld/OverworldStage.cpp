@@ -146,6 +146,10 @@ void Overworld::intro() {
         ->idle(a)
         ->idle(c)
         ->call([this] {
+            // The night's walk ends below the gate, outside the first room: the player belongs to
+            // the ground there, so the camera frames the player and not the room behind the gate.
+            Level& here = getLevelAt(player->x, player->y);
+            movePlayerTo(&here == fakeLevel.get() ? nullptr : &here);
             lastPlayerX = player->x;
             lastPlayerY = player->y;
             firstMove = true;

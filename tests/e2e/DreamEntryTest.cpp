@@ -88,7 +88,9 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     pause(4);
     const auto dream = picture(shots / "dream.png");
     EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the dream's sky does not fill the screen";
-    EXPECT_NE(testsupport::readFile(saved).find("\"sitDirection\": \"right\""), std::string::npos);
+    // The walk to the bench was on the ground below the first room: no room was saved with the
+    // player in it.
+    EXPECT_FALSE(this->saved("\"type\":\"player\"")) << progress();
 
     key("Escape", 3);
     const auto garden = picture(shots / "woken.png");
@@ -184,8 +186,8 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     EXPECT_GT(shareOf(picture(shots / "dream-again.png"), DREAM_SKY), 0.3) << "not back in the dream";
     EXPECT_EQ(savedInDream(), 3) << "sleeping again lost the dream's snowman";
 
-    // Quit in the dream and start again: the player sits on the bench under the title, and the
-    // next press leads into the dream with its snowman.
+    // Quit in the dream and start again: the night begins with its walk in through the gate, and
+    // the bench leads into the dream with its snowman.
     game->terminate();
     auto status = game->wait(20);
     ASSERT_TRUE(status);
@@ -197,7 +199,8 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game->output();
     window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window after the restart";
-    pause(2);
+    pause(8);
+    keys("RDR", 2);
     keys("R", 6);
     EXPECT_GT(shareOf(picture(shots / "dream-restarted.png"), DREAM_SKY), 0.3) << "not in the dream";
     EXPECT_EQ(savedInDream(), 3) << "the restart lost the dream's snowman";

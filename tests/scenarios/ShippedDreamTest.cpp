@@ -88,7 +88,9 @@ class ShippedDream : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult walkTo(int32_t x, int32_t y) { return gardenrig::walkRoute(garden, x, y); }
+    ::testing::AssertionResult walkTo(int32_t x, int32_t y) {
+        return gardenrig::walkRoute(garden, x, y, [this](int code) { tap(code); });
+    }
 
     // Walks the dream by a search of the tiles nothing stands on, around balls and snowmen, and
     // never down into the arch (the dream refuses that step).
@@ -172,17 +174,36 @@ class ShippedDream : public ::testing::Test {
         garden.app().stage().addChildAt(garden.world, 0);
     }
 
+    // A key pressed and let go, as the player's keyboard sends it to the world's input mode; a
+    // world made before the game's hooks were in has none, and gets the key as that mode hands it on.
+    void tap(int code) {
+        if (!garden.world->inputMode) {
+            garden.press(code);
+            return;
+        }
+        garden.keyDown(code);
+        garden.frame();
+        garden.keyUp(code);
+    }
+
+    // Over to the bench by the gate, sat down on it and asleep: into the dream.
+    ::testing::AssertionResult sleepOnTheBench() {
+        if (auto r = walkTo(BENCH_X - 1, BENCH_Y); !r) return r;
+        tap(RIGHT);
+        if (auto r = garden.settle(); !r) return r;
+        if (garden.world->player->x != BENCH_X)
+            return ::testing::AssertionFailure() << "not on the bench but on " << garden.tile();
+        return nodOff();
+    }
+
     // From a seat on the bench, a press the way the sitter faces: asleep, and into the dream.
     ::testing::AssertionResult nodOff() {
-        garden.keyDown(RIGHT);
-        garden.frame();
-        garden.keyUp(RIGHT);
+        tap(RIGHT);
         auto r = garden.stepUntil(
             "asleep in the dream", [&] { return Main::activeWorld == Main::dreamWorld; }, 900);
         if (!r) return r;
         garden.world = Main::dreamWorld;
-        garden.frames(2);
-        return ::testing::AssertionSuccess();
+        return garden.settle();
     }
 
     gardenrig::Garden garden;
@@ -232,17 +253,8 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndStandsThroughWakingS
     }
 
     // To the bench and asleep on it: sitting down, then pressing on the way the sitter faces.
-    ASSERT_TRUE(walkTo(BENCH_X - 1, BENCH_Y));
-    garden.press(RIGHT);
-    ASSERT_TRUE(garden.settle());
-    ASSERT_EQ(garden.world->player->x, BENCH_X) << "sat on the bench";
-    const std::shared_ptr<Overworld> night = garden.world;
-    garden.press(RIGHT);
-    ASSERT_TRUE(garden.stepUntil(
-        "asleep in the dream", [&] { return Main::activeWorld == Main::dreamWorld; }, 900));
+    ASSERT_TRUE(sleepOnTheBench());
     const auto dream = Main::dreamWorld;
-    garden.world = dream;
-    ASSERT_TRUE(garden.settle());
 
     // The rooms of the first night meet in two clusters, where their snowmen stand: their copies
     // wait there as large balls.
@@ -286,18 +298,22 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndStandsThroughWakingS
     EXPECT_EQ(file["canDream"], true);
     EXPECT_EQ(savedInDream(), 3) << "waking keeps the dream's snowman";
 
-    // Nodding off again on the bench: the snowman stands where it was built.
+    // Still asleep on the bench: a press wakes the player up to sitting, and the next nods off
+    // again, into the dream, where the snowman stands where it was built.
+    EXPECT_EQ(awake.player->get_animation(), "snoozing_right");
+    tap(RIGHT);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(awake.player->get_animation(), "sitting_right");
     ASSERT_TRUE(nodOff());
     EXPECT_EQ(snowmenInDream(), 1) << "the snowman stands in the dream slept in again";
     EXPECT_EQ(savedInDream(), 3);
 
-    // Quitting in the dream and starting again: the player sits on the bench, and the dream it
-    // leads into still holds the snowman.
+    // Quitting in the dream and starting again: the night begins with its walk in through the gate,
+    // and the bench leads into the dream with the snowman still there.
     restart();
+    garden.world->intro();
     ASSERT_TRUE(garden.settle());
-    ASSERT_EQ(std::make_pair(garden.world->player->x, garden.world->player->y),
-              std::make_pair(BENCH_X, BENCH_Y));
-    ASSERT_TRUE(nodOff());
+    ASSERT_TRUE(sleepOnTheBench());
     EXPECT_EQ(snowmenInDream(), 1) << "the snowman stands in the dream after a restart";
     EXPECT_EQ(savedInDream(), 3);
 }
