@@ -162,7 +162,7 @@ void DreamWorld::updateHUD() {
     const std::string animation = player ? player->get_animation() : "";
     if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    } else if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence())) {
+    } else if (Progress::shouldDisplayHUD()) {
         if (GardenHooks::showHud) GardenHooks::showHud(0.5);
     }
 }

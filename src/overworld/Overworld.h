@@ -241,6 +241,8 @@ class Overworld : public platform::Sprite, public World {
     platform::Point bubblePoint();
 
     virtual void onAddedToStage(platform::Event& event);
+    // Shows the HUD at once when the progress allows it and the player is not seated, else hides it.
+    void showOrHideHUD();
     // Back from the dream (and on every return to the stage): the player where it fell asleep in the
     // dream, the drone at its waking volume, at night every entrance of the ground open.
     virtual void checkDreamChanges();

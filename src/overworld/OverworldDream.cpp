@@ -65,7 +65,6 @@ void Overworld::checkDreamChanges() {
         e->still("open");
     }
 
-    if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence()) && Main::touchscreen &&
-        activeLevel && GardenHooks::showUndo)
+    if (Progress::shouldDisplayHUD() && Main::touchscreen && activeLevel && GardenHooks::showUndo)
         GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted());
 }

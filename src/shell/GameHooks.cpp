@@ -613,7 +613,7 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
         return;
     world.titleScreen = false;
     world.closeBubble(false);
-    if (GardenHooks::showHud) GardenHooks::showHud(0.5);
+    if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
 }
 
 void GameHooks::install() {
