@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/ReadFile.h"
@@ -31,21 +32,7 @@ class DreamEntry : public e2e::TempHomeTest {
     DreamEntry() : TempHomeTest("dream", R"({"fullscreen": false})", R"({"canDream": true})") {}
 };
 
-// The share of the picture's pixels within a few levels of the colour in every channel.
-double shareOf(const platform::BitmapData& picture, uint32_t rgb) {
-    long near = 0, all = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4) {
-            const uint32_t p = picture.getPixel(x, y);
-            bool close = true;
-            for (int shift : {0, 8, 16})
-                close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                          static_cast<int>((rgb >> shift) & 0xFF)) <= 12;
-            near += close;
-            ++all;
-        }
-    return all ? static_cast<double>(near) / all : 0;
-}
+using e2e::shareOf;
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -7,9 +7,7 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/FinishedGarden.h"
@@ -28,22 +27,7 @@ namespace {
 
 constexpr uint32_t LIGHT = 0xF0F0E7, DREAM_SKY = 0x423F50;
 
-// The share of the pixels in a rectangle of the picture within a few levels of the colour in every
-// channel.
-double shareOf(const platform::BitmapData& picture, uint32_t rgb, int left, int top, int right, int bottom) {
-    long near = 0, all = 0;
-    for (int y = top; y < std::min(bottom, picture.height()); y += 2)
-        for (int x = left; x < std::min(right, picture.width()); x += 2) {
-            const uint32_t p = picture.getPixel(x, y);
-            bool close = true;
-            for (int shift : {0, 8, 16})
-                close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                          static_cast<int>((rgb >> shift) & 0xFF)) <= 16;
-            near += close;
-            ++all;
-        }
-    return all ? static_cast<double>(near) / all : 0;
-}
+using e2e::shareOf;
 
 // The share of light pixels in a strip of the HUD's panel right of its texts (the HUD at scale 1,
 // its panel from (16, 16), 160 by 112): the panel lies over whatever is behind it at 0.8 alpha.
@@ -108,17 +92,15 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTh
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     std::this_thread::sleep_for(std::chrono::seconds(4));
     const auto dream = picture(shots / "ending-stopped.png");
-    EXPECT_GT(shareOf(dream, DREAM_SKY, 0, 0, dream.width(), dream.height()), 0.5)
-        << "the ending did not lead into the dream";
+    EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the ending did not lead into the dream";
     EXPECT_LT(hudPanel(dream), 0.1) << "the HUD shows in the dream";
 
     // Escape wakes the player in the garden, with the HUD back in the top left corner.
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const auto garden = picture(shots / "ending-woken.png");
-    EXPECT_LT(shareOf(garden, DREAM_SKY, 0, 0, garden.width(), garden.height()), 0.05)
-        << "still in the dream";
-    EXPECT_LT(shareOf(garden, LIGHT, 0, 0, garden.width(), garden.height()), 0.5) << "still under the light";
+    EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream";
+    EXPECT_LT(shareOf(garden, LIGHT), 0.5) << "still under the light";
     EXPECT_GT(hudPanel(garden), 0.9) << "no HUD in the garden after the ending";
 
     game.terminate();
