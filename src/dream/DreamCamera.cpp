@@ -31,6 +31,19 @@ constexpr double FRAMING_HEIGHT = 20;
 constexpr double PLAYER_SHARE = 0.25;
 // The camera covers this share of the way to its target every sixtieth of a second.
 constexpr double FOLLOW = 0.01;
+// Tiles on every side of the player that stay on screen: where a step goes and a push lands.
+constexpr double REACH = 2;
+
+// Moves a centre the least that puts [low, high) inside the view [viewLow, viewHigh), or centres
+// it there when it is wider than the view.
+void fit(double& centre, double viewLow, double viewHigh, double low, double high) {
+    if (high - low > viewHigh - viewLow)
+        centre += (low + high - viewLow - viewHigh) / 2;
+    else if (low < viewLow)
+        centre -= viewLow - low;
+    else if (high > viewHigh)
+        centre += high - viewHigh;
+}
 
 } // namespace
 
@@ -117,6 +130,7 @@ void DreamWorld::updateCameraTarget(bool immediately) {
         camera->width = cameraTargetWidth;
         camera->height = cameraTargetHeight;
         platform::Tween::stop(camera);
+        keepSurroundingsInView();
         return;
     }
     if (cameraTargetWidth != oldW || cameraTargetHeight != oldH)
@@ -128,6 +142,9 @@ void DreamWorld::updateCameraTarget(bool immediately) {
         camera->x += (cameraTargetX - camera->x) * FOLLOW;
         camera->y += (cameraTargetY - camera->y) * FOLLOW;
     }
+    // The slow easing and a close framing that leans towards a stack could leave the player at the
+    // screen's edge, or past it.
+    keepSurroundingsInView();
 
     // Walking far enough off one edge of the dream brings the player in from the other. A dream that
     // includes no level has no edges to wrap at.
@@ -156,13 +173,20 @@ void DreamWorld::updateCameraTarget(bool immediately) {
     }
 }
 
+void DreamWorld::keepSurroundingsInView() {
+    const platform::Rectangle view =
+        camera->toTileRectangle(platform::Rectangle(0, 0, camera->screenWidth, camera->screenHeight));
+    fit(camera->x, view.left(), view.right(), player->x - REACH, player->x + 1 + REACH);
+    fit(camera->y, view.top(), view.bottom(), player->y - REACH, player->y + 1 + REACH);
+}
+
 void DreamWorld::updateHUD() {
     Overworld::updateHUD();
     if (!Main::touchscreen) return;
     const std::string animation = player ? player->get_animation() : "";
     if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    } else if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence())) {
+    } else if (Progress::shouldDisplayHUD()) {
         if (GardenHooks::showHud) GardenHooks::showHud(0.5);
     }
 }

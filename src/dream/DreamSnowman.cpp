@@ -133,9 +133,14 @@ void DreamWorld::rebuildWorlds() {
     if (Main::activeWorld.get() != this || !parent()) return;
     // The same building of worlds as every other change between the gardens and the dream.
     if (!Progress::buildWorlds) return;
+    const std::shared_ptr<Overworld> sleeper = Main::overworld;
     Progress::buildWorlds();
     const std::shared_ptr<DreamWorld> fresh = Main::dreamWorld;
     if (!fresh || fresh.get() == this) return;
+    // The new garden keeps the player asleep where it fell asleep, so waking finds it there and
+    // not back at the first room.
+    if (sleeper && sleeper->player && Main::overworld && Main::overworld != sleeper)
+        Main::overworld->takePlaceOf(*sleeper->player);
     // This world may be held only by the display list and the statics just replaced.
     const auto keep = shared_from_this();
     Main::swapWorld(this, fresh, fresh, Main::WorldPlace::Back);

@@ -170,6 +170,9 @@ class Overworld : public platform::Sprite, public World {
     virtual void playFloorSound();
     // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
     void movePlayerTo(Level* level);
+    // Puts the player where `other` stands (a player of another world), in the level there, still
+    // asleep when `other` sits or sleeps, and frames it at once.
+    void takePlaceOf(const Entity& other);
     // A step whose move callback was lost (nothing left that could end it) still ends: after a
     // second with nothing pending, the level's end of move runs, so input never stays dead.
     void checkLostMove();
@@ -242,6 +245,8 @@ class Overworld : public platform::Sprite, public World {
     double bubbleOffset();
 
     virtual void onAddedToStage(platform::Event& event);
+    // Shows the HUD at once when the progress allows it and the player is not seated, else hides it.
+    void showOrHideHUD();
     // Back from the dream (and on every return to the stage): the player where it fell asleep in the
     // dream, the drone at its waking volume, at night every entrance of the ground open.
     virtual void checkDreamChanges();

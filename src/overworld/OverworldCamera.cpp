@@ -228,9 +228,8 @@ void Overworld::updateCameraTarget(bool force) {
     if (t.delayed) tween->delay(3);
     if (t.duration > 5 || t.sitting) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    } else if (!Main::trailer) {
-        if ((Main::mobile || !Progress::hasDisplayedCompetence()) && GardenHooks::showHud)
-            GardenHooks::showHud(0.5);
+    } else if (Progress::shouldDisplayHUD()) {
+        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
         if (Main::touchscreen && activeLevel && GardenHooks::showUndo)
             GardenHooks::showUndo(!t.levelCompleted);
     }

@@ -24,31 +24,33 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 } // namespace
 
+void Overworld::takePlaceOf(const Entity& other) {
+    if (player->parent) player->parent->remove(player);
+    player->set_x(other.x);
+    player->set_y(other.y);
+    const std::string animation = other.get_animation();
+    if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
+        player->idle("snoozing_" + DirectionTools::toString(DirectionTools::fromAnimation(animation)));
+    Level& level = getLevelByBounds(player->x, player->y);
+    activeLevel = &level;
+    level.entities->add(player);
+    if (&level == fakeLevel.get()) {
+        activeLevel = nullptr;
+    } else {
+        level.history->clear();
+        level.checkIfReentering();
+        level.saveReset();
+    }
+    updateCameraTarget(true);
+}
+
 void Overworld::checkDreamChanges() {
     state = PlayerState::Still;
 
     // Asleep on a dream bench: the garden wakes the player on the dream player's tile, still
     // asleep when the dream player was seated or asleep.
     auto dreamer = GardenHooks::takeDreamPosition ? GardenHooks::takeDreamPosition() : nullptr;
-    if (dreamer && player) {
-        if (player->parent) player->parent->remove(player);
-        player->set_x(dreamer->x);
-        player->set_y(dreamer->y);
-        const std::string animation = dreamer->get_animation();
-        if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
-            player->idle("snoozing_" + DirectionTools::toString(DirectionTools::fromAnimation(animation)));
-        Level& level = getLevelByBounds(player->x, player->y);
-        activeLevel = &level;
-        level.entities->add(player);
-        if (&level == fakeLevel.get()) {
-            activeLevel = nullptr;
-        } else {
-            level.history->clear();
-            level.checkIfReentering();
-            level.saveReset();
-        }
-        updateCameraTarget(true);
-    }
+    if (dreamer && player) takePlaceOf(*dreamer);
 
     Audio::music.get("drone_dreamworld").fadeTo(Audio::config.dreamworldDroneWakingVolume);
 
@@ -63,7 +65,6 @@ void Overworld::checkDreamChanges() {
         e->still("open");
     }
 
-    if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence()) && Main::touchscreen &&
-        activeLevel && GardenHooks::showUndo)
+    if (Progress::shouldDisplayHUD() && Main::touchscreen && activeLevel && GardenHooks::showUndo)
         GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted());
 }

@@ -205,8 +205,7 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
         else
             Progress::beginDreaming();
         Main::swapWorld(&old, Main::overworld, Main::overworld, Main::WorldPlace::Back);
-        const bool hudShown = !Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence());
-        if (hudShown && GardenHooks::showHud) GardenHooks::showHud(0);
+        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0);
     }));
 }
 

@@ -64,6 +64,7 @@ void Overworld::onAddedToStage(platform::Event&) {
     onResize(resize);
     set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
     checkDreamChanges();
+    if (!dream) showOrHideHUD();
     if (doIntroWhenAdded) {
         doIntroWhenAdded = false;
         intro();
@@ -81,6 +82,18 @@ void Overworld::onAddedToStage(platform::Event&) {
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
         GardenHooks::showUndo(false);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
+}
+
+void Overworld::showOrHideHUD() {
+    // The garden arrives after a change of world (start, waking, the editor, the other garden)
+    // under a fade: the HUD is set at once as the progress allows it, hidden from a sleeper.
+    const std::string animation = player ? player->get_animation() : "";
+    const bool seated = animation.rfind("sit", 0) == 0 || animation.rfind("snooz", 0) == 0;
+    if (Progress::shouldDisplayHUD() && !seated) {
+        if (GardenHooks::showHud) GardenHooks::showHud(0);
+    } else if (GardenHooks::hideHud) {
+        GardenHooks::hideHud(0);
+    }
 }
 
 void Overworld::onRemovedFromStage(platform::Event&) {
@@ -146,6 +159,10 @@ void Overworld::intro() {
         ->idle(a)
         ->idle(c)
         ->call([this] {
+            // The night's walk ends below the gate, outside the first room: the player belongs to
+            // the ground there, so the camera frames the player and not the room behind the gate.
+            Level& here = getLevelAt(player->x, player->y);
+            movePlayerTo(&here == fakeLevel.get() ? nullptr : &here);
             lastPlayerX = player->x;
             lastPlayerY = player->y;
             firstMove = true;
