@@ -9,6 +9,7 @@
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
+#include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
@@ -19,6 +20,7 @@
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "shell/Main.h"
+#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 void Level::playerIdle(const std::string& word) {
@@ -107,7 +109,10 @@ void Level::promptToSleep() {
 }
 
 void Level::promptToRate() {
-    // Only the phone platforms ask for a rating.
+    // The phone platforms only, not in Chinese, once a run, and never again once declined or rated.
+    if (Strings::language == "zh" || !Progress::shouldPromptToRate()) return;
+    Progress::showedRatingPrompt();
+    overworld->set_menu(std::make_shared<menus::AreYouEnjoyingYourself>());
 }
 
 void Level::onSnooze() {
