@@ -718,6 +718,8 @@ void Progress::clear() {
     world->activeLevel->entities->add(player);
     world->activeLevel->saveReset();
     world->initCamera();
+    // The player walks in through the gate again and the title shows, as in a new game.
+    world->intro();
     world->updateHUD();
     // Cleared while dreaming: the garden takes the dream's place on the stage.
     const auto& active = Main::activeWorld;
