@@ -27,6 +27,7 @@
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 #include "render/camera/Camera.h"
+#include "shell/FPSCounter.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 
@@ -312,6 +313,7 @@ void Overworld::closeBubble(bool immediately) {
 // Frame step, input queue and mode switching
 
 void Overworld::tick() {
+    if (Main::fps) Main::fps->update(col);
     if (Main::focused) {
         updateBackgroundMusic();
         updateOverlayMusic();

@@ -10,6 +10,7 @@
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "shell/FPSCounter.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -197,6 +198,21 @@ TEST(GardenWorld, TheFirstFourWorldsTakeTheFourColoursThenMagenta) {
         got.push_back(Overworld(false).col);
     EXPECT_EQ(
         got, (std::vector<uint32_t>{0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF00FF, 0xFFFF00FF}));
+}
+
+// The garden's frame feeds the frame-rate display, when there is one, in the world's own colour.
+TEST(GardenWorld, EachFrameUpdatesTheFrameRateDisplay) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"));
+    Overworld& world = garden.build();
+    Main::fps = std::make_shared<FPSCounter>();
+    // The first sample comes at a clock reading of 0: nothing is summed yet, and nothing divides by it.
+    world.tick();
+    EXPECT_EQ(Main::fps->fps, 0);
+    garden.frames(40);
+    EXPECT_EQ(Main::fps->fps, 60);
+    const auto& bars = *Main::fps->bitmapData();
+    const int newest = (Main::fps->frameIndex + FPSCounter::FRAMES - 1) % FPSCounter::FRAMES;
+    EXPECT_EQ(bars.getPixel32(2 * newest, 24), world.col);
 }
 
 class GardenInput : public ::testing::Test {
