@@ -92,9 +92,6 @@ class GardenHooks {
     static inline std::function<void(double alpha)> overlay;
     static inline std::function<void(const platform::Matrix& matrix)> gameTransform;
 
-    // The dream world's answer to "is everything complete" once the garden can dream.
-    static inline std::function<bool()> dreamAllCompleted;
-
     // The dream world's player when the dream asks the garden to wake on its tile (the player fell
     // asleep on a dream bench), else null; either way the request is used up.
     static inline std::function<std::shared_ptr<Entity>()> takeDreamPosition;
@@ -154,7 +151,6 @@ class GardenHooks {
         scaleBubble = nullptr;
         overlay = nullptr;
         gameTransform = nullptr;
-        dreamAllCompleted = nullptr;
         takeDreamPosition = nullptr;
         loadLevel = nullptr;
         saveLevel = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "dream/DreamWorld.h"
 #include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -441,8 +442,12 @@ bool Overworld::get_allCompleted() {
                 if (e->type == EntityType::dizedur) ++built;
             return built > 10;
         }
-        if (GardenHooks::dreamAllCompleted) return GardenHooks::dreamAllCompleted();
-        return false;
+        // At night the garden is complete when its dream is; a dream not yet entered this run first
+        // brings in what the garden gives it (its copies of the snowmen built here).
+        DreamWorld* night = Main::dreamWorld.get();
+        if (!night) return false;
+        if (night->tempEntities.empty()) night->checkDreamChanges();
+        return night->get_allCompleted();
     }
     if (dream) return false;
     for (const auto& level : levels)
