@@ -10,6 +10,7 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "menus/Bubble.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
@@ -20,6 +21,7 @@
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
+#include "shell/Scene.h"
 #include "storage/Progress.h"
 
 void Overworld::showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
@@ -86,7 +88,8 @@ void Overworld::onAddedToStage(platform::Event&) {
 void Overworld::onRemovedFromStage(platform::Event&) {
     removeEventListener(stageListener);
     stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
-    closeBubble(true);
+    // The thought bubble goes at once: no closing animation or sound carries into the next world.
+    if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble)) bubble->hide();
     // The snoozing music goes on across the change of world.
     const std::vector<std::shared_ptr<audio::AudioInstance>> playing(Audio::music.get().begin(),
                                                                      Audio::music.get().end());

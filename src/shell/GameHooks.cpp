@@ -149,8 +149,12 @@ void installBubble() {
         };
         return b;
     };
+    // The thought bubble keeps clear of the snowmen of the world it is shown in: the garden's while
+    // the garden is played, the dream's otherwise.
     BubbleServices::world = []() -> BubbleServices::World {
-        Overworld* w = Main::overworld.get();
+        const bool garden =
+            Main::overworld && Main::activeWorld.get() == static_cast<World*>(Main::overworld.get());
+        Overworld* w = garden ? Main::overworld.get() : Main::dreamWorld.get();
         if (!w) return {};
         Level* level = w->activeLevel ? w->activeLevel : w->fakeLevel.get();
         return {level ? level->entities.get() : nullptr, w->camera.get()};
