@@ -181,6 +181,6 @@ void DreamWorld::checkDreamChanges() {
     fakeLevel->saveReset();
 
     // 9, 10.
-    if (GardenHooks::showUndo) GardenHooks::showUndo(true);
+    if (GardenHooks::showUndo) GardenHooks::showUndo(true, std::nullopt);
     Audio::music.get("drone_dreamworld").fadeTo(1);
 }

@@ -85,7 +85,8 @@ class GardenHooks {
     // overlay, the game view's transform).
     static inline std::function<Bounds(Overworld& world)> nearbyPark;
     static inline std::function<void(Overworld& world)> longHugEnded;
-    static inline std::function<void(bool shown)> showUndo;
+    // Shows or hides the undo control over the seconds, or at once without them.
+    static inline std::function<void(bool shown, std::optional<double> seconds)> showUndo;
     static inline std::function<platform::Point(Menu& menu)> menuOrigin;
     static inline std::function<platform::Rectangle()> safeArea;
     static inline std::function<void(double offset)> scaleBubble;

@@ -232,7 +232,7 @@ void Overworld::updateCameraTarget(bool force) {
         if ((Main::mobile || !Progress::hasDisplayedCompetence()) && GardenHooks::showHud)
             GardenHooks::showHud(0.5);
         if (Main::touchscreen && activeLevel && GardenHooks::showUndo)
-            GardenHooks::showUndo(!t.levelCompleted);
+            GardenHooks::showUndo(!t.levelCompleted, 0.5);
     }
 }
 

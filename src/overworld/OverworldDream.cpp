@@ -65,5 +65,5 @@ void Overworld::checkDreamChanges() {
 
     if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence()) && Main::touchscreen &&
         activeLevel && GardenHooks::showUndo)
-        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted());
+        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
 }

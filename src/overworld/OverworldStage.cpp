@@ -81,7 +81,7 @@ void Overworld::onAddedToStage(platform::Event&) {
     }
     checkButterflyAchievement();
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
-        GardenHooks::showUndo(false);
+        GardenHooks::showUndo(false, std::nullopt);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
 }
 

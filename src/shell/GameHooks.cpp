@@ -284,13 +284,13 @@ void installHud() {
     GardenHooks::resizeHud = [] {
         if (auto h = hud()) h->onResize();
     };
-    GardenHooks::showUndo = [](bool shown) {
+    GardenHooks::showUndo = [](bool shown, std::optional<double> seconds) {
         auto h = hud();
         if (!h || !h->undo) return;
         if (shown)
-            h->undo->show();
+            h->undo->show(seconds);
         else
-            h->undo->hide();
+            h->undo->hide(seconds);
     };
     GardenHooks::fadeVersion = [](double alpha, double seconds) {
         fadeAlpha(Scene::version, alpha, seconds);

@@ -286,6 +286,26 @@ TEST_F(GardenCamera, TheFirstLevelIsFramedWithAnExtraColumnOnItsLeft) {
     EXPECT_DOUBLE_EQ(cam().width, 7);
 }
 
+// On touch screens each new framing of a level fades the undo control: out over half a second in
+// a level with no loose ball left, in again in one that has some.
+TEST_F(GardenCamera, OnTouchScreensTheUndoControlFadesWithTheLevelsCompletion) {
+    Overworld& world = garden.build();
+    Main::touchscreen = true;
+    std::vector<std::pair<bool, std::optional<double>>> undo;
+    GardenHooks::showUndo = [&](bool shown, std::optional<double> seconds) {
+        undo.emplace_back(shown, seconds);
+    };
+    world.movePlayerTo(world.levels[1].get());
+    world.player->set_x(12);
+    world.player->set_y(2);
+    world.updateCameraTarget();
+    world.movePlayerTo(world.levels[0].get());
+    world.player->set_x(2);
+    world.updateCameraTarget();
+    using Call = std::pair<bool, std::optional<double>>;
+    EXPECT_EQ(undo, (std::vector<Call>{{true, 0.5}, {false, 0.5}}));
+}
+
 TEST_F(GardenCamera, AnotherLevelIsFramedWithItsBorderAndEasedTo) {
     Overworld& world = garden.build();
     world.movePlayerTo(world.levels[1].get());
