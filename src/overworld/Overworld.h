@@ -201,6 +201,9 @@ class Overworld : public platform::Sprite, public World {
     virtual void updateCameraTarget(bool force = false);
     virtual Bounds getUnlockedBounds();
     virtual void updateCameraTargetToMenu();
+    // Moves the camera's centre to (x, y) over the seconds (at once for none), replacing a running
+    // move of the centre.
+    virtual std::shared_ptr<platform::Actuator> panTo(double x, double y, double duration = 0);
     // The camera's screen size (the stage's) and safe area.
     void updateScreenInputs();
 

@@ -236,6 +236,11 @@ void Overworld::updateCameraTarget(bool force) {
     }
 }
 
+std::shared_ptr<platform::Actuator> Overworld::panTo(double x, double y, double duration) {
+    return platform::Tween::tween(camera, duration,
+                                  {camera->tweenProperty("x", x), camera->tweenProperty("y", y)});
+}
+
 Bounds Overworld::getUnlockedBounds() {
     Bounds result(0, 0, 0, 0);
     for (const auto& level : levels) {

@@ -51,6 +51,7 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/AssetNames.h"
+#include "shell/DevelopmentKeys.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -126,7 +127,13 @@ void attachWorld(Overworld* world) {
         return;
     }
     keyToken = Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [world](platform::Event& e) {
-        if (auto* key = dynamic_cast<platform::KeyboardEvent*>(&e)) GameHooks::keyDown(*world, key->keyCode);
+        auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
+        if (!key) return;
+        // A key may put another world in this one's place (the ending, clearing the progress): this
+        // one stays alive until both handlers are done with it.
+        const auto keep = world->self();
+        GameHooks::keyDown(*world, key->keyCode);
+        DevelopmentKeys::keyDown(*world, *key);
     });
     if (stage) {
         resizeToken = stage->addEventListener(platform::Event::RESIZE,
