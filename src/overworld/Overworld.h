@@ -308,6 +308,8 @@ class Overworld : public platform::Sprite, public World {
     virtual void disturbButterflyAt(int32_t x, int32_t y);
     // "butterflies": every room finished on its first visit (by day, in the garden).
     virtual void checkButterflyAchievement();
+    // "dream": the dream world is complete (asked as the dream joins the stage).
+    virtual void checkDreamAchievement();
     // "hugs": every named snowman of every room, built or not, has been hugged.
     virtual void checkHuggedAllSnowmenAchievement();
     // "bff": granted whenever it is asked; see longHugEnded for when that is.

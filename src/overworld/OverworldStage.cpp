@@ -79,7 +79,10 @@ void Overworld::onAddedToStage(platform::Event&) {
             if (level.levelID != 0) e->still("open");
         }
     }
-    checkButterflyAchievement();
+    if (dream)
+        checkDreamAchievement();
+    else
+        checkButterflyAchievement();
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
         GardenHooks::showUndo(false, std::nullopt);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);

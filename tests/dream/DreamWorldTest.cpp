@@ -438,8 +438,8 @@ TEST(DreamWorldStage, TouchGridKeepsAwayFromBlobs) {
 
 // At night the garden counts as complete exactly when its dream is, with eleven snowmen rebuilt
 // there; asked before the dream was ever entered, it brings the garden's snowmen in first. The
-// dream's signs show only then.
-TEST(DreamWorldStage, SignsShowOnceTheDreamIsComplete) {
+// dream's signs show only then, and joining the stage then grants "dream".
+TEST(DreamWorldStage, SignsAndTheAchievementOnceTheDreamIsComplete) {
     for (const int rebuilt : {10, 11}) {
         SCOPED_TRACE(rebuilt);
         Dream d("obstacle-28,6,3\n");
@@ -458,6 +458,8 @@ TEST(DreamWorldStage, SignsShowOnceTheDreamIsComplete) {
         ASSERT_EQ(w.signs.size(), 1u);
         d.garden->app().stage().addChild(d.world);
         EXPECT_EQ(w.signs[0]->view->visible, rebuilt == 11);
+        const auto achieved = Progress::getAchievements();
+        EXPECT_EQ(std::count(achieved.begin(), achieved.end(), "dream"), rebuilt == 11 ? 1 : 0);
     }
 }
 
