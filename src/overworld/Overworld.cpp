@@ -22,6 +22,7 @@
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
@@ -169,10 +170,22 @@ void Overworld::init() {
     if (dream || levels.empty()) {
         activeLevel = fakeLevel.get();
     } else {
-        const int index = Progress::getActiveLevel();
-        if (index < 0 || index >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(index)])
-            throw platform::Error("Saved active level does not exist: " + std::to_string(index));
-        activeLevel = levels[static_cast<size_t>(index)].get();
+        int index = Progress::getActiveLevel();
+        auto placed = [this](int i) {
+            return i >= 0 && i < static_cast<int>(levels.size()) && levels[size_t(i)];
+        };
+        if (!placed(index)) {
+            // A saved level that a new layout no longer places (or a damaged index) must not lock the
+            // player out: the game starts in the first placed level and remembers that instead.
+            const int saved = index;
+            index = 0;
+            while (index < static_cast<int>(levels.size()) && !placed(index))
+                ++index;
+            platform::log("Saved active level " + std::to_string(saved) +
+                          " does not exist; starting in level " + std::to_string(index));
+            Progress::setActiveLevel(index);
+        }
+        activeLevel = placed(index) ? levels[static_cast<size_t>(index)].get() : fakeLevel.get();
     }
     // 20, 21. The player.
     player = makeEntity(EntityType::player, update.get(), activeLevel->spawnX, activeLevel->spawnY);

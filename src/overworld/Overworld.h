@@ -143,8 +143,8 @@ class Overworld : public platform::Sprite, public World {
     // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
     explicit Overworld(bool dream = false);
     // Second phase: the layout, the background, the player, the saved levels, camera and modes.
-    // Throws the layout reader's failures, and a clear error when the layout or the saved active
-    // level leaves nowhere to put the player.
+    // Throws the layout reader's failures. A saved active level that the layout does not place
+    // falls back to the first placed level, logged and saved.
     virtual void init();
     // A complete garden: both phases.
     static std::shared_ptr<Overworld> create();

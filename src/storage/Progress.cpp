@@ -287,6 +287,11 @@ int Progress::getActiveLevel() {
     return V::asInteger(level).value_or(0);
 }
 
+void Progress::setActiveLevel(int level) {
+    data["level"] = level;
+    write();
+}
+
 bool Progress::shouldDisplayHUD() {
     if (Main::trailer) return false;
     if (Main::mobile) return true;

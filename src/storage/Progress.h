@@ -69,6 +69,8 @@ class Progress {
 
     // Questions.
     static int getActiveLevel();
+    // The level the player resumes in, written at once.
+    static void setActiveLevel(int level);
     static bool shouldDisplayHUD();
     static bool shouldPromptToRate();
     static int countDreamSnowmen();
