@@ -65,6 +65,8 @@ void Level::playerIdle(const std::string& word) {
     });
 }
 
+// Only the gesture sounds of the resting chain go through here; the hug's, the sleep's and the
+// prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
     if (!Main::focused) return;
     if (WorldServices::playSound)
@@ -85,7 +87,7 @@ void Level::promptToUndo() {
     if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
     if (Main::oneButton) {
         overworld->showThoughtBubble("Hold undo to reset");
-        playAudio("thought_bubble_open");
+        Overworld::playSound("thought_bubble_open");
         return;
     }
     if (LevelHooks::showUndoPrompt) LevelHooks::showUndoPrompt(*this);
@@ -105,7 +107,7 @@ void Level::promptToSleep() {
         if (sheet.empty() && Spritesheets::spritesheets.count(name)) sheet = name;
     if (sheet.empty()) return;
     if (LevelHooks::showSleepPrompt) LevelHooks::showSleepPrompt(*this, sheet);
-    playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void Level::promptToRate() {
@@ -121,7 +123,7 @@ void Level::onSnooze() {
     Progress::didSleep();
     set_state(PlayerState::Moving);
     overworld->set_inputMode(nullptr);
-    playAudio("enter_dreamworld");
+    Overworld::playSound("enter_dreamworld");
     // The dark fade hides the swap of the garden for the dream world, which the dream side makes.
     Overworld* world = overworld;
     auto enter = [world] {
@@ -167,7 +169,7 @@ void Level::unhug() {
             ->call([player, bx, by] { player->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
-        playAudio("unhug");
+        Overworld::playSound("unhug");
         set_state(PlayerState::Moving);
     } else {
         // Nothing to let go of: the player is free at once, not left moving with input dead.

@@ -201,7 +201,8 @@ void Overworld::init() {
         level->updateFlowers();
         if (level->hasCompletedWithoutReentering) spawnButterflyIn(*level);
     }
-    // 23. Saved standing on an open entrance: the player starts on the ground.
+    // 23. Saved standing on an open entrance: the player starts on the ground. The dream has no rooms:
+    // its ground is its one level, and taking that away would leave its undo and reset controls off.
     if (activeLevel && activeLevel != fakeLevel.get() &&
         entities->at(player->x, player->y, EntityType::entrance_open)) {
         activeLevel->entities->remove(player);

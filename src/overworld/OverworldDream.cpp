@@ -35,8 +35,11 @@ void Overworld::checkDreamChanges() {
         player->set_x(dreamer->x);
         player->set_y(dreamer->y);
         const std::string animation = dreamer->get_animation();
+        // A seat faces left or right; a pose whose name gives neither sleeps facing left, as a seat
+        // sat on from both sides does, rather than asking for a pose that is not there.
         if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
-            player->idle("snoozing_" + DirectionTools::toString(DirectionTools::fromAnimation(animation)));
+            player->idle(DirectionTools::fromAnimation(animation) == Direction::Right ? "snoozing_right"
+                                                                                      : "snoozing_left");
         Level& level = getLevelByBounds(player->x, player->y);
         activeLevel = &level;
         level.entities->add(player);

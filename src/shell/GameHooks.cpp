@@ -515,7 +515,7 @@ void showControlPrompt(Level& level, const std::string& sheetName) {
     auto h = hud();
     if (view->view) view->view->still(Main::mobile ? "touch" : h && h->gamepad ? "gamepad" : "keyboard");
     level.overworld->showThoughtBubbleWithImage(view);
-    level.playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void installLife() {

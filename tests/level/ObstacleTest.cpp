@@ -308,6 +308,22 @@ TEST(Bench, SittingDownOnAPhoneAsksForARatingOnceARun) {
     }
 }
 
+// The hug's letting go, falling asleep and the hint bubbles sound whether or not the window has the
+// focus; only the resting chain's gestures keep quiet without it.
+TEST(Sleep, LettingGoFallingAsleepAndHintsSoundWithoutTheFocus) {
+    Room room("'Q'");
+    Progress::data["canDream"] = true;
+    Atlases::load("Bubble");
+    Spritesheets::load("LeftArrow");
+    Main::focused = false;
+    room.player().idle("hugging_right");
+    room.level().unhug();
+    room.player().idle("sitting_left");
+    room.level().promptToSleep();
+    room.level().onSnooze();
+    EXPECT_EQ(joined(room.garden.sounds), "unhug thought_bubble_open enter_dreamworld");
+}
+
 TEST(Sleep, TheArrowHintUsesTheRegisteredSheetsAndFallingAsleepHandsOverToTheDream) {
     Room room("Q''");
     Progress::data["canDream"] = true;
