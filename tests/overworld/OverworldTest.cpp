@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
@@ -166,6 +168,110 @@ TEST(GardenGrid, WhichLevelATileBelongsTo) {
         EXPECT_EQ(&world.getLevelAt(c.x, c.y), c.byFloor);
         EXPECT_EQ(&world.getLevelByBounds(c.x, c.y), c.byBounds);
         EXPECT_EQ(world.areLevelsOverlappingHere(c.x, c.y), c.overlapping);
+    }
+}
+
+// The listed obstacle kind of that name without a seat's flags.
+int32_t obstacleNamed(const std::string& name) {
+    for (const auto& [type, asset] : EntityType::assetNames)
+        if (asset == name && !(type & EntityType::sittable)) return type;
+    ADD_FAILURE() << name;
+    return EntityType::hedge;
+}
+
+int32_t benchType() {
+    for (const auto& [type, asset] : EntityType::assetNames)
+        if (asset == "GardenBenchHorizontal" && (type & EntityType::sittable)) return type;
+    ADD_FAILURE() << "no bench";
+    return EntityType::hedge;
+}
+
+struct TapCase {
+    const char* what;
+    // What stands where, in one 5 by 6 room of grass at (0, 0).
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> things;
+    int32_t playerX, playerY;
+    // The tap: on the tile (2, 1), this far down from its top edge.
+    double tapY;
+    int32_t pickedY;
+};
+
+// A tall thing on a tile covers the lower part of the tile above it; a tap there picks the thing's
+// tile. How much it covers depends on the thing, the tapped tile and where the player stands.
+TEST(GardenGrid, ATapAboveATallThingPicksItsTile) {
+    gardenrig::Options options;
+    options.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
+    options.levels = "Room\nbald buttons\n1\n'''''\n'''''\n'''''\n'''''\n'''''\nQ''''\n";
+    const int32_t snowman = EntityType::dizedur, large = EntityType::large, small = EntityType::small;
+    const int32_t hedge = EntityType::hedge;
+    std::vector<TapCase> cases;
+    {
+        // The obstacle kinds come from the pack's lists, which a garden reads.
+        gardenrig::Garden garden(options);
+        garden.build();
+        const int32_t bench = benchType(), tree = obstacleNamed("Tree"), fir = obstacleNamed("Fir");
+        cases = {
+            {"above a snowman, the lower half picks it", {{snowman, 2, 2}}, 4, 5, 0.55, 2},
+            {"above a snowman, the upper half does not", {{snowman, 2, 2}}, 4, 5, 0.45, 1},
+            {"above a snowman, the player beside it: the lower 0.8", {{snowman, 2, 2}}, 1, 2, 0.25, 2},
+            {"above a snowman, the player beside it: not above that", {{snowman, 2, 2}}, 1, 2, 0.15, 1},
+            {"above a snowman, the tapped tile a hedge: the lower 0.9",
+             {{snowman, 2, 2}, {hedge, 2, 1}},
+             4,
+             5,
+             0.15,
+             2},
+            {"above a large ball carrying a small one: the lower half",
+             {{large, 2, 2}, {small, 2, 2}},
+             4,
+             5,
+             0.55,
+             2},
+            {"above a large ball carrying a small one: not the upper",
+             {{large, 2, 2}, {small, 2, 2}},
+             4,
+             5,
+             0.45,
+             1},
+            {"a ball above a large ball, the player beside it: the lower 0.2",
+             {{small, 2, 1}, {large, 2, 2}},
+             1,
+             2,
+             0.85,
+             2},
+            {"a ball above a large ball, the player beside it: not above",
+             {{small, 2, 1}, {large, 2, 2}},
+             1,
+             2,
+             0.75,
+             1},
+            {"above a bench: the lowest 0.3", {{bench, 2, 2}}, 4, 5, 0.75, 2},
+            {"above a bench: not above that", {{bench, 2, 2}}, 4, 5, 0.65, 1},
+            {"the player's own tile, a hedge below: the lowest 0.6", {{hedge, 2, 2}}, 2, 1, 0.45, 2},
+            {"the player's own tile, a hedge below: not above", {{hedge, 2, 2}}, 2, 1, 0.35, 1},
+            {"a tree two rows down, the player on its row: the tree", {{tree, 2, 3}}, 4, 3, 0.1, 3},
+            {"a tree two rows down, the player above it: the tile", {{tree, 2, 3}}, 4, 2, 0.1, 1},
+            {"a fir below a hedge, the player lower down: the fir",
+             {{fir, 2, 2}, {hedge, 2, 1}},
+             4,
+             5,
+             0.1,
+             2},
+        };
+    }
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gardenrig::Garden garden(options);
+        Overworld& world = garden.build();
+        Level& room = *world.levels[0];
+        for (const auto& [type, x, y] : c.things)
+            room.entities->add(std::make_shared<Entity>(type, world.update.get(), x, y));
+        world.player->set_x(c.playerX);
+        world.player->set_y(c.playerY);
+        const platform::Point tap = world.camera->get_matrix().transformPoint({2.5, 1 + c.tapY});
+        const platform::Point picked = world.getTileAt(tap.x, tap.y);
+        EXPECT_EQ(picked.x, 2);
+        EXPECT_EQ(picked.y, c.pickedY);
     }
 }
 
