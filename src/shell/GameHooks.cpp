@@ -537,6 +537,9 @@ void installLife() {
     };
     input::PreviewingWalk::pokePlayer = [](Overworld& world) { world.pokePlayer(); };
     input::PreviewingWalk::doShrug = [](Overworld& world) { world.doShrug(); };
+    input::PreviewingPush::doStumble = [](Overworld& world, const std::string& direction) {
+        world.doStumble(direction);
+    };
     MenuHooks::shrug = [] {
         if (Menu::overworld) Menu::overworld->doShrug();
     };
