@@ -5,7 +5,6 @@
 
 #include <functional>
 
-
 class Entities;
 class HUD;
 namespace camera {
