@@ -188,12 +188,13 @@ int32_t benchType() {
 
 struct TapCase {
     const char* what;
-    // What stands where, in one 5 by 6 room of grass at (0, 0).
+    // What stands where, in one 5 by 6 room of grass at (0, 0), and the player's tile.
     std::vector<std::tuple<int32_t, int32_t, int32_t>> things;
     int32_t playerX, playerY;
-    // The tap: on the tile (2, 1), this far down from its top edge.
-    double tapY;
-    int32_t pickedY;
+    // The share of the tapped tile (2, 1), from its bottom edge, whose taps pick the tile `picked`
+    // lower down (2, picked); the rest of the tile picks itself.
+    double covered;
+    int32_t picked;
 };
 
 // A tall thing on a tile covers the lower part of the tile above it; a tap there picks the thing's
@@ -211,52 +212,16 @@ TEST(GardenGrid, ATapAboveATallThingPicksItsTile) {
         garden.build();
         const int32_t bench = benchType(), tree = obstacleNamed("Tree"), fir = obstacleNamed("Fir");
         cases = {
-            {"above a snowman, the lower half picks it", {{snowman, 2, 2}}, 4, 5, 0.55, 2},
-            {"above a snowman, the upper half does not", {{snowman, 2, 2}}, 4, 5, 0.45, 1},
-            {"above a snowman, the player beside it: the lower 0.8", {{snowman, 2, 2}}, 1, 2, 0.25, 2},
-            {"above a snowman, the player beside it: not above that", {{snowman, 2, 2}}, 1, 2, 0.15, 1},
-            {"above a snowman, the tapped tile a hedge: the lower 0.9",
-             {{snowman, 2, 2}, {hedge, 2, 1}},
-             4,
-             5,
-             0.15,
-             2},
-            {"above a large ball carrying a small one: the lower half",
-             {{large, 2, 2}, {small, 2, 2}},
-             4,
-             5,
-             0.55,
-             2},
-            {"above a large ball carrying a small one: not the upper",
-             {{large, 2, 2}, {small, 2, 2}},
-             4,
-             5,
-             0.45,
-             1},
-            {"a ball above a large ball, the player beside it: the lower 0.2",
-             {{small, 2, 1}, {large, 2, 2}},
-             1,
-             2,
-             0.85,
-             2},
-            {"a ball above a large ball, the player beside it: not above",
-             {{small, 2, 1}, {large, 2, 2}},
-             1,
-             2,
-             0.75,
-             1},
-            {"above a bench: the lowest 0.3", {{bench, 2, 2}}, 4, 5, 0.75, 2},
-            {"above a bench: not above that", {{bench, 2, 2}}, 4, 5, 0.65, 1},
-            {"the player's own tile, a hedge below: the lowest 0.6", {{hedge, 2, 2}}, 2, 1, 0.45, 2},
-            {"the player's own tile, a hedge below: not above", {{hedge, 2, 2}}, 2, 1, 0.35, 1},
-            {"a tree two rows down, the player on its row: the tree", {{tree, 2, 3}}, 4, 3, 0.1, 3},
-            {"a tree two rows down, the player above it: the tile", {{tree, 2, 3}}, 4, 2, 0.1, 1},
-            {"a fir below a hedge, the player lower down: the fir",
-             {{fir, 2, 2}, {hedge, 2, 1}},
-             4,
-             5,
-             0.1,
-             2},
+            {"above a snowman", {{snowman, 2, 2}}, 4, 5, 0.5, 2},
+            {"above a snowman, the player beside it", {{snowman, 2, 2}}, 1, 2, 0.8, 2},
+            {"above a snowman, the tapped tile a hedge", {{snowman, 2, 2}, {hedge, 2, 1}}, 4, 5, 0.9, 2},
+            {"above a large ball carrying a small one", {{large, 2, 2}, {small, 2, 2}}, 4, 5, 0.5, 2},
+            {"a ball above a large ball, the player beside it", {{small, 2, 1}, {large, 2, 2}}, 1, 2, 0.2, 2},
+            {"above a bench", {{bench, 2, 2}}, 4, 5, 0.3, 2},
+            {"the player's own tile, a hedge below", {{hedge, 2, 2}}, 2, 1, 0.6, 2},
+            {"a tree two rows down, the player on its row", {{tree, 2, 3}}, 4, 3, 1, 3},
+            {"a tree two rows down, the player above it", {{tree, 2, 3}}, 4, 2, 0, 1},
+            {"a fir below a hedge, the player lower down", {{fir, 2, 2}, {hedge, 2, 1}}, 4, 5, 1, 2},
         };
     }
     for (const TapCase& c : cases) {
@@ -268,10 +233,18 @@ TEST(GardenGrid, ATapAboveATallThingPicksItsTile) {
             room.entities->add(std::make_shared<Entity>(type, world.update.get(), x, y));
         world.player->set_x(c.playerX);
         world.player->set_y(c.playerY);
-        const platform::Point tap = world.camera->get_matrix().transformPoint({2.5, 1 + c.tapY});
-        const platform::Point picked = world.getTileAt(tap.x, tap.y);
-        EXPECT_EQ(picked.x, 2);
-        EXPECT_EQ(picked.y, c.pickedY);
+        auto pickedAt = [&](double down) {
+            const platform::Point tap = world.camera->get_matrix().transformPoint({2.5, 1 + down});
+            const platform::Point picked = world.getTileAt(tap.x, tap.y);
+            EXPECT_EQ(picked.x, 2);
+            return static_cast<int32_t>(picked.y);
+        };
+        if (c.covered > 0) {
+            EXPECT_EQ(pickedAt(1 - c.covered + 0.05), c.picked) << "just inside the covered share";
+        }
+        if (c.covered < 1) {
+            EXPECT_EQ(pickedAt(1 - c.covered - 0.05), 1) << "just above the covered share";
+        }
     }
 }
 
