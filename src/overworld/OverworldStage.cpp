@@ -145,7 +145,8 @@ void Overworld::intro() {
         ->call(step)
         ->idle(b)
         ->call([this, door] {
-            if (allCompleted() || Progress::canDream()) return;
+            // At night the gate stays open; asking first spares the dream a needless update.
+            if (Progress::canDream() || allCompleted()) return;
             door->idle("closing")->still("closed");
             playSound("gate_close");
         })
