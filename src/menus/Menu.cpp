@@ -424,12 +424,12 @@ std::shared_ptr<Submenu> Menu::set_submenu(std::shared_ptr<Submenu> value) {
                 option->close(true);
         set_focus(nullptr);
         if (selection) selection->set_selected(false);
-        if (submenu->autoCenterCamera && MenuHooks::centreCamera) MenuHooks::centreCamera(*submenu);
+        if (submenu->autoCenterCamera && overworld) overworld->updateCameraTargetToMenu(*submenu);
     } else {
         for (const auto& option : std::vector(options))
             if (option->state == BubbleState::Closed || option->state == BubbleState::Closing) option->open();
         if (inputMethod == MenuInputMethod::Key && selection) selection->set_selected(true);
-        if (autoCenterCamera && MenuHooks::centreCamera) MenuHooks::centreCamera(*this);
+        if (autoCenterCamera && overworld) overworld->updateCameraTargetToMenu(*this);
     }
     return value;
 }

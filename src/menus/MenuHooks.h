@@ -1,12 +1,10 @@
-// What the menus reach outside themselves for: sounds, the browser, quitting, the gamepad, the
-// player's shrug and the camera. An empty hook takes the plain route (Audio, the platform's opener,
-// a flushed quit); tests and the shell replace them.
+// What the menus reach outside themselves for: sounds, the browser, quitting, the gamepad and the
+// player's shrug. An empty hook takes the plain route (Audio, the platform's opener, a flushed quit);
+// tests and the shell replace them.
 #pragma once
 
 #include <functional>
 #include <string>
-
-class Menu;
 
 class MenuHooks {
   public:
@@ -24,8 +22,6 @@ class MenuHooks {
     static inline std::function<bool()> gamepadActive;
     // The player shrugs (after turning down the rating prompt).
     static inline std::function<void()> shrug;
-    // Moves the garden's camera onto a menu or submenu.
-    static inline std::function<void(Menu& menu)> centreCamera;
 
     static void reset() {
         play = nullptr;
@@ -33,6 +29,5 @@ class MenuHooks {
         quit = nullptr;
         gamepadActive = nullptr;
         shrug = nullptr;
-        centreCamera = nullptr;
     }
 };

@@ -1,6 +1,8 @@
 // The volume slider: its drawing, its keys and drag, and the settings it writes.
 #include "menus/VolumeControl.h"
 
+#include <cmath>
+
 #include "audio/Audio.h"
 #include "menus/Menu.h"
 #include "platform/Graphics.h"
@@ -90,7 +92,9 @@ void VolumeControl::onKeyDown(platform::KeyboardEvent& event) {
 }
 
 void VolumeControl::changeVolumeBy(double delta, bool save) {
-    audio->set_volume(audio->get_volume() + delta);
+    // Steps of a tenth add up to binary fractions (0.1 + 0.1 + 0.1 is 0.30000000000000004); kept to a
+    // millionth, the settings file holds the volume the player chose, and no ear hears the difference.
+    audio->set_volume(std::round((audio->get_volume() + delta) * 1e6) / 1e6);
     drawControl();
     Config::musicVolume = Audio::music.get_volume();
     Config::soundVolume = Audio::sounds.get_volume();

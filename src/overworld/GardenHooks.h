@@ -81,8 +81,8 @@ class GardenHooks {
 
     // The camera: the route finder's connected ground around the player (the search itself when
     // empty), the HUD's undo control on touch screens, a menu's origin on the stage, the screen's safe
-    // area, and what scales or fades with the camera (bubble offset, gradient overlay, the game view's
-    // transform).
+    // area, and what scales or fades with the camera (the distance of the bubble and of the world's
+    // open menu from the player, the gradient overlay, the game view's transform).
     static inline std::function<Bounds(Overworld& world)> nearbyPark;
     // Optional (a test seam): a long hug that lasted its whole zoom; empty, the garden grants "bff".
     static inline std::function<void(Overworld& world)> longHugEnded;
@@ -90,7 +90,7 @@ class GardenHooks {
     static inline std::function<void(bool shown, std::optional<double> seconds)> showUndo;
     static inline std::function<platform::Point(Menu& menu)> menuOrigin;
     static inline std::function<platform::Rectangle()> safeArea;
-    static inline std::function<void(double offset)> scaleBubble;
+    static inline std::function<void(Overworld& world, double offset)> scaleBubble;
     static inline std::function<void(double alpha)> overlay;
     static inline std::function<void(const platform::Matrix& matrix)> gameTransform;
 

@@ -431,6 +431,8 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
     if (menu && GardenHooks::removeMenu) GardenHooks::removeMenu(*menu);
     menu = value;
     if (value) {
+        // The ring opens at the distance from the player that the camera's zoom gives the bubble.
+        if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
         if (GardenHooks::showMenu) GardenHooks::showMenu(*this, *value);
         set_inputMode(nullptr);
         closeBubble(true);
@@ -438,7 +440,7 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
         playSound("thought_bubble_open");
         inputQueue.clear();
         if (GardenHooks::menuCentresCamera && GardenHooks::menuCentresCamera(*value))
-            updateCameraTargetToMenu();
+            updateCameraTargetToMenu(*value);
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
     } else {
         set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);

@@ -200,7 +200,8 @@ class Overworld : public platform::Sprite, public World {
     // Camera.
     virtual void updateCameraTarget(bool force = false);
     virtual Bounds getUnlockedBounds();
-    virtual void updateCameraTargetToMenu();
+    // Eases the camera onto a menu or submenu: its origin at the centre, the menu framing's span.
+    virtual void updateCameraTargetToMenu(Menu& menu);
     // Moves the camera's centre to (x, y) over the seconds (at once for none), replacing a running
     // move of the centre.
     virtual std::shared_ptr<platform::Actuator> panTo(double x, double y, double duration = 0);
@@ -239,6 +240,9 @@ class Overworld : public platform::Sprite, public World {
     // Where the thought bubble points on the stage: the player's "Bubble Position" hotspot, drawn
     // where the player is drawn. Throws "bubble frame is null" when the player's view shows no frame.
     platform::Point bubblePoint();
+    // How far the thought bubble's trail, and an open menu's ring, start from the player: a third of a
+    // tile at the camera's current zoom.
+    double bubbleOffset();
 
     virtual void onAddedToStage(platform::Event& event);
     // Back from the dream (and on every return to the stage): the player where it fell asleep in the

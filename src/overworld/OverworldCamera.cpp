@@ -254,9 +254,9 @@ Bounds Overworld::getUnlockedBounds() {
     return result;
 }
 
-void Overworld::updateCameraTargetToMenu() {
-    if (lookingAtExit || !menu || !GardenHooks::menuOrigin) return;
-    const platform::Point stagePoint = GardenHooks::menuOrigin(*menu);
+void Overworld::updateCameraTargetToMenu(Menu& target) {
+    if (lookingAtExit || !GardenHooks::menuOrigin) return;
+    const platform::Point stagePoint = GardenHooks::menuOrigin(target);
     const platform::Point local = globalToLocal(stagePoint);
     const platform::Point tile = camera->get_inverseMatrix().transformPoint(local);
     cameraTargetX = tile.x;
@@ -286,13 +286,16 @@ void Overworld::initCamera() {
 }
 
 void Overworld::updateCamera() {
-    const double scale = camera->get_scale();
-    if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(scale * 16 / 48);
+    if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
     const double overlayAlpha =
         dream ? 0.5 : std::clamp((std::max(0.75 * camera->width, camera->height) - 15) / 30, 0.0, 1.0) * 0.5;
     if (GardenHooks::overlay) GardenHooks::overlay(overlayAlpha);
     updateScreenInputs();
     if (GardenHooks::gameTransform) GardenHooks::gameTransform(camera->get_matrix());
+}
+
+double Overworld::bubbleOffset() {
+    return camera->get_scale() * 16 / 48;
 }
 
 platform::Point Overworld::bubblePoint() {

@@ -319,16 +319,11 @@ void Overworld::onAllCompleted() {
     if (!entrance) return;
     const double backX = camera->x;
     const double backY = camera->y;
-    const bool bubbleShown = GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
-    if (bubbleShown && GardenHooks::setBubbleAutoOrient) GardenHooks::setBubbleAutoOrient(false);
+    // The room's name stays in its bubble by the player, who built the snowman in the room's top row:
+    // centred on the entrance, the camera leaves that row at the screen's top edge, so the bubble keeps
+    // turning to stay on screen while the camera moves (held still, it would be cut off there).
     tweenCameraTo(*this, 1, entrance->x, entrance->y, whileAlive(*this, [backX, backY](Overworld& w) {
-        tweenCameraTo(
-            w, 1, backX, backY,
-            [] {
-                const bool shown = GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
-                if (shown && GardenHooks::setBubbleAutoOrient) GardenHooks::setBubbleAutoOrient(true);
-            },
-            1);
+        tweenCameraTo(w, 1, backX, backY, nullptr, 1);
     }));
 }
 

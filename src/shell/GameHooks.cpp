@@ -221,8 +221,10 @@ void installBubble() {
         Scene::bubble->setX(point.x);
         Scene::bubble->setY(point.y);
     };
-    GardenHooks::scaleBubble = [](double offset) {
+    GardenHooks::scaleBubble = [](Overworld& world, double offset) {
         if (auto b = bubble()) b->offset = offset;
+        // Only the world's own ring: a submenu sizes its fan from the option it opened from.
+        if (world.menu) world.menu->set_offset(offset);
     };
 }
 
@@ -445,9 +447,6 @@ void installMenus() {
     };
     GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
     GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
-    MenuHooks::centreCamera = [](Menu&) {
-        if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
-    };
     // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
     MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }

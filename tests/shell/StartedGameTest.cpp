@@ -154,7 +154,7 @@ std::map<std::string, bool> hooksNow() {
          HOOK(LevelHooks, showSleepPrompt), HOOK(LevelHooks, swipeHint)},
         {HOOK(BubbleServices, world), HOOK(BubbleServices, hud)},
         {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit),
-         HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug), HOOK(MenuHooks, centreCamera)},
+         HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug)},
         {HOOK(DreamHooks, showDark), HOOK(DreamHooks, showEndingText)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
