@@ -94,6 +94,8 @@ TEST_F(JoinedKeys, RealKeyPressesClearTheProgressAndTheIntroWalksInAgain) {
                                     << after << " after)";
     // The title waits for the player: the first key sends it away and steps as a new game does.
     keys("Up Left");
+    // The trace log goes to standard output, and nothing comes before its first line.
+    EXPECT_EQ(game->output().rfind("Using language", 0), 0u) << game->output();
     EXPECT_TRUE(waitFor([&] {
         return progress().find(R"("1":{"type":"player","x":2,"y":4})") != std::string::npos;
     })) << progress();
