@@ -162,6 +162,9 @@ void DreamWorld::rebuildWorlds() {
 }
 
 void DreamWorld::revealExit() {
+    // Granted as soon as the dream is complete, not only when the dream next joins the stage: a
+    // player who walks out through the arch straight away would otherwise never have it, and the
+    // garden's ending would go on hinting at a dream already finished.
     Achievements::achieveAchievement("dream");
     // Without an arch there is nothing to look at; the dream is complete all the same.
     if (topiaries.empty()) return;

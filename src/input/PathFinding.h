@@ -48,7 +48,7 @@ class PathFinding {
     static inline int32_t targetY = 0;
     // Nodes the last search closed (tests and benchmarks read it).
     static inline uint64_t expansions = 0;
-    // Called with each node the search closes, in order; unset in the game.
+    // Optional (a test seam): called with each node the search closes, in order; unset in the game.
     static inline std::function<void(const Node&)> onClose;
 
     static void init();

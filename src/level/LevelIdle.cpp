@@ -10,6 +10,7 @@
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
+#include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
@@ -20,6 +21,7 @@
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "shell/Main.h"
+#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 void Level::playerIdle(const std::string& word) {
@@ -64,6 +66,8 @@ void Level::playerIdle(const std::string& word) {
     });
 }
 
+// Only the gesture sounds of the resting chain go through here; the hug's, the sleep's and the
+// prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
     if (!Main::focused) return;
     if (WorldServices::playSound)
@@ -84,7 +88,7 @@ void Level::promptToUndo() {
     if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
     if (Main::oneButton) {
         overworld->showThoughtBubble("Hold undo to reset");
-        playAudio("thought_bubble_open");
+        Overworld::playSound("thought_bubble_open");
         return;
     }
     if (LevelHooks::showUndoPrompt) LevelHooks::showUndoPrompt(*this);
@@ -104,11 +108,14 @@ void Level::promptToSleep() {
         if (sheet.empty() && Spritesheets::spritesheets.count(name)) sheet = name;
     if (sheet.empty()) return;
     if (LevelHooks::showSleepPrompt) LevelHooks::showSleepPrompt(*this, sheet);
-    playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void Level::promptToRate() {
-    // Only the phone platforms ask for a rating.
+    // The phone platforms only, not in Chinese, once a run, and never again once declined or rated.
+    if (Strings::language == "zh" || !Progress::shouldPromptToRate()) return;
+    Progress::showedRatingPrompt();
+    overworld->set_menu(std::make_shared<menus::AreYouEnjoyingYourself>());
 }
 
 void Level::onSnooze() {
@@ -117,7 +124,7 @@ void Level::onSnooze() {
     Progress::didSleep();
     set_state(PlayerState::Moving);
     overworld->set_inputMode(nullptr);
-    playAudio("enter_dreamworld");
+    Overworld::playSound("enter_dreamworld");
     // The dark fade hides the swap of the garden for the dream world, which the dream side makes.
     Overworld* world = overworld;
     auto enter = [world] {
@@ -167,7 +174,7 @@ void Level::unhug() {
             ->call([holder, bx, by] { holder->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
-        playAudio("unhug");
+        Overworld::playSound("unhug");
         set_state(PlayerState::Moving);
     } else {
         // Nothing to let go of: the player is free at once, not left moving with input dead.

@@ -10,11 +10,13 @@ class MenuHooks {
   public:
     MenuHooks() = delete;
 
-    // Plays a sound of the menus at full volume.
+    // Optional (a test seam): plays a sound of the menus at full volume; unset, the audio libraries.
     static inline std::function<void(const std::string& id)> play;
-    // Opens an address in the browser; answers whether it was opened.
+    // Optional (a test seam): opens an address in the browser and answers whether it was opened;
+    // unset, the platform's opener.
     static inline std::function<bool(const std::string& url)> openURL;
-    // Ends the program (after every queued save is written).
+    // Optional (a test seam): ends the program; unset, every queued save is written and the
+    // platform quits.
     static inline std::function<void()> quit;
     // Whether a gamepad drives the game (Z then goes back, as Escape does).
     static inline std::function<bool()> gamepadActive;

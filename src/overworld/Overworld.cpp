@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "dream/DreamWorld.h"
 #include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -21,12 +22,14 @@
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 #include "render/camera/Camera.h"
+#include "shell/FPSCounter.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 
@@ -167,10 +170,22 @@ void Overworld::init() {
     if (dream || levels.empty()) {
         activeLevel = fakeLevel.get();
     } else {
-        const int index = Progress::getActiveLevel();
-        if (index < 0 || index >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(index)])
-            throw platform::Error("Saved active level does not exist: " + std::to_string(index));
-        activeLevel = levels[static_cast<size_t>(index)].get();
+        int index = Progress::getActiveLevel();
+        auto placed = [this](int i) {
+            return i >= 0 && i < static_cast<int>(levels.size()) && levels[size_t(i)];
+        };
+        if (!placed(index)) {
+            // A saved level that a new layout no longer places (or a damaged index) must not lock the
+            // player out: the game starts in the first placed level and remembers that instead.
+            const int saved = index;
+            index = 0;
+            while (index < static_cast<int>(levels.size()) && !placed(index))
+                ++index;
+            platform::log("Saved active level " + std::to_string(saved) +
+                          " does not exist; starting in level " + std::to_string(index));
+            Progress::setActiveLevel(index);
+        }
+        activeLevel = placed(index) ? levels[static_cast<size_t>(index)].get() : fakeLevel.get();
     }
     // 20, 21. The player.
     player = makeEntity(EntityType::player, update.get(), activeLevel->spawnX, activeLevel->spawnY);
@@ -186,7 +201,8 @@ void Overworld::init() {
         level->updateFlowers();
         if (level->hasCompletedWithoutReentering) spawnButterflyIn(*level);
     }
-    // 23. Saved standing on an open entrance: the player starts on the ground.
+    // 23. Saved standing on an open entrance: the player starts on the ground. The dream has no rooms:
+    // its ground is its one level, and taking that away would leave its undo and reset controls off.
     if (activeLevel && activeLevel != fakeLevel.get() &&
         entities->at(player->x, player->y, EntityType::entrance_open)) {
         activeLevel->entities->remove(player);
@@ -312,6 +328,7 @@ void Overworld::closeBubble(bool immediately) {
 // Frame step, input queue and mode switching
 
 void Overworld::tick() {
+    if (Main::fps) Main::fps->update(col);
     if (Main::focused) {
         updateBackgroundMusic();
         updateOverlayMusic();
@@ -441,8 +458,12 @@ bool Overworld::get_allCompleted() {
                 if (e->type == EntityType::dizedur) ++built;
             return built > 10;
         }
-        if (GardenHooks::dreamAllCompleted) return GardenHooks::dreamAllCompleted();
-        return false;
+        // At night the garden is complete when its dream is; a dream not yet entered this run first
+        // brings in what the garden gives it (its copies of the snowmen built here).
+        DreamWorld* night = Main::dreamWorld.get();
+        if (!night) return false;
+        if (night->tempEntities.empty()) night->checkDreamChanges();
+        return night->get_allCompleted();
     }
     if (dream) return false;
     for (const auto& level : levels)

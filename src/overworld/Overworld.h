@@ -143,8 +143,8 @@ class Overworld : public platform::Sprite, public World {
     // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
     explicit Overworld(bool dream = false);
     // Second phase: the layout, the background, the player, the saved levels, camera and modes.
-    // Throws the layout reader's failures, and a clear error when the layout or the saved active
-    // level leaves nowhere to put the player.
+    // Throws the layout reader's failures. A saved active level that the layout does not place
+    // falls back to the first placed level, logged and saved.
     virtual void init();
     // A complete garden: both phases.
     static std::shared_ptr<Overworld> create();
@@ -205,6 +205,9 @@ class Overworld : public platform::Sprite, public World {
     virtual Bounds getUnlockedBounds();
     // Eases the camera onto a menu or submenu: its origin at the centre, the menu framing's span.
     virtual void updateCameraTargetToMenu(Menu& menu);
+    // Moves the camera's centre to (x, y) over the seconds (at once for none), replacing a running
+    // move of the centre.
+    virtual std::shared_ptr<platform::Actuator> panTo(double x, double y, double duration = 0);
     // The camera's screen size (the stage's) and safe area.
     void updateScreenInputs();
 
@@ -314,6 +317,8 @@ class Overworld : public platform::Sprite, public World {
     virtual void disturbButterflyAt(int32_t x, int32_t y);
     // "butterflies": every room finished on its first visit (by day, in the garden).
     virtual void checkButterflyAchievement();
+    // "dream": the dream world is complete (asked as the dream joins the stage).
+    virtual void checkDreamAchievement();
     // "hugs": every named snowman of every room, built or not, has been hugged.
     virtual void checkHuggedAllSnowmenAchievement();
     // "bff": granted whenever it is asked; see longHugEnded for when that is.

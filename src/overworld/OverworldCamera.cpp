@@ -231,8 +231,13 @@ void Overworld::updateCameraTarget(bool force) {
     } else if (Progress::shouldDisplayHUD()) {
         if (GardenHooks::showHud) GardenHooks::showHud(0.5);
         if (Main::touchscreen && activeLevel && GardenHooks::showUndo)
-            GardenHooks::showUndo(!t.levelCompleted);
+            GardenHooks::showUndo(!t.levelCompleted, 0.5);
     }
+}
+
+std::shared_ptr<platform::Actuator> Overworld::panTo(double x, double y, double duration) {
+    return platform::Tween::tween(camera, duration,
+                                  {camera->tweenProperty("x", x), camera->tweenProperty("y", y)});
 }
 
 Bounds Overworld::getUnlockedBounds() {

@@ -29,8 +29,11 @@ void Overworld::takePlaceOf(const Entity& other) {
     player->set_x(other.x);
     player->set_y(other.y);
     const std::string animation = other.get_animation();
+    // A seat faces left or right; a pose whose name gives neither sleeps facing left, as a seat
+    // sat on from both sides does, rather than asking for a pose that is not there.
     if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
-        player->idle("snoozing_" + DirectionTools::toString(DirectionTools::fromAnimation(animation)));
+        player->idle(DirectionTools::fromAnimation(animation) == Direction::Right ? "snoozing_right"
+                                                                                  : "snoozing_left");
     Level& level = getLevelByBounds(player->x, player->y);
     activeLevel = &level;
     level.entities->add(player);
@@ -66,5 +69,5 @@ void Overworld::checkDreamChanges() {
     }
 
     if (Progress::shouldDisplayHUD() && Main::touchscreen && activeLevel && GardenHooks::showUndo)
-        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted());
+        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
 }

@@ -291,10 +291,13 @@ void Overworld::onAllCompleted() {
         const double backY = camera->y;
         const double seconds = onCamera(*this, finalGate->x, finalGate->y) ? 1 : 2;
         lookingAtExit = true;
+        // The gates are held weakly: a world replaced meanwhile takes its entities along, and the
+        // pending pan must not keep one alive past the world whose frame signal it listens to.
+        std::weak_ptr<Entity> weakFinal = finalGate, weakStart = startGate;
         tweenCameraTo(*this, seconds, finalGate->x, finalGate->y,
-                      whileAlive(*this, [finalGate, startGate, seconds, backX, backY](Overworld& w) {
-                          finalGate->play("opening")->still("open");
-                          if (startGate) startGate->play("opening")->still("open");
+                      whileAlive(*this, [weakFinal, weakStart, seconds, backX, backY](Overworld& w) {
+                          if (auto gate = weakFinal.lock()) gate->play("opening")->still("open");
+                          if (auto gate = weakStart.lock()) gate->play("opening")->still("open");
                           playSound("gate_open");
                           tweenCameraTo(w, seconds, backX, backY,
                                         whileAlive(w, [](Overworld& w1) { w1.lookingAtExit = false; }), 1);

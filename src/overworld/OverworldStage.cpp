@@ -10,6 +10,7 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "menus/Bubble.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
@@ -20,6 +21,7 @@
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
+#include "shell/Scene.h"
 #include "storage/Progress.h"
 
 void Overworld::showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
@@ -78,9 +80,12 @@ void Overworld::onAddedToStage(platform::Event&) {
             if (level.levelID != 0) e->still("open");
         }
     }
-    checkButterflyAchievement();
+    if (dream)
+        checkDreamAchievement();
+    else
+        checkButterflyAchievement();
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
-        GardenHooks::showUndo(false);
+        GardenHooks::showUndo(false, std::nullopt);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
 }
 
@@ -99,7 +104,8 @@ void Overworld::showOrHideHUD() {
 void Overworld::onRemovedFromStage(platform::Event&) {
     removeEventListener(stageListener);
     stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
-    closeBubble(true);
+    // The thought bubble goes at once: no closing animation or sound carries into the next world.
+    if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble)) bubble->hide();
     // The snoozing music goes on across the change of world.
     const std::vector<std::shared_ptr<audio::AudioInstance>> playing(Audio::music.get().begin(),
                                                                      Audio::music.get().end());
@@ -152,7 +158,8 @@ void Overworld::intro() {
         ->call(step)
         ->idle(b)
         ->call([this, door] {
-            if (allCompleted() || Progress::canDream()) return;
+            // At night the gate stays open; asking first spares the dream a needless update.
+            if (Progress::canDream() || allCompleted()) return;
             door->idle("closing")->still("closed");
             playSound("gate_close");
         })

@@ -50,6 +50,7 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/AssetNames.h"
+#include "shell/DevelopmentKeys.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -125,7 +126,13 @@ void attachWorld(Overworld* world) {
         return;
     }
     keyToken = Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [world](platform::Event& e) {
-        if (auto* key = dynamic_cast<platform::KeyboardEvent*>(&e)) GameHooks::keyDown(*world, key->keyCode);
+        auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
+        if (!key) return;
+        // A key may put another world in this one's place (the ending, clearing the progress): this
+        // one stays alive until both handlers are done with it.
+        const auto keep = world->self();
+        GameHooks::keyDown(*world, key->keyCode);
+        DevelopmentKeys::keyDown(*world, *key);
     });
     if (stage) {
         resizeToken = stage->addEventListener(platform::Event::RESIZE,
@@ -148,8 +155,12 @@ void installBubble() {
         };
         return b;
     };
+    // The thought bubble keeps clear of the snowmen of the world it is shown in: the garden's while
+    // the garden is played, the dream's otherwise.
     BubbleServices::world = []() -> BubbleServices::World {
-        Overworld* w = Main::overworld.get();
+        const bool garden =
+            Main::overworld && Main::activeWorld.get() == static_cast<World*>(Main::overworld.get());
+        Overworld* w = garden ? Main::overworld.get() : Main::dreamWorld.get();
         if (!w) return {};
         Level* level = w->activeLevel ? w->activeLevel : w->fakeLevel.get();
         return {level ? level->entities.get() : nullptr, w->camera.get()};
@@ -281,13 +292,13 @@ void installHud() {
     GardenHooks::resizeHud = [] {
         if (auto h = hud()) h->onResize();
     };
-    GardenHooks::showUndo = [](bool shown) {
+    GardenHooks::showUndo = [](bool shown, std::optional<double> seconds) {
         auto h = hud();
         if (!h || !h->undo) return;
         if (shown)
-            h->undo->show();
+            h->undo->show(seconds);
         else
-            h->undo->hide();
+            h->undo->hide(seconds);
     };
     GardenHooks::fadeVersion = [](double alpha, double seconds) {
         fadeAlpha(Scene::version, alpha, seconds);
@@ -502,7 +513,7 @@ void showControlPrompt(Level& level, const std::string& sheetName) {
     auto h = hud();
     if (view->view) view->view->still(Main::mobile ? "touch" : h && h->gamepad ? "gamepad" : "keyboard");
     level.overworld->showThoughtBubbleWithImage(view);
-    level.playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void installLife() {

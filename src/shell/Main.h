@@ -54,7 +54,8 @@ class Main : public platform::Sprite {
 
     // Makes the worlds start-up hands over to (the garden plugs in here); empty: one empty world.
     static inline std::function<std::unique_ptr<GameWorlds>()> worldsFactory;
-    // Called at the end of the hand-over, once the game's world is on the stage (test hooks).
+    // Optional (a listener): called at the end of the hand-over, once the game's world is on the
+    // stage (the command line's screenshots and tests).
     static inline std::function<void()> onGameStarted;
 
     // The flags this build runs with: PC, everything derived from it.

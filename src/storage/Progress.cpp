@@ -287,6 +287,11 @@ int Progress::getActiveLevel() {
     return V::asInteger(level).value_or(0);
 }
 
+void Progress::setActiveLevel(int level) {
+    data["level"] = level;
+    write();
+}
+
 bool Progress::shouldDisplayHUD() {
     if (Main::trailer) return false;
     if (Main::mobile) return true;
@@ -718,6 +723,8 @@ void Progress::clear() {
     world->activeLevel->entities->add(player);
     world->activeLevel->saveReset();
     world->initCamera();
+    // The player walks in through the gate again and the title shows, as in a new game.
+    world->intro();
     world->updateHUD();
     // Cleared while dreaming: the garden takes the dream's place on the stage.
     const auto& active = Main::activeWorld;

@@ -117,6 +117,24 @@ TEST(Intro, GameAlreadyPlayedOnlyShowsTheTitle) {
     EXPECT_EQ(title.shown, 1);
 }
 
+TEST(Intro, ClearingProgressInTheDayGardenWalksInAgain) {
+    gardenrig::Garden garden;
+    garden.saveProgress(R"({"version": 6, "hugged": [], "hasPlayed": true, "level": 0})");
+    TitleCount title;
+    Overworld& world = garden.build();
+    const auto gate = gateOf(world);
+    ASSERT_TRUE(gate);
+    Progress::clear();
+    EXPECT_EQ(world.state, PlayerState::Moving) << "no intro after the clear";
+    EXPECT_EQ(world.player->x, gate->x);
+    EXPECT_EQ(world.player->y, gate->y + 1);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(world.player->y, gate->y - 1);
+    EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "gate_close"), 1);
+    EXPECT_TRUE(world.titleScreen);
+    EXPECT_EQ(title.shown, 1);
+}
+
 TEST(Intro, TitleWithoutItsSheetFailsWithItsMessage) {
     gardenrig::Garden garden;
     Overworld& world = garden.build();
