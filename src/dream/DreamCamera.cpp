@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/MainFlags.h"
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
@@ -57,10 +58,10 @@ void DreamWorld::updateCameraTarget(bool immediately) {
     cameraTargetHeight = FRAMING_HEIGHT;
 
     double baseW = 24, baseH = 17;
-    if (Main::touchscreen) {
+    if (MainFlags::touchscreen) {
         const double dpi = input::PreviewingSwipeFromPlayer::screenDPI;
         const double w = camera->screenWidth / dpi, h = camera->screenHeight / dpi;
-        const double m = Main::minTileSizeOnScreen;
+        const double m = MainFlags::minTileSizeOnScreen;
         if (m > w / 24) baseW = std::max(18.0, w / m);
         if (m > h / 17) baseH = std::max(15.0, h / m);
     }
@@ -79,11 +80,11 @@ void DreamWorld::updateCameraTarget(bool immediately) {
             }
     if (stacks > 0) {
         const double meanX = sumX / stacks, meanY = sumY / stacks;
-        cameraTargetWidth = Main::touchscreen ? 14 : 12;
-        cameraTargetHeight = Main::touchscreen ? 12 : 10;
+        cameraTargetWidth = MainFlags::touchscreen ? 14 : 12;
+        cameraTargetHeight = MainFlags::touchscreen ? 12 : 10;
         cameraTargetX = meanX + PLAYER_SHARE * (px - meanX);
         cameraTargetY = meanY + PLAYER_SHARE * (py - meanY);
-    } else if (Main::touchscreen) {
+    } else if (MainFlags::touchscreen) {
         // On a touch screen things the player may act on draw the view in around them.
         double best = 10000;
         double nearX = 0, nearY = 0;
@@ -182,7 +183,7 @@ void DreamWorld::keepSurroundingsInView() {
 
 void DreamWorld::updateHUD() {
     Overworld::updateHUD();
-    if (!Main::touchscreen) return;
+    if (!MainFlags::touchscreen) return;
     const std::string animation = player ? player->get_animation() : "";
     if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);

@@ -1,6 +1,7 @@
 // The idle mode: key codes to inputs with the title, the menu key and the overshoot helper before
 // them, the end of a hug, and the choice of the preview that follows a touch.
 #include "input/AwaitingInput.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 
@@ -34,7 +35,6 @@
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Config.h"
 #include "storage/Progress.h"
 
@@ -136,12 +136,12 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
     };
     const double dpi = PreviewingPush::screenDPI;
     if (overworld.previewingPush && grid && !grid->at(x, y, EntityType::snowball) &&
-        Main::minTileSizeOnScreen > overworld.camera->get_scale() / dpi) {
+        MainFlags::minTileSizeOnScreen > overworld.camera->get_scale() / dpi) {
         // Tiles too small for a fingertip: a ball whose centre is near enough is taken as touched.
         platform::Point p = overworld.camera->toTile({event.stageX, event.stageY});
         const auto cx = static_cast<int32_t>(std::floor(p.x));
         const auto cy = static_cast<int32_t>(std::floor(p.y));
-        double best = Main::minTileSizeOnScreen * dpi * 0.5;
+        double best = MainFlags::minTileSizeOnScreen * dpi * 0.5;
         best *= best;
         std::optional<platform::Point> chosen;
         for (int32_t i = cx - 1; i <= cx + 1; ++i)
@@ -284,7 +284,7 @@ void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
         if (!dismissesTitle(key) || (event.altKey && key != Key::ENTER)) return;
         dismissTitle();
         // A new player who reached for Enter, Space or Escape is shown the keys that walk.
-        if (!Main::mobile && !Gamepad::active && !isStepKey(key) && Progress::isNewGame()) {
+        if (!MainFlags::mobile && !Gamepad::active && !isStepKey(key) && Progress::isNewGame()) {
             overworld.showThoughtBubbleWithImage(
                 std::make_shared<DisplayListSpritesheetView>(Spritesheets::get("Arrows")));
             Overworld::playSound("thought_bubble_open");
@@ -293,14 +293,14 @@ void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
     }
     // The menu key: the settings, or in the dream the way back to the garden. Android has a key of
     // its own (released, below).
-    if (Keys::pressed(Key::ESCAPE) && Main::platform != TargetPlatform::Android) {
+    if (Keys::pressed(Key::ESCAPE) && MainFlags::platform != TargetPlatform::Android) {
         if (overworld.dream) {
             if (auto* dream = dynamic_cast<DreamWorld*>(&overworld)) dream->gotoOverworld();
             return;
         }
         menus::Settings::openOver(overworld);
     }
-    const int32_t code = codeOf(key, Main::oneButton);
+    const int32_t code = codeOf(key, MainFlags::oneButton);
     if (code == 0) return;
     // A held walk that has just begun its next step when another way (or undo, or reset) is pressed
     // takes that step back rather than walking one tile too far.
@@ -322,7 +322,7 @@ void AwaitingInput::onKeyUp(platform::KeyboardEvent& event) {
     }
     const PlayerState state = overworld.state;
     if ((state == PlayerState::Moving || state == PlayerState::Still) &&
-        event.keyCode == Menu::ANDROID_MENU_KEY && Main::platform == TargetPlatform::Android)
+        event.keyCode == Menu::ANDROID_MENU_KEY && MainFlags::platform == TargetPlatform::Android)
         overworld.set_menu(std::make_shared<menus::Settings>());
 }
 

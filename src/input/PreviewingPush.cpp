@@ -1,6 +1,7 @@
 // Following a finger on a snowball: the chosen direction and number of pushes, the preview's own
 // reading of the ball rules, the path sprites that show it, and the queued pushes when it lifts.
 #include "input/PreviewingPush.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace input {
@@ -122,9 +122,9 @@ void PreviewingPush::deactivate() {
 
 platform::Point PreviewingPush::getTile() {
     const double s = overworld.camera->get_scale() / screenDPI;
-    if (Main::minTileSizeOnScreen > s) {
+    if (MainFlags::minTileSizeOnScreen > s) {
         // Tiles smaller than the minimum on screen: a fixed finger travel counts as one tile.
-        const double u = Main::minTileSizeOnScreen * screenDPI;
+        const double u = MainFlags::minTileSizeOnScreen * screenDPI;
         platform::Point p = overworld.camera->get_inverseMatrix().transformPoint({startTouchX, startTouchY});
         return {p.x + (touch->x - startTouchX) / u, p.y + (touch->y - startTouchY) / u};
     }

@@ -1,6 +1,7 @@
 // Following a finger that chooses where to walk: the previewed route, the hand-over to a push, and
 // the walk, pose change or gesture when the finger lifts.
 #include "input/PreviewingWalk.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 
 namespace input {
 
@@ -110,7 +110,8 @@ void PreviewingWalk::onTouchMove(platform::Event&) {
     const auto y = static_cast<int32_t>(std::floor(p.y));
     if (x == toX && y == toY) return;
     const bool fromPlayer = toX == overworld.player->x && toY == overworld.player->y;
-    if ((Main::swipeFromMoveToPush || fromPlayer) && handOverToPush(x, y, getDirection(x - toX, y - toY)))
+    if ((MainFlags::swipeFromMoveToPush || fromPlayer) &&
+        handOverToPush(x, y, getDirection(x - toX, y - toY)))
         return;
     toX = x;
     toY = y;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "base/MainFlags.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/AnimatorQueue.h"
@@ -20,7 +21,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 #include "storage/Progress.h"
 
@@ -48,7 +48,7 @@ void Level::playerIdle(const std::string& word) {
     }
     const std::string stand = "stand_" + word;
     auto q = player->idle(stand, -1);
-    if (Main::touchscreen && levelID == 0 && !Progress::canDream())
+    if (MainFlags::touchscreen && levelID == 0 && !Progress::canDream())
         q->call([this] {
             if (LevelHooks::swipeHint) LevelHooks::swipeHint(*this);
         });
@@ -69,7 +69,7 @@ void Level::playerIdle(const std::string& word) {
 // Only the gesture sounds of the resting chain go through here; the hug's, the sleep's and the
 // prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
-    if (!Main::focused) return;
+    if (!MainFlags::focused) return;
     if (WorldServices::playSound)
         WorldServices::playSound(id);
     else
@@ -77,16 +77,16 @@ void Level::playAudio(const std::string& id) {
 }
 
 void Level::promptToReset() {
-    if (Main::oneButton || overworld->titleScreen || overworld->dream) return;
+    if (MainFlags::oneButton || overworld->titleScreen || overworld->dream) return;
     if (Progress::hasBeenPromptedToReset() || !isStuck()) return;
     if (LevelHooks::showResetPrompt) LevelHooks::showResetPrompt(*this);
     if (LevelHooks::highlightReset) LevelHooks::highlightReset(true);
 }
 
 void Level::promptToUndo() {
-    if (Main::oneButton && !Progress::hasBeenPromptedToReset()) Progress::didReset();
+    if (MainFlags::oneButton && !Progress::hasBeenPromptedToReset()) Progress::didReset();
     if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
-    if (Main::oneButton) {
+    if (MainFlags::oneButton) {
         overworld->showThoughtBubble("Hold undo to reset");
         Overworld::playSound("thought_bubble_open");
         return;

@@ -1,5 +1,6 @@
 // The ring menu: states, keys with their repeat, mouse and touch, the ring's layout and submenus.
 #include "menus/Menu.h"
+#include "base/MainFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr double pi = std::numbers::pi;
 }
 
 Menu::Menu() {
-    showBackOption = !Main::mobile;
+    showBackOption = !MainFlags::mobile;
     autoCenterCamera = true;
     doBack = std::make_shared<Bubble>();
     enabled = true;
@@ -30,7 +30,7 @@ Menu::Menu() {
     __state = MenuState::Closed;
     touching = false;
     doBack->set_text(Strings::get("back"));
-    if (!inputMethod) inputMethod = Main::touchscreen ? MenuInputMethod::Finger : MenuInputMethod::Key;
+    if (!inputMethod) inputMethod = MainFlags::touchscreen ? MenuInputMethod::Finger : MenuInputMethod::Key;
     addedToken_ =
         addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event& e) { onAddedToStage(e); });
 }
@@ -66,7 +66,7 @@ void Menu::onAddedToStage(platform::Event&) {
     std::weak_ptr<platform::EventDispatcher> weakStage = s->self();
     removedToken_ = addEventListener(platform::Event::REMOVED_FROM_STAGE,
                                      [this](platform::Event& e) { onRemovedFromStage(e); });
-    if (Main::touchscreen) {
+    if (MainFlags::touchscreen) {
         mouseDownToken_ = on<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN,
                                                    [this](platform::MouseEvent& e) { onMouseDown(e); });
         stageTokens_.emplace_back(
@@ -76,8 +76,8 @@ void Menu::onAddedToStage(platform::Event&) {
             weakStage, s->on<platform::MouseEvent>(platform::MouseEvent::CLICK,
                                                    [this](platform::MouseEvent& e) { onClick(e); }));
     }
-    if (Main::mobile) {
-        if (Main::platform == TargetPlatform::Android)
+    if (MainFlags::mobile) {
+        if (MainFlags::platform == TargetPlatform::Android)
             stageTokens_.emplace_back(
                 weakStage,
                 s->on<platform::KeyboardEvent>(platform::KeyboardEvent::KEY_UP,
@@ -198,7 +198,7 @@ void Menu::keyRepeat(int delay) {
 }
 
 void Menu::repeatKeyPress() {
-    if (!Main::focused || keyHeld == -1) return;
+    if (!MainFlags::focused || keyHeld == -1) return;
     handleKeyPress(keyHeld);
     keyRepeat(SUBSEQUENT_KEY_REPEAT_DELAY);
 }
@@ -348,7 +348,7 @@ void Menu::layout(double hint) {
             option.rotateTo(direction, hint, duration);
     };
     const double dn = static_cast<double>(n);
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         for (size_t i = 0; i < n; ++i) {
             const double j = Random::uniform() * 0.1 - 0.05;
             turn(*options[i], (static_cast<double>(i) / dn + 0.6) * 2 * pi + j, true);

@@ -1,5 +1,6 @@
 // The volume slider: its drawing, its keys and drag, and the settings it writes.
 #include "menus/VolumeControl.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@
 #include "menus/Menu.h"
 #include "platform/Graphics.h"
 #include "platform/Stage.h"
-#include "shell/Main.h"
 #include "storage/Config.h"
 
 VolumeControl::VolumeControl(audio::AudioLibrary& library, const std::string& label) : Bubble(std::nullopt) {
@@ -31,10 +31,10 @@ void VolumeControl::onAddedToStage(platform::Event& event) {
     platform::Stage* s = stage();
     if (s == nullptr) return;
     stage_ = s->self();
-    if (Main::touchscreen)
+    if (MainFlags::touchscreen)
         mouseDownToken_ = on<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN,
                                                    [this](platform::MouseEvent& e) { onMouseDown(e); });
-    if (!Main::mobile)
+    if (!MainFlags::mobile)
         keyToken_ = s->on<platform::KeyboardEvent>(platform::KeyboardEvent::KEY_DOWN,
                                                    [this](platform::KeyboardEvent& e) { onKeyDown(e); });
 }

@@ -1,6 +1,7 @@
 // Building the garden, reading its layout, and the frame step, input queue, mode switching and grid
 // questions of the world.
 #include "overworld/Overworld.h"
+#include "base/MainFlags.h"
 
 #include <algorithm>
 
@@ -165,7 +166,7 @@ void Overworld::init() {
         entities->add(background);
     }
     // 18.
-    if (Main::touchscreen) createGrid();
+    if (MainFlags::touchscreen) createGrid();
     // 19. The level the player starts in.
     if (dream || levels.empty()) {
         activeLevel = fakeLevel.get();
@@ -236,7 +237,7 @@ void Overworld::loadLayout(const std::string& text) {
     // Garden entities first: their cells are marked so that a level never places its own there.
     for (const auto& line : layout.entities) {
         if (EntityType::is(line.type, EntityType::sign)) continue;
-        if (Main::trailer && line.name == "obstacle-27") {
+        if (MainFlags::trailer && line.name == "obstacle-27") {
             auto large = makeEntity(EntityType::large, update.get(), line.x, line.y);
             auto medium = makeEntity(EntityType::medium, update.get(), line.x, line.y);
             auto small = makeEntity(EntityType::small, update.get(), line.x - 1, line.y);
@@ -329,7 +330,7 @@ void Overworld::closeBubble(bool immediately) {
 
 void Overworld::tick() {
     if (Main::fps) Main::fps->update(col);
-    if (Main::focused) {
+    if (MainFlags::focused) {
         updateBackgroundMusic();
         updateOverlayMusic();
     }

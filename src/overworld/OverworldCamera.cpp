@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/MainFlags.h"
 #include "entities/Entity.h"
 #include "input/PathFinding.h"
 #include "level/Level.h"
@@ -20,7 +21,6 @@
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -125,7 +125,7 @@ Overworld::CameraTarget Overworld::chooseCameraTarget() {
             }
             t.width = w;
             t.height = h;
-            if (Main::trailer) {
+            if (MainFlags::trailer) {
                 t.x = (p.left() + p.right()) / 2.0 + 0.5;
                 t.y = (p.top() + p.bottom()) / 2.0;
             } else {
@@ -230,7 +230,7 @@ void Overworld::updateCameraTarget(bool force) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
     } else if (Progress::shouldDisplayHUD()) {
         if (GardenHooks::showHud) GardenHooks::showHud(0.5);
-        if (Main::touchscreen && activeLevel && GardenHooks::showUndo)
+        if (MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
             GardenHooks::showUndo(!t.levelCompleted, 0.5);
     }
 }

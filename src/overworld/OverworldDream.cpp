@@ -5,6 +5,7 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioInstances.h"
+#include "base/MainFlags.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
@@ -13,7 +14,6 @@
 #include "model/History.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -68,6 +68,6 @@ void Overworld::checkDreamChanges() {
         e->still("open");
     }
 
-    if (Progress::shouldDisplayHUD() && Main::touchscreen && activeLevel && GardenHooks::showUndo)
+    if (Progress::shouldDisplayHUD() && MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
         GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
 }

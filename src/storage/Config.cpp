@@ -1,9 +1,9 @@
 // Reading, applying and writing the settings record.
 #include "storage/Config.h"
+#include "base/MainFlags.h"
 
 #include <optional>
 
-#include "shell/Main.h"
 #include "storage/CloudSave.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
@@ -89,7 +89,7 @@ void Config::loadFrom(const Record& data) {
     if (auto value = settingBool(V::find(data, "fullscreen"))) {
         set_fullscreen(*value);
     } else {
-        set_fullscreen(Main::platform != TargetPlatform::Dev);
+        set_fullscreen(MainFlags::platform != TargetPlatform::Dev);
     }
     windowWidth = settingInt(V::find(data, "windowWidth")).value_or(0);
     windowHeight = settingInt(V::find(data, "windowHeight")).value_or(0);

@@ -1,6 +1,7 @@
 // The progress record: conversion of old versions, flags, lists and questions, and saving and
 // restoring one level.
 #include "storage/Progress.h"
+#include "base/MainFlags.h"
 
 #include <chrono>
 #include <cmath>
@@ -293,13 +294,13 @@ void Progress::setActiveLevel(int level) {
 }
 
 bool Progress::shouldDisplayHUD() {
-    if (Main::trailer) return false;
-    if (Main::mobile) return true;
+    if (MainFlags::trailer) return false;
+    if (MainFlags::mobile) return true;
     return !flag("hopefullyCompetent");
 }
 
 bool Progress::shouldPromptToRate() {
-    bool store = Main::platform == TargetPlatform::iOS || Main::platform == TargetPlatform::Android;
+    bool store = MainFlags::platform == TargetPlatform::iOS || MainFlags::platform == TargetPlatform::Android;
     return store && flag("reachedTelescope") && !flag("neverShowRatingPromptAgain") &&
            !hasPromptedToRateThisSession;
 }
