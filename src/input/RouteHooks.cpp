@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "entities/Entity.h"
-#include "input/PathFinding.h"
 #include "level/LevelHooks.h"
 #include "model/Bounds.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "overworld/PathFinding.h"
 
 void RouteHooks::install() {
     LevelHooks::reachable = [](int32_t x, int32_t y, Overworld& world,

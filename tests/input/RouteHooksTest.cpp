@@ -1,9 +1,9 @@
 // The route search behind the level's re-entry hook, on a garden built from a fixture room.
 #include <gtest/gtest.h>
 
-#include "input/PathFinding.h"
 #include "input/RouteHooks.h"
 #include "level/LevelHooks.h"
+#include "overworld/PathFinding.h"
 #include "support/GardenRig.h"
 
 namespace {
