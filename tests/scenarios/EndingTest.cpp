@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Strings.h"
-#include "editor/LayoutFile.h"
 #include "model/DirectionTools.h"
+#include "model/LayoutFile.h"
 #include "overworld/Node.h"
 #include "overworld/PathFinding.h"
 #include "platform/Sprite.h"
