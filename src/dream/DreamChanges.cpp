@@ -5,6 +5,7 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioInstances.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Dizedur.h"
@@ -19,7 +20,6 @@
 #include "overworld/PathFinding.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -54,7 +54,8 @@ void DreamWorld::checkDreamChanges() {
         grid.add(e);
     };
 
-    Overworld* garden = Main::overworld.get();
+    const std::shared_ptr<Overworld> gardenHeld = DreamSurroundings::worlds().garden();
+    Overworld* garden = gardenHeld.get();
 
     // 2. Copies of the garden's snowmen, and the dream floor over the garden's levels.
     if (Progress::canDream() && garden) {
