@@ -1,6 +1,7 @@
 // The frame loop.
 #include "platform/Application.h"
 
+#include "platform/FrameTimes.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/MainThread.h"
 #include "platform/SdlBackend.h"
@@ -46,6 +47,7 @@ void Application::frame() {
     MainThread::runPending();
     stage_->enterFrame();
     backend_->present(*stage_);
+    FrameTimes::mark(true);
     if (++framesShown_ == 1) StartUpTimes::mark("first-frame");
     if (quit_) StartUpTimes::mark("last-frame");
 }
