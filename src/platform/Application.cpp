@@ -46,8 +46,7 @@ void Application::frame() {
     backend_->pumpEvents(*stage_);
     MainThread::runPending();
     stage_->enterFrame();
-    backend_->present(*stage_);
-    FrameTimes::mark(true);
+    FrameTimes::mark(backend_->present(*stage_));
     if (++framesShown_ == 1) StartUpTimes::mark("first-frame");
     if (quit_) StartUpTimes::mark("last-frame");
 }

@@ -41,6 +41,7 @@ void Bitmap::renderContent(DisplayRenderer& renderer, const Matrix& world, const
 void OpenGLView::renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) {
     renderMatrix_ = world;
     renderColor_ = color;
+    renderClip_ = renderer.clip();
     if (!render_) return;
     // Keep the callback alive even if it replaces itself.
     RenderCallback callback = render_;

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <epoxy/glx.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +40,11 @@ struct SdlBackend::Impl {
     std::set<SDL_JoystickID> rawHats;
     // The finger that acts as the mouse while it is down.
     std::optional<SDL_FingerID> primaryFinger;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Set when boxes of the back buffer can be copied to the window (GLX_MESA_copy_sub_buffer).
+    Display* display = nullptr;
+    ::Window drawable = 0;
+#endif
 };
 
 namespace {
@@ -124,6 +132,19 @@ SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Im
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     frameSeconds_ = 1.0 / std::max(1, options.frameRate);
+    cacheDrawing_ = options.cacheDrawing;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (cacheDrawing_ && SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        glXGetCurrentContext() != nullptr) {
+        Display* display = info.info.x11.display;
+        if (epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")) {
+            impl_->display = display;
+            impl_->drawable = glXGetCurrentDrawable();
+        }
+    }
+#endif
 
     // The community controller mappings, when the pack carries them.
     std::error_code ec;
@@ -203,6 +224,12 @@ void SdlBackend::pumpEvents(Stage& stage) {
                 stage.resize(s.width, s.height);
                 break;
             }
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+                // The window system may have lost what the window showed.
+                wholeNext_ = true;
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 stage.windowFocus(true);
                 break;
@@ -380,10 +407,51 @@ void SdlBackend::pumpEvents(Stage& stage) {
     stage.resize(s.width, s.height);
 }
 
-void SdlBackend::present(Stage& stage) {
+bool SdlBackend::drawsInPart() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return impl_->display != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool SdlBackend::present(Stage& stage) {
     Size s = drawableSize();
-    renderer_.render(stage, s.width, s.height);
+    if (!cacheDrawing_) {
+        renderer_.render(stage, s.width, s.height);
+        SDL_GL_SwapWindow(impl_->window);
+        return true;
+    }
+    const bool whole = wholeNext_;
+    wholeNext_ = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (impl_->display) {
+        // After a change of size the GL library notices the window's new buffers only once a frame
+        // was swapped, and the window system may resize them a little after the window was asked to
+        // change: until both agree with the frame, frames are drawn whole and swapped.
+        unsigned int bufferWidth = 0, bufferHeight = 0;
+        glXQueryDrawable(impl_->display, impl_->drawable, GLX_WIDTH, &bufferWidth);
+        glXQueryDrawable(impl_->display, impl_->drawable, GLX_HEIGHT, &bufferHeight);
+        if (s != shownSize_ || static_cast<int>(bufferWidth) != s.width ||
+            static_cast<int>(bufferHeight) != s.height) {
+            renderer_.render(stage, s.width, s.height);
+            SDL_GL_SwapWindow(impl_->window);
+            shownSize_ = s;
+            wholeNext_ = true;
+            return true;
+        }
+        // The back buffer is never swapped, only copied from, so it keeps the last frame drawn.
+        const std::vector<PixelBox> boxes = renderer_.renderChanges(stage, s.width, s.height, whole, true);
+        for (const PixelBox& b : boxes)
+            glXCopySubBufferMESA(impl_->display, impl_->drawable, b.left, s.height - b.bottom,
+                                 b.right - b.left, b.bottom - b.top);
+        return !boxes.empty();
+    }
+#endif
+    // A swapped back buffer holds nothing known: a frame that changed is drawn whole.
+    if (renderer_.renderChanges(stage, s.width, s.height, whole, false).empty()) return false;
     SDL_GL_SwapWindow(impl_->window);
+    return true;
 }
 
 void SdlBackend::pace() {
@@ -429,6 +497,8 @@ BitmapData SdlBackend::capture(Stage& stage) {
     Size s = drawableSize();
     renderer_.render(stage, s.width, s.height);
     BitmapData frame = renderer_.painter().readPixels(0, 0, s.width, s.height);
+    // The back buffer now holds this picture, not the one shown.
+    wholeNext_ = true;
     // The window is opaque whatever the framebuffer's alpha holds.
     std::uint8_t* p = frame.data();
     for (std::size_t i = 3; i < frame.byteSize(); i += 4)

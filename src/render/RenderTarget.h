@@ -1,6 +1,11 @@
-// What the renderer reads of the GL view it draws into: whether it shows, its opacity, and its
-// transform and colour multipliers combined with its parents'.
+// What the renderer reads of the GL view it draws into: whether it shows, its opacity, its
+// transform and colour multipliers combined with its parents', and the part of the frame the pass
+// draws.
 #pragma once
+
+#include <optional>
+
+#include "platform/PixelBox.h"
 
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
@@ -10,4 +15,7 @@ struct RenderTarget {
     double alpha = 1.0;
     platform::Matrix concatenatedMatrix;
     platform::ColorTransform concatenatedColorTransform;
+    // The box of the viewport this pass draws (pixels, y down; nullopt: all of it): views wholly
+    // outside it are left out.
+    std::optional<platform::PixelBox> clip;
 };
