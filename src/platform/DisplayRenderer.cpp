@@ -99,6 +99,7 @@ std::vector<PixelBox> DisplayRenderer::renderChanges(Stage& stage, int width, in
     drawn_ = 0;
     width_ = width;
     height_ = height;
+    ++frameNumber_;
     // What decides every pixel at once.
     Fingerprint frame;
     frame.add(width);
@@ -167,18 +168,26 @@ void DisplayRenderer::recordObject(DisplayObject& object, const Matrix& parentMa
             look.add(plan->signature);
             look.add(color);
             const Rectangle area(plan->left, plan->top, plan->width, plan->height);
-            record_.add(&object, look.value, PixelBox::around(area, width_, height_));
+            record_.add(&object, look.value, [&] { return PixelBox::around(area, width_, height_); });
             return;
         }
     }
     if (auto* view = dynamic_cast<OpenGLView*>(&object)) {
         if (GLViewChanges* drawer = view->changes()) {
-            GLViewChanges::Answer answer = drawer->changes(world, color, width_, height_);
-            // A drawer that cannot tell gets a new look, so its old and new boxes are drawn again.
-            if (answer.changed) told.insert(told.end(), answer.changed->begin(), answer.changed->end());
-            record_.add(&object, answer.changed ? 0 : ++untold_, answer.covers);
+            GLViewChanges::Answer answer = drawer->changes(world, color, width_, height_, frameNumber_);
+            // The view looks the same while it covers the same box and tells its changes; a drawer
+            // that cannot tell gets a new look, so its old and new boxes are drawn again.
+            Fingerprint look;
+            for (int edge :
+                 {answer.covers.left, answer.covers.top, answer.covers.right, answer.covers.bottom})
+                look.add(edge);
+            if (answer.changed)
+                told.insert(told.end(), answer.changed->begin(), answer.changed->end());
+            else
+                look.add(++untold_);
+            record_.add(&object, look.value, [&] { return answer.covers; });
         } else {
-            record_.add(&object, ++untold_, PixelBox{0, 0, width_, height_});
+            record_.add(&object, ++untold_, [&] { return PixelBox{0, 0, width_, height_}; });
         }
     } else {
         const Rectangle content = object.contentBounds();
@@ -187,7 +196,10 @@ void DisplayRenderer::recordObject(DisplayObject& object, const Matrix& parentMa
             look.add(world);
             look.add(color);
             look.add(object.contentVersion());
-            record_.add(&object, look.value, PixelBox::around(content, world, width_, height_));
+            for (double v : {content.x, content.y, content.width, content.height})
+                look.add(v);
+            record_.add(&object, look.value,
+                        [&] { return PixelBox::around(content, world, width_, height_); });
         }
     }
     if (auto* kids = object.childList())

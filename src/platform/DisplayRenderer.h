@@ -42,6 +42,8 @@ class DisplayRenderer {
                                         bool partial = true);
     // The box the pass in progress draws; nullopt: the whole frame.
     const std::optional<PixelBox>& clip() const { return clip_; }
+    // The number of the last frame renderChanges worked out (GLViewChanges' frame).
+    std::uint64_t frameNumber() const { return frameNumber_; }
 
     gl::GLPainter& painter() { return painter_; }
     // The texture of a bitmap, made or refreshed when its pixels changed.
@@ -111,6 +113,7 @@ class DisplayRenderer {
     DrawnRecord record_;
     std::uint64_t frameLook_ = 0;
     std::uint64_t untold_ = 0; // looks of GL views whose changes nobody tells: new every frame
+    std::uint64_t frameNumber_ = 0;
     int width_ = 0, height_ = 0;
     Counts counts_;
 };

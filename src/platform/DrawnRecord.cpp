@@ -1,52 +1,54 @@
-// Comparing the pieces of two frames.
+// Comparing the pieces of two frames as the new one is listed.
 #include "platform/DrawnRecord.h"
 
 namespace platform {
 
+void DrawnRecord::begin() {
+    current_.clear();
+    changed_.clear();
+    matched_.assign(known_ ? last_.size() : 0, 0);
+    lastByKey_.clear();
+    indexed_ = false;
+    next_ = 0;
+    lastKept_ = -1;
+    reordered_ = false;
+}
+
+std::ptrdiff_t DrawnRecord::match(const void* key) {
+    if (!known_) return -1;
+    std::size_t found = last_.size();
+    // Frames mostly list the same pieces in the same order: try the next one first.
+    if (next_ < last_.size() && !matched_[next_] && last_[next_].key == key) {
+        found = next_;
+    } else {
+        if (!indexed_) {
+            // Later entries win, so a key listed twice matches its last entry first.
+            for (std::size_t i = 0; i < last_.size(); ++i)
+                lastByKey_[last_[i].key] = i;
+            indexed_ = true;
+        }
+        auto it = lastByKey_.find(key);
+        if (it == lastByKey_.end() || matched_[it->second]) return -1;
+        found = it->second;
+    }
+    matched_[found] = 1;
+    next_ = found + 1;
+    return static_cast<std::ptrdiff_t>(found);
+}
+
+void DrawnRecord::keep(std::ptrdiff_t index) {
+    if (index < lastKept_) reordered_ = true;
+    lastKept_ = index;
+}
+
 std::optional<std::vector<PixelBox>> DrawnRecord::finish() {
     std::optional<std::vector<PixelBox>> changed;
-    if (known_) {
-        changed.emplace();
-        matched_.assign(last_.size(), 0);
-        lastByKey_.clear();
-        bool indexed = false;
-        std::size_t next = 0;            // where the last list is expected to go on
-        std::ptrdiff_t lastKept = -1;    // the last list's index of the last piece that stayed the same
-        bool reordered = false;
-        for (const Piece& piece : current_) {
-            // Frames mostly list the same pieces in the same order: try the next one first.
-            std::optional<std::size_t> found;
-            if (next < last_.size() && !matched_[next] && last_[next].key == piece.key) {
-                found = next;
-            } else {
-                if (!indexed) {
-                    // Later pieces win, so a key listed twice matches its last entry first.
-                    for (std::size_t i = 0; i < last_.size(); ++i)
-                        lastByKey_[last_[i].key] = i;
-                    indexed = true;
-                }
-                auto it = lastByKey_.find(piece.key);
-                if (it != lastByKey_.end() && !matched_[it->second]) found = it->second;
-            }
-            if (!found) {
-                changed->push_back(piece.box);
-                continue;
-            }
-            const Piece& before = last_[*found];
-            matched_[*found] = 1;
-            next = *found + 1;
-            if (before.look == piece.look) {
-                if (static_cast<std::ptrdiff_t>(*found) < lastKept) reordered = true;
-                lastKept = static_cast<std::ptrdiff_t>(*found);
-            } else {
-                changed->push_back(before.box);
-                changed->push_back(piece.box);
-            }
-        }
+    if (known_ && !reordered_) {
         for (std::size_t i = 0; i < last_.size(); ++i)
-            if (!matched_[i]) changed->push_back(last_[i].box);
-        if (reordered) changed.reset();
+            if (!matched_[i]) changed_.push_back(last_[i].box);
+        changed = std::move(changed_);
     }
+    changed_.clear();
     std::swap(current_, last_);
     covers_ = {};
     for (const Piece& piece : last_)

@@ -4,6 +4,7 @@
 // one counts as changed all over, every frame.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,12 @@ class GLViewChanges {
         std::optional<std::vector<PixelBox>> changed;
     };
 
-    // Asked before every pass of a display list that keeps its frame, with the view's transform and
-    // colour and the frame's size. The pass then draws the view wherever the frame changed, at least
-    // in `changed`, so what the drawer draws now is the next answer's last drawing.
-    virtual Answer changes(const Matrix& world, const ColorTransform& color, int width, int height) = 0;
+    // Asked once for each frame drawn in part (numbered `frame`, OpenGLView::renderFrame during its
+    // passes), before its passes, with the view's transform and colour and the frame's size. The
+    // passes then draw the view wherever the frame changed, at least in `changed`, so what the drawer
+    // draws now is the next answer's last drawing.
+    virtual Answer changes(const Matrix& world, const ColorTransform& color, int width, int height,
+                           std::uint64_t frame) = 0;
 };
 
 } // namespace platform

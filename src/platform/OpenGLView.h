@@ -5,6 +5,7 @@
 // the part of the frame being drawn (what lies outside is cut off anyway).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,8 @@ class OpenGLView : public DisplayObject {
     double renderAlpha() const { return renderColor_.alphaMultiplier; }
     // The box of the frame this pass draws (pixels, y down); nullopt: all of it.
     const std::optional<PixelBox>& renderClip() const { return renderClip_; }
+    // The number of the frame drawn in part that this pass belongs to (GLViewChanges); 0 otherwise.
+    std::uint64_t renderFrame() const { return renderFrame_; }
 
     // The drawer that tells where this view's drawing changes (GLViewChanges), or none. It must
     // stay alive while set: it takes itself off when it goes (setChanges(nullptr)).
@@ -45,6 +48,7 @@ class OpenGLView : public DisplayObject {
     Matrix renderMatrix_;
     ColorTransform renderColor_;
     std::optional<PixelBox> renderClip_;
+    std::uint64_t renderFrame_ = 0;
     GLViewChanges* changes_ = nullptr;
 };
 

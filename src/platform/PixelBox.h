@@ -25,7 +25,8 @@ struct PixelBox {
     PixelBox joined(const PixelBox& o) const {
         if (empty()) return o;
         if (o.empty()) return *this;
-        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
     }
     bool operator==(const PixelBox&) const = default;
 

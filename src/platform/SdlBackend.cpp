@@ -507,6 +507,43 @@ BitmapData SdlBackend::capture(Stage& stage) {
     return frame;
 }
 
+BitmapData SdlBackend::captureShown() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        const Size s = drawableSize();
+        // Asked on the window's own connection, so every copy sent before is in the answer.
+        XImage* image =
+            XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
+                      static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+        if (!image) throw Error("Cannot read the window's pixels");
+        BitmapData shown(s.width, s.height, true, 0xFF000000);
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0) return 0UL;
+            int shift = 0;
+            while (!((mask >> shift) & 1))
+                ++shift;
+            const unsigned long top = mask >> shift;
+            return ((pixel & mask) >> shift) * 255 / top;
+        };
+        std::uint8_t* p = shown.data();
+        for (int y = 0; y < s.height; ++y) {
+            for (int x = 0; x < s.width; ++x, p += 4) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                p[0] = static_cast<std::uint8_t>(channel(pixel, image->red_mask));
+                p[1] = static_cast<std::uint8_t>(channel(pixel, image->green_mask));
+                p[2] = static_cast<std::uint8_t>(channel(pixel, image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        shown.touch();
+        return shown;
+    }
+#endif
+    throw Error("Reading what the window shows needs an X11 window");
+}
+
 void SdlBackend::applyDisplayState(StageDisplayState state) {
     const bool full = state != StageDisplayState::NORMAL;
     const bool wasFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -37,6 +37,9 @@ class SdlBackend : public Backend {
     bool supportsTouch() const override;
     int maxTextureSize() const override;
     BitmapData capture(Stage& stage) override;
+    // What the window shows now, as the window system holds it, top row first (tests compare it
+    // with a whole frame drawn afresh). Throws platform::Error for a window that is not on X11.
+    BitmapData captureShown();
     void applyDisplayState(StageDisplayState state) override;
     void setHandCursor(bool hand) override;
 

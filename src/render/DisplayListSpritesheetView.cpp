@@ -25,6 +25,7 @@ DisplayListSpritesheetView::DisplayListSpritesheetView(std::shared_ptr<Spriteshe
         target.concatenatedMatrix = renderMatrix();
         target.concatenatedColorTransform = renderColorTransform();
         target.clip = renderClip();
+        target.frame = renderFrame();
         renderer->render(target, viewport);
     });
     setChanges(this);
@@ -64,9 +65,10 @@ void DisplayListSpritesheetView::tick(platform::Event&) {
 
 platform::GLViewChanges::Answer DisplayListSpritesheetView::changes(const platform::Matrix& world,
                                                                     const platform::ColorTransform& color,
-                                                                    int width, int height) {
+                                                                    int width, int height,
+                                                                    std::uint64_t frame) {
     if (!renderer) return {{0, 0, width, height}, std::nullopt};
-    return renderer->changes(world, color, width, height);
+    return renderer->changes(world, color, width, height, frame);
 }
 
 platform::Rectangle DisplayListSpritesheetView::contentBounds() const {

@@ -41,7 +41,7 @@ class DisplayListSpritesheetView : public platform::OpenGLView, public platform:
 
     // Where the view's drawing changed: its renderer's answer.
     Answer changes(const platform::Matrix& world, const platform::ColorTransform& color, int width,
-                   int height) override;
+                   int height, std::uint64_t frame) override;
 
   private:
     std::weak_ptr<platform::DisplayObject> tickingStage_;

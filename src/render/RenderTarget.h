@@ -3,6 +3,7 @@
 // draws.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/PixelBox.h"
@@ -18,4 +19,6 @@ struct RenderTarget {
     // The box of the viewport this pass draws (pixels, y down; nullopt: all of it): views wholly
     // outside it are left out.
     std::optional<platform::PixelBox> clip;
+    // The frame drawn in part this pass belongs to (OpenGLView::renderFrame); 0: none.
+    std::uint64_t frame = 0;
 };

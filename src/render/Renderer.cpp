@@ -102,14 +102,11 @@ void Renderer::render(const RenderTarget& view, const platform::Rectangle& rect)
     if (layers.empty() || !view.visible || view.alpha == 0) return;
     if (!buffer) throw platform::Error("Renderer used before Renderer.init");
     beginDrawing(view, rect);
-    if (view.clip) {
-        // Only the views that reach into the box drawn; the rest would be cut off anyway.
-        const auto w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
-        for (const auto& layer : layers)
-            for (const auto& v : *layer)
-                if (platform::PixelBox::around(pictureOf(*v), view.concatenatedMatrix, w, h)
-                        .meets(*view.clip))
-                    renderView(*v);
+    if (view.clip && view.frame != 0 && view.frame == told_) {
+        // The views this frame's answer listed, with their boxes: only those reaching into the box
+        // drawn, the rest would be cut off anyway.
+        for (const auto& piece : drawn_.pieces())
+            if (piece.box.meets(*view.clip)) renderView(*static_cast<const SpritesheetView*>(piece.key));
     } else {
         for (const auto& layer : layers)
             renderLayer(*layer);
@@ -137,7 +134,8 @@ platform::Rectangle Renderer::pictureOf(const SpritesheetView& view) {
 
 platform::GLViewChanges::Answer Renderer::changes(const platform::Matrix& world,
                                                   const platform::ColorTransform& color, int width,
-                                                  int height) {
+                                                  int height, std::uint64_t frame) {
+    told_ = frame;
     // What places and colours every view at once; and the pictures of the atlases.
     platform::Fingerprint setting;
     setting.add(world);
@@ -161,7 +159,8 @@ platform::GLViewChanges::Answer Renderer::changes(const platform::Matrix& world,
             look.add(view.green);
             look.add(view.blue);
             look.add(view.alpha);
-            drawn_.add(&view, look.value, platform::PixelBox::around(pictureOf(view), world, width, height));
+            drawn_.add(&view, look.value,
+                       [&] { return platform::PixelBox::around(pictureOf(view), world, width, height); });
         }
     }
     std::optional<std::vector<platform::PixelBox>> changed = drawn_.finish();
@@ -226,9 +225,12 @@ void Renderer::endDrawing() {
 }
 
 void Renderer::render(platform::OpenGLView& view, const platform::Rectangle& rect) {
+    // A view held by a shared pointer can be told this renderer is gone.
     if (view.changes() != this) {
-        view.setChanges(this);
-        telling_ = std::dynamic_pointer_cast<platform::OpenGLView>(view.self());
+        if (auto shared = std::dynamic_pointer_cast<platform::OpenGLView>(view.self())) {
+            view.setChanges(this);
+            telling_ = shared;
+        }
     }
     // Only the GL view's own flag and alpha decide; its combined transform and colour apply.
     RenderTarget target;
@@ -237,6 +239,7 @@ void Renderer::render(platform::OpenGLView& view, const platform::Rectangle& rec
     target.concatenatedMatrix = view.renderMatrix();
     target.concatenatedColorTransform = view.renderColorTransform();
     target.clip = view.renderClip();
+    target.frame = view.renderFrame();
     render(target, rect);
 }
 

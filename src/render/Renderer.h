@@ -71,13 +71,15 @@ class Renderer : public platform::GLViewChanges {
 
     // Where drawing the layers now, placed by `world`, differs from this renderer's last answer.
     Answer changes(const platform::Matrix& world, const platform::ColorTransform& color, int width,
-                   int height) override;
+                   int height, std::uint64_t frame) override;
     // The extent of a view's current frame at its place, in the units of its layers; empty without
     // a frame or elements.
     static platform::Rectangle pictureOf(const SpritesheetView& view);
 
   private:
+    // The views drawn (keys), in order, with their boxes, as the last answer found them for `told_`.
     platform::DrawnRecord drawn_;
+    std::uint64_t told_ = 0;
     std::uint64_t setting_ = 0;
     // The GL view this renderer tells the changes of.
     std::weak_ptr<platform::OpenGLView> telling_;
