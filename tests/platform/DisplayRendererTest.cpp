@@ -361,3 +361,16 @@ TEST(DisplayRendererChanges, GLViewsAreDrawnWhereTheirDrawersSayTheyChanged) {
     view->setRender(nullptr);
     EXPECT_EQ(view->changes(), nullptr) << "a new callback forgets the drawer";
 }
+
+// Where the surface does not keep the last frame (a swapped back buffer), a frame that changed
+// anywhere is drawn whole and one that did not is not drawn at all; `whole` draws it whole anyway.
+TEST(DisplayRendererChanges, WithoutPartsAFrameIsDrawnWholeOrNotAtAll) {
+    ChangesRig rig;
+    auto drawn = [&](bool whole) { return rig.renderer.renderChanges(*rig.stage, 200, 100, whole, false); };
+    EXPECT_EQ(drawn(false), WHOLE);
+    EXPECT_TRUE(drawn(false).empty());
+    rig.a->setX(40);
+    EXPECT_EQ(drawn(false), WHOLE);
+    EXPECT_TRUE(drawn(false).empty());
+    EXPECT_EQ(drawn(true), WHOLE);
+}

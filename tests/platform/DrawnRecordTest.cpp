@@ -84,7 +84,8 @@ TEST(DrawnRecord, TellsTheBoxesOfPiecesThatChangedCameOrWent) {
         {"moved", {{&a, 2, A2}, {&b, 1, B}, {&c, 1, C}}, std::vector<PixelBox>{A, A2}},
         {"gone", {{&a, 1, A}, {&c, 1, C}}, std::vector<PixelBox>{B}},
         {"come", {{&a, 1, A}, {&b, 1, B}, {&c, 1, C}, {&a + 1, 1, A2}}, std::vector<PixelBox>{A2}},
-        {"a changed piece drawn at another place in the order", {{&b, 2, B}, {&a, 1, A}, {&c, 1, C}},
+        {"a changed piece drawn at another place in the order",
+         {{&b, 2, B}, {&a, 1, A}, {&c, 1, C}},
          std::vector<PixelBox>{B, B}},
         // Where two that stayed the same overlap, the other one is now on top.
         {"two that stayed the same swap", {{&b, 1, B}, {&a, 1, A}, {&c, 1, C}}, std::nullopt},

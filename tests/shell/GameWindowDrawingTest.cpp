@@ -111,8 +111,8 @@ class GameWindowDrawing : public ::testing::Test {
         app->stage().keyDown(code);
         frame();
         app->stage().keyUp(code);
-        for (int i = 0; i < 600 && !HasFatalFailure() && !(still() && !platform::Tween::isTweening(world().camera));
-             ++i)
+        for (int i = 0;
+             i < 600 && !HasFatalFailure() && !(still() && !platform::Tween::isTweening(world().camera)); ++i)
             frame();
     }
 

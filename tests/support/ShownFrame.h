@@ -16,7 +16,8 @@
 namespace testsupport {
 
 inline ::testing::AssertionResult showsWholeFrame(platform::SdlBackend& window, platform::Stage& stage,
-                                                  const std::string& name, platform::BitmapData* shownOut = nullptr) {
+                                                  const std::string& name,
+                                                  platform::BitmapData* shownOut = nullptr) {
     const platform::BitmapData shown = window.captureShown();
     const platform::Size size = window.drawableSize();
     window.renderer().render(stage, size.width, size.height);
@@ -37,9 +38,9 @@ inline ::testing::AssertionResult showsWholeFrame(platform::SdlBackend& window, 
     std::filesystem::create_directories(dir);
     shown.savePNG((dir / (name + "-shown.png")).string());
     whole.savePNG((dir / (name + "-whole.png")).string());
-    return ::testing::AssertionFailure() << "the window differs from a whole frame at " << differing
-                                         << " pixels, the first at (" << firstX << ", " << firstY << "); see "
-                                         << dir;
+    return ::testing::AssertionFailure()
+           << "the window differs from a whole frame at " << differing << " pixels, the first at (" << firstX
+           << ", " << firstY << "); see " << dir;
 }
 
 } // namespace testsupport
