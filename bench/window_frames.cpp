@@ -157,28 +157,9 @@ class VirtualScreen {
 
 // Runs xdotool on the display and returns what it printed.
 std::string xdotool(const std::string& display, const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return "";
     std::vector<std::string> all = {"xdotool"};
     all.insert(all.end(), args.begin(), args.end());
-    const std::vector<std::string> env = environmentWith({"DISPLAY=" + display});
-    std::vector<char*> argv = nullTerminated(all), envp = nullTerminated(env);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    if (spawned) ::waitpid(pid, nullptr, 0);
-    return text;
+    return outputOf(all, environmentWith({"DISPLAY=" + display}));
 }
 
 // What one phase of one run measured.

@@ -154,14 +154,9 @@ std::vector<PixelBox> DisplayRenderer::renderChanges(Stage& stage, int width, in
 void DisplayRenderer::recordObject(DisplayObject& object, const Matrix& parentMatrix,
                                    const ColorTransform& parentColor, std::vector<PixelBox>& told) {
     // The same choices as renderObject.
-    if (!object.visible()) return;
-    ColorTransform color = parentColor;
-    ColorTransform own = object.colorTransform();
-    own.alphaMultiplier *= object.alpha();
-    color.concat(own);
-    if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
-    Matrix world = object.matrix();
-    world.concat(parentMatrix);
+    Matrix world;
+    ColorTransform color;
+    if (!placeOf(object, parentMatrix, parentColor, world, color)) return;
     if (object.cacheAsBitmap()) {
         if (auto plan = planCache(object, world)) {
             Fingerprint look;
@@ -207,17 +202,25 @@ void DisplayRenderer::recordObject(DisplayObject& object, const Matrix& parentMa
             recordObject(*child, world, color, told);
 }
 
-void DisplayRenderer::renderObject(DisplayObject& object, const Matrix& parentMatrix,
-                                   const ColorTransform& parentColor) {
-    if (!object.visible()) return;
-    ColorTransform color = parentColor;
+bool DisplayRenderer::placeOf(const DisplayObject& object, const Matrix& parentMatrix,
+                              const ColorTransform& parentColor, Matrix& world, ColorTransform& color) {
+    if (!object.visible()) return false;
+    color = parentColor;
     ColorTransform own = object.colorTransform();
     own.alphaMultiplier *= object.alpha();
     color.concat(own);
     // Fully transparent subtrees draw nothing.
-    if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
-    Matrix world = object.matrix();
+    if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return false;
+    world = object.matrix();
     world.concat(parentMatrix);
+    return true;
+}
+
+void DisplayRenderer::renderObject(DisplayObject& object, const Matrix& parentMatrix,
+                                   const ColorTransform& parentColor) {
+    Matrix world;
+    ColorTransform color;
+    if (!placeOf(object, parentMatrix, parentColor, world, color)) return;
     if (object.cacheAsBitmap() && !inCache_ && renderCached(object, world, color)) {
         ++drawn_;
         return;

@@ -73,6 +73,10 @@ class DisplayRenderer {
     // One pass over the display list, drawing only inside clip when given.
     void pass(Stage& stage, int width, int height, const std::optional<PixelBox>& clip);
     void renderObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColor);
+    // The object's transform and colour combined with its parent's; false when it draws nothing at
+    // all (hidden, or wholly transparent with everything below it).
+    static bool placeOf(const DisplayObject& object, const Matrix& parentMatrix,
+                        const ColorTransform& parentColor, Matrix& world, ColorTransform& color);
     // Lists what the object and its children draw in record_, as renderObject would draw them; GL
     // views add the boxes their drawers tell to `told`.
     void recordObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentColor,
