@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <epoxy/glx.h>
 #endif
@@ -511,12 +512,17 @@ BitmapData SdlBackend::captureShown() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // SDL has loaded the X library for its window: the one call needed is looked up there rather
+    // than linked, so the program loads and unloads what it did before.
+    static const auto getImage = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<decltype(&XGetImage)>(dlsym(x11, "XGetImage")) : nullptr;
+    }();
+    if (getImage && SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
         const Size s = drawableSize();
         // Asked on the window's own connection, so every copy sent before is in the answer.
-        XImage* image =
-            XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
-                      static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+        XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
+                                 static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
         if (!image) throw Error("Cannot read the window's pixels");
         BitmapData shown(s.width, s.height, true, 0xFF000000);
         auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -524,8 +530,7 @@ BitmapData SdlBackend::captureShown() {
             int shift = 0;
             while (!((mask >> shift) & 1))
                 ++shift;
-            const unsigned long top = mask >> shift;
-            return ((pixel & mask) >> shift) * 255 / top;
+            return ((pixel & mask) >> shift) * 255 / (mask >> shift);
         };
         std::uint8_t* p = shown.data();
         for (int y = 0; y < s.height; ++y) {
