@@ -521,8 +521,9 @@ BitmapData SdlBackend::captureShown() {
     if (getImage && SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
         const Size s = drawableSize();
         // Asked on the window's own connection, so every copy sent before is in the answer.
-        XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
-                                 static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+        XImage* image =
+            getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
+                     static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
         if (!image) throw Error("Cannot read the window's pixels");
         BitmapData shown(s.width, s.height, true, 0xFF000000);
         auto channel = [](unsigned long pixel, unsigned long mask) {
