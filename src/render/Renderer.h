@@ -62,13 +62,6 @@ class Renderer : public platform::GLViewChanges {
     void renderLayer(const ViewList& layer);
     void renderView(const SpritesheetView& view);
 
-    // The GL state for drawing the batch into the viewport rect with the target's transform and
-    // colour multipliers, and back to the state a render leaves (blending stays on).
-    static void beginDrawing(const RenderTarget& view, const platform::Rectangle& rect);
-    static void endDrawing();
-    // The shader's transform: the view's 2D matrix to pixels of a viewport width x height, to clip space.
-    static void setTransform(const platform::Matrix& m, double width, double height);
-
     // Where drawing the layers now, placed by `world`, differs from this renderer's last answer.
     Answer changes(const platform::Matrix& world, const platform::ColorTransform& color, int width,
                    int height, std::uint64_t frame) override;
@@ -77,6 +70,13 @@ class Renderer : public platform::GLViewChanges {
     static platform::Rectangle pictureOf(const SpritesheetView& view);
 
   private:
+    // The GL state for drawing the batch into the viewport rect with the target's transform and
+    // colour multipliers, and back to the state a render leaves (blending stays on).
+    static void beginDrawing(const RenderTarget& view, const platform::Rectangle& rect);
+    static void endDrawing();
+    // The shader's transform: the view's 2D matrix to pixels of a viewport width x height, to clip space.
+    static void setTransform(const platform::Matrix& m, double width, double height);
+
     // The views drawn (keys), in order, with their boxes, as the last answer found them for `told_`.
     platform::DrawnRecord drawn_;
     std::uint64_t told_ = 0;
