@@ -104,10 +104,14 @@ void Touch::dispatchTouchEvent(MouseEvent& event) {
     if (event.fromTouch) return;
     auto type = touchEventType(event.type());
     if (!type) return;
-    TouchEvent touch(*type, 0, event.stageX, event.stageY);
+    // Touch 0 with no contact size, carrying what the mouse event says of itself.
+    TouchEvent touch(*type, 0, event.stageX, event.stageY, event.bubbles(), event.cancelable());
     touch.localX = event.localX;
     touch.localY = event.localY;
-    touch.isPrimaryTouchPoint = true;
+    touch.relatedObject = event.relatedObject;
+    touch.ctrlKey = event.ctrlKey;
+    touch.altKey = event.altKey;
+    touch.shiftKey = event.shiftKey;
     // Fired where the mouse event was, so it bubbles to the stage like the back end's own touches.
     platform::EventDispatcher* target = event.target();
     if (!target) target = stage_.get();

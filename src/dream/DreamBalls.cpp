@@ -1,6 +1,7 @@
 // The dream's ball rules: a pushed ball never grows. On snow it keeps its size; on any other floor a
 // large ball becomes medium, a medium one small, and a small one vanishes. The floor a ball reaches
 // is marked, and the tile a lone ball left becomes snow.
+#include "base/MainFlags.h"
 #include "dream/DreamWorld.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
@@ -8,7 +9,6 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "render/SpritesheetView.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ PlayerState DreamWorld::pushSmall(const Step& step, const std::shared_ptr<Entity
             return PlayerState::Moving;
         }
         // Off snow the ball is gone; a touch screen has no way to see that coming, so it refuses.
-        if (Main::touchscreen) return blockedStep(step);
+        if (MainFlags::touchscreen) return blockedStep(step);
         small->move(step.dx, step.dy);
         player->move(step.dx, step.dy);
         small->set_type(0);
@@ -154,7 +154,7 @@ PlayerState DreamWorld::moveStacked(const Step& step, const std::shared_ptr<Enti
     const int32_t bx = top->x + step.dx, by = top->y + step.dy;
     const bool snow = entities->at(bx, by, EntityType::snow) != nullptr;
     // A small top ball off snow vanishes, which a touch screen refuses as for a lone small ball.
-    if (!snow && topSmall && Main::touchscreen) return blockedStep(step);
+    if (!snow && topSmall && MainFlags::touchscreen) return blockedStep(step);
 
     Entity* ball = top.get();
     const int32_t dx = step.dx, dy = step.dy;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/MainFlags.h"
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
@@ -31,6 +32,19 @@ constexpr double FRAMING_HEIGHT = 20;
 constexpr double PLAYER_SHARE = 0.25;
 // The camera covers this share of the way to its target every sixtieth of a second.
 constexpr double FOLLOW = 0.01;
+// Tiles on every side of the player that stay on screen: where a step goes and a push lands.
+constexpr double REACH = 2;
+
+// Moves a centre the least that puts [low, high) inside the view [viewLow, viewHigh), or centres
+// it there when it is wider than the view.
+void fit(double& centre, double viewLow, double viewHigh, double low, double high) {
+    if (high - low > viewHigh - viewLow)
+        centre += (low + high - viewLow - viewHigh) / 2;
+    else if (low < viewLow)
+        centre -= viewLow - low;
+    else if (high > viewHigh)
+        centre += high - viewHigh;
+}
 
 } // namespace
 
@@ -44,10 +58,10 @@ void DreamWorld::updateCameraTarget(bool immediately) {
     cameraTargetHeight = FRAMING_HEIGHT;
 
     double baseW = 24, baseH = 17;
-    if (Main::touchscreen) {
+    if (MainFlags::touchscreen) {
         const double dpi = input::PreviewingSwipeFromPlayer::screenDPI;
         const double w = camera->screenWidth / dpi, h = camera->screenHeight / dpi;
-        const double m = Main::minTileSizeOnScreen;
+        const double m = MainFlags::minTileSizeOnScreen;
         if (m > w / 24) baseW = std::max(18.0, w / m);
         if (m > h / 17) baseH = std::max(15.0, h / m);
     }
@@ -66,11 +80,11 @@ void DreamWorld::updateCameraTarget(bool immediately) {
             }
     if (stacks > 0) {
         const double meanX = sumX / stacks, meanY = sumY / stacks;
-        cameraTargetWidth = Main::touchscreen ? 14 : 12;
-        cameraTargetHeight = Main::touchscreen ? 12 : 10;
+        cameraTargetWidth = MainFlags::touchscreen ? 14 : 12;
+        cameraTargetHeight = MainFlags::touchscreen ? 12 : 10;
         cameraTargetX = meanX + PLAYER_SHARE * (px - meanX);
         cameraTargetY = meanY + PLAYER_SHARE * (py - meanY);
-    } else if (Main::touchscreen) {
+    } else if (MainFlags::touchscreen) {
         // On a touch screen things the player may act on draw the view in around them.
         double best = 10000;
         double nearX = 0, nearY = 0;
@@ -117,6 +131,7 @@ void DreamWorld::updateCameraTarget(bool immediately) {
         camera->width = cameraTargetWidth;
         camera->height = cameraTargetHeight;
         platform::Tween::stop(camera);
+        keepSurroundingsInView();
         return;
     }
     if (cameraTargetWidth != oldW || cameraTargetHeight != oldH)
@@ -128,6 +143,9 @@ void DreamWorld::updateCameraTarget(bool immediately) {
         camera->x += (cameraTargetX - camera->x) * FOLLOW;
         camera->y += (cameraTargetY - camera->y) * FOLLOW;
     }
+    // The slow easing and a close framing that leans towards a stack could leave the player at the
+    // screen's edge, or past it.
+    keepSurroundingsInView();
 
     // Walking far enough off one edge of the dream brings the player in from the other. A dream that
     // includes no level has no edges to wrap at.
@@ -156,13 +174,20 @@ void DreamWorld::updateCameraTarget(bool immediately) {
     }
 }
 
+void DreamWorld::keepSurroundingsInView() {
+    const platform::Rectangle view =
+        camera->toTileRectangle(platform::Rectangle(0, 0, camera->screenWidth, camera->screenHeight));
+    fit(camera->x, view.left(), view.right(), player->x - REACH, player->x + 1 + REACH);
+    fit(camera->y, view.top(), view.bottom(), player->y - REACH, player->y + 1 + REACH);
+}
+
 void DreamWorld::updateHUD() {
     Overworld::updateHUD();
-    if (!Main::touchscreen) return;
+    if (!MainFlags::touchscreen) return;
     const std::string animation = player ? player->get_animation() : "";
     if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    } else if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence())) {
+    } else if (Progress::shouldDisplayHUD()) {
         if (GardenHooks::showHud) GardenHooks::showHud(0.5);
     }
 }

@@ -159,8 +159,9 @@ void DreamWorld::checkDreamChanges() {
         facing = DirectionTools::fromAnimation(garden->player->get_lastMovementAnimation());
     const std::string word = DirectionTools::toString(facing.value_or(Direction::Down));
     grid.add(player);
+    // Asleep on a seat, which faces left or right (left when the name gives neither).
     if (startsWith(pose, "sit") || startsWith(pose, "snooz"))
-        player->play("snoozing_" + word);
+        player->play(facing == Direction::Right ? "snoozing_right" : "snoozing_left");
     else
         fakeLevel->playerIdle(word);
 
@@ -181,6 +182,6 @@ void DreamWorld::checkDreamChanges() {
     fakeLevel->saveReset();
 
     // 9, 10.
-    if (GardenHooks::showUndo) GardenHooks::showUndo(true);
+    if (GardenHooks::showUndo) GardenHooks::showUndo(true, std::nullopt);
     Audio::music.get("drone_dreamworld").fadeTo(1);
 }

@@ -133,9 +133,14 @@ void DreamWorld::rebuildWorlds() {
     if (Main::activeWorld.get() != this || !parent()) return;
     // The same building of worlds as every other change between the gardens and the dream.
     if (!Progress::buildWorlds) return;
+    const std::shared_ptr<Overworld> sleeper = Main::overworld;
     Progress::buildWorlds();
     const std::shared_ptr<DreamWorld> fresh = Main::dreamWorld;
     if (!fresh || fresh.get() == this) return;
+    // The new garden keeps the player asleep where it fell asleep, so waking finds it there and
+    // not back at the first room.
+    if (sleeper && sleeper->player && Main::overworld && Main::overworld != sleeper)
+        Main::overworld->takePlaceOf(*sleeper->player);
     // This world may be held only by the display list and the statics just replaced.
     const auto keep = shared_from_this();
     Main::swapWorld(this, fresh, fresh, Main::WorldPlace::Back);
@@ -157,6 +162,9 @@ void DreamWorld::rebuildWorlds() {
 }
 
 void DreamWorld::revealExit() {
+    // Granted as soon as the dream is complete, not only when the dream next joins the stage: a
+    // player who walks out through the arch straight away would otherwise never have it, and the
+    // garden's ending would go on hinting at a dream already finished.
     Achievements::achieveAchievement("dream");
     // Without an arch there is nothing to look at; the dream is complete all the same.
     if (topiaries.empty()) return;

@@ -3,6 +3,7 @@
 // and statues, the floor a pushed ball marks, and the end of a step.
 #include <cmath>
 
+#include "base/MainFlags.h"
 #include "dream/DreamWorld.h"
 #include "entities/Animator.h"
 #include "entities/AnimatorQueue.h"
@@ -226,7 +227,7 @@ PlayerState DreamWorld::sit(const Step& step) {
     player->move(step.dx, step.dy);
     Progress::sitDirection = w;
     auto q = player->idle("stand_" + w + "_to_walk_" + w)->play("sit_" + w);
-    if (Main::touchscreen) {
+    if (MainFlags::touchscreen) {
         q->play("sitting_to_snoozing_" + w)
             ->call(step.moveDone)
             ->idle("snoozing_" + w, 50)

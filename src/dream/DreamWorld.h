@@ -129,6 +129,8 @@ class DreamWorld : public Overworld {
     // The three balls become a snowman; queued on the top ball's animations once it has landed.
     void buildSnowman(const std::shared_ptr<Entity>& large, const std::shared_ptr<Entity>& medium,
                       const std::shared_ptr<Entity>& small);
+    // Moves the camera the least that keeps the tiles around the player on screen.
+    void keepSurroundingsInView();
     // Shows the way out once the dream is complete: the camera looks at the arch and back.
     void revealExit();
     // Both worlds built anew with the whole dream layout, after the first dream snowman.

@@ -7,7 +7,7 @@
 #include "model/Cell.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/Random.h"
+#include "model/HedgeVariant.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "render/Spritesheet.h"
@@ -58,13 +58,8 @@ std::optional<std::string> Entity::getAssetName() const {
     case EntityType::blobs:
     case EntityType::sludge:
         return "Floor";
-    case EntityType::hedge: {
-        // A fixed draw per cell, so a hedge wall looks varied but the same on every run.
-        static const char* const variants[] = {"A", "B", "B", "B", "B", "B", "C", "C", "C", "C"};
-        auto seed =
-            static_cast<int32_t>(static_cast<uint32_t>(x) * 6709u + static_cast<uint32_t>(y) * 23981u);
-        return std::string("Hedge") + variants[Random::int_(10, 0, seed)];
-    }
+    case EntityType::hedge:
+        return std::string("Hedge") + HedgeVariant::at(x, y);
     case EntityType::entrance_horizontal_closed:
     case EntityType::entrance_horizontal_open:
         return "HedgeGapHorizontal";

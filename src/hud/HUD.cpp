@@ -1,5 +1,6 @@
 // Construction, layout, group fades and the gamepad switch of the HUD.
 #include "hud/HUD.h"
+#include "base/MainFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "platform/Stage.h"
 #include "platform/Tween.h"
 #include "render/DisplayObjectTools.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ HUD::HUD() {
     gamepad = false;
     controls = std::make_shared<platform::Sprite>();
     state = ControlsVisibilityState::Shown;
-    if (!Main::oneButton) addChild(controls);
-    touch_ = Main::touchscreen;
+    if (!MainFlags::oneButton) addChild(controls);
+    touch_ = MainFlags::touchscreen;
     if (touch_) {
         menu = touchButton("Menu");
         controls->addChild(menu);
@@ -57,7 +57,7 @@ HUD::HUD() {
 
 double HUD::getScale(const platform::Stage& stage) {
     double s;
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         const double dpi = HUDServices::screenDPI ? HUDServices::screenDPI() : 144;
         s = debugScale * dpi / 144;
     } else {

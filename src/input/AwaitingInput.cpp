@@ -1,16 +1,24 @@
-// The idle mode: key codes to inputs, and the choice of the preview that follows a touch.
+// The idle mode: key codes to inputs with the title, the menu key and the overshoot helper before
+// them, the end of a hug, and the choice of the preview that follows a touch.
 #include "input/AwaitingInput.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 
+#include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
+#include "dream/DreamWorld.h"
+#include "entities/Animation.h"
 #include "entities/Entity.h"
+#include "entities/SpritesheetAnimator.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
 #include "input/Tutorial.h"
 #include "level/Level.h"
+#include "menus/Menu.h"
+#include "menus/Settings.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -18,16 +26,49 @@
 #include "overworld/Overworld.h"
 #include "platform/DisplayObject.h"
 #include "platform/DisplayObjectContainer.h"
+#include "platform/KeyCodes.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "platform/Tween.h"
 #include "render/DisplayListSpritesheetView.h"
+#include "render/SpritesheetView.h"
+#include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
+#include "storage/Config.h"
 #include "storage/Progress.h"
 
 namespace input {
+
+namespace {
+
+using Key = platform::KeyCodes;
+// An open entrance or the exit: a step onto or off one is never taken back.
+constexpr int32_t ENTRANCE_OR_EXIT = EntityType::entrance_open | EntityType::exit;
+
+// The arrows and W, A, S, D (a letter's code is its capital's character code).
+bool isStepKey(int32_t key) {
+    return (key >= Key::LEFT && key <= Key::DOWN) || key == 'W' || key == 'A' || key == 'S' || key == 'D';
+}
+
+bool dismissesTitle(int32_t key) {
+    return isStepKey(key) || key == Key::ENTER || key == Key::SPACE || key == Key::ESCAPE;
+}
+
+// The animation that opens a step: from standing, or on from the step before. The player's sheet
+// carries the figure across the tile in these, and "walk_" + way only plants it on its new tile.
+bool opensStep(const std::string& name, Direction way) {
+    const std::string w = DirectionTools::toString(way);
+    return name == "stand_" + w + "_to_walk_" + w || name == "walk_" + w + "_to_walk_" + w;
+}
+
+// Frames the player's current animation has advanced; nothing without one.
+std::optional<int> framesInto(const Entity& player) {
+    if (!player.view || !player.view->animator || !player.view->animator->animation) return std::nullopt;
+    return player.view->animator->offset;
+}
+
+} // namespace
 
 AwaitingInput::~AwaitingInput() {
     deactivate();
@@ -66,10 +107,7 @@ void AwaitingInput::deactivate() {
 void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
     // A touch anywhere dismisses the title, and does nothing more.
     if (overworld.titleScreen) {
-        if (GardenHooks::closeBubble) GardenHooks::closeBubble(true);
-        overworld.titleScreen = false;
-        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
-        overworld.updateCameraTarget();
+        dismissTitle();
         return;
     }
     // A touch that began on a HUD button or another object that handles it is not the world's.
@@ -98,12 +136,12 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
     };
     const double dpi = PreviewingPush::screenDPI;
     if (overworld.previewingPush && grid && !grid->at(x, y, EntityType::snowball) &&
-        Main::minTileSizeOnScreen > overworld.camera->get_scale() / dpi) {
+        MainFlags::minTileSizeOnScreen > overworld.camera->get_scale() / dpi) {
         // Tiles too small for a fingertip: a ball whose centre is near enough is taken as touched.
         platform::Point p = overworld.camera->toTile({event.stageX, event.stageY});
         const auto cx = static_cast<int32_t>(std::floor(p.x));
         const auto cy = static_cast<int32_t>(std::floor(p.y));
-        double best = Main::minTileSizeOnScreen * dpi * 0.5;
+        double best = MainFlags::minTileSizeOnScreen * dpi * 0.5;
         best *= best;
         std::optional<platform::Point> chosen;
         for (int32_t i = cx - 1; i <= cx + 1; ++i)
@@ -166,7 +204,7 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
 
 void AwaitingInput::onTouchEnd(platform::TouchEvent&) {
     if (overworld.state == PlayerState::Hugging) {
-        if (overworld.activeLevel) overworld.activeLevel->testUnhug();
+        if (Level* level = playerLevel()) level->testUnhug();
     } else {
         const std::string a = overworld.player->get_animation();
         if (!Touch::get_latest() && startsWith(a, "view")) {
@@ -218,14 +256,101 @@ int32_t AwaitingInput::codeOf(int32_t keyCode, bool oneButton) {
     return 0;
 }
 
+void AwaitingInput::dismissTitle() {
+    overworld.closeBubble(true);
+    overworld.titleScreen = false;
+    if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
+    overworld.updateCameraTarget();
+}
+
+Level* AwaitingInput::playerLevel() const {
+    const auto& player = overworld.player;
+    return player && player->parent ? player->parent->level : nullptr;
+}
+
+bool AwaitingInput::stepJustBegun() const {
+    if (!Config::overshootHelper || overworld.state != PlayerState::Moving || overworld.firstMove ||
+        !overworld.inputQueue.empty())
+        return false;
+    const auto frames = framesInto(*overworld.player);
+    return frames && *frames < Config::overshootThreshold;
+}
+
 void AwaitingInput::onKeyDown(platform::KeyboardEvent& event) {
-    if (event.keyCode == 83 && event.altKey) return;
-    const int32_t code = codeOf(event.keyCode, false);
+    const int32_t key = event.keyCode;
+    // Alt with S belongs to the system.
+    if (key == 'S' && event.altKey) return;
+    if (overworld.titleScreen) {
+        if (!dismissesTitle(key) || (event.altKey && key != Key::ENTER)) return;
+        dismissTitle();
+        // A new player who reached for Enter, Space or Escape is shown the keys that walk.
+        if (!MainFlags::mobile && !Gamepad::active && !isStepKey(key) && Progress::isNewGame()) {
+            overworld.showThoughtBubbleWithImage(
+                std::make_shared<DisplayListSpritesheetView>(Spritesheets::get("Arrows")));
+            Overworld::playSound("thought_bubble_open");
+            return;
+        }
+    }
+    // The menu key: the settings, or in the dream the way back to the garden. Android has a key of
+    // its own (released, below).
+    if (Keys::pressed(Key::ESCAPE) && MainFlags::platform != TargetPlatform::Android) {
+        if (overworld.dream) {
+            if (auto* dream = dynamic_cast<DreamWorld*>(&overworld)) dream->gotoOverworld();
+            return;
+        }
+        menus::Settings::openOver(overworld);
+    }
+    const int32_t code = codeOf(key, MainFlags::oneButton);
     if (code == 0) return;
-    if (overworld.state == PlayerState::Hugging && overworld.activeLevel) overworld.activeLevel->unhug();
+    // A held walk that has just begun its next step when another way (or undo, or reset) is pressed
+    // takes that step back rather than walking one tile too far.
+    const auto way = DirectionTools::fromKey(code);
+    if (way != endingDirection(overworld.player->get_animation()) && stepJustBegun() && cancelCurrentMove())
+        return;
+    if (overworld.state == PlayerState::Hugging)
+        if (Level* level = playerLevel()) level->unhug();
     overworld.takeInput(code);
 }
 
-void AwaitingInput::onKeyUp(platform::KeyboardEvent&) {}
+void AwaitingInput::onKeyUp(platform::KeyboardEvent& event) {
+    if (overworld.state == PlayerState::Hugging) {
+        if (Level* level = playerLevel()) level->testUnhug();
+    } else if (DirectionTools::fromKey(event.keyCode) == endingDirection(overworld.player->get_animation()) &&
+               stepJustBegun()) {
+        // Letting go of the key of a held walk just after its next step began takes that step back.
+        cancelCurrentMove();
+    }
+    const PlayerState state = overworld.state;
+    if ((state == PlayerState::Moving || state == PlayerState::Still) &&
+        event.keyCode == Menu::ANDROID_MENU_KEY && MainFlags::platform == TargetPlatform::Android)
+        overworld.set_menu(std::make_shared<menus::Settings>());
+}
+
+bool AwaitingInput::cancelCurrentMove() {
+    Entity& player = *overworld.player;
+    const int32_t x = player.x, y = player.y;
+    const int32_t fromX = overworld.lastPlayerX, fromY = overworld.lastPlayerY;
+    if (overworld.entities->at(x, y, ENTRANCE_OR_EXIT) ||
+        overworld.entities->at(fromX, fromY, ENTRANCE_OR_EXIT))
+        return false;
+    const auto frames = framesInto(player);
+    const auto way = DirectionTools::fromXY(x - fromX, y - fromY);
+    if (!frames || !way) return false;
+    const Animation& animation = *player.view->animator->animation;
+    const int n = *frames;
+    if (!opensStep(animation.name, *way) || n >= Config::overshootThreshold) return false;
+    // The figure is drawn where the abandoned step had brought it, and settles from there.
+    const double f = animation.totalFrames == 1 ? 0.0 : static_cast<double>(n) / (animation.totalFrames + 1);
+    player.move(fromX - x, fromY - y);
+    platform::Tween::stop(player.view);
+    player.view->offsetX = (x - fromX) * f;
+    player.view->offsetY = (y - fromY) * f;
+    player.doIdle();
+    player.changed = false;
+    overworld.firstMove = true;
+    overworld.state = PlayerState::Still;
+    overworld.checkInput();
+    return true;
+}
 
 } // namespace input

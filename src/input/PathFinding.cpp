@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t DX[4] = {-1, 1, 0, 0};
 constexpr int32_t DY[4] = {0, 0, -1, 1};
-constexpr int32_t KEY_CODES[4] = {37, 39, 38, 40};
 // Loose or stacked balls, snowmen, obstacles and closed entrances of a level.
 constexpr int32_t BLOCKING_IN_LEVEL = 0x58000000;
 
@@ -74,6 +73,7 @@ void PathFinding::resetForTests() {
     lastSeq = 0;
     open.clear();
     currentOverrides = nullptr;
+    targetAtRequest = false;
     farNodes.clear();
     reachedFrom = nullptr;
     dense.clear();
@@ -85,6 +85,7 @@ void PathFinding::openingSteps(const RouteWorld& world) {
     if (!inited) init();
     overworld = world;
     nodeCache = world.nodeCache;
+    targetAtRequest = false;
     farNodes.clear();
     reachedFrom = nullptr;
     const size_t cells = world.tilesWide > 0 && world.tilesHigh > 0
@@ -112,6 +113,11 @@ void PathFinding::openingSteps(const RouteWorld& world) {
                     node->stamp = 0;
                 }
     }
+}
+
+PathFinding::Cell PathFinding::cellOf(const Node& node) {
+    if (targetAtRequest && &node == target.get()) return {targetX, targetY};
+    return {node.x, node.y};
 }
 
 void PathFinding::touch(Node& node) {
@@ -173,9 +179,10 @@ std::shared_ptr<Node> PathFinding::getNode(int32_t x, int32_t y) {
 
 bool PathFinding::setToOverride(Node& node, const Overrides* overrides) {
     if (!overrides) return false;
+    const Cell c = cellOf(node);
     for (const auto& record : *overrides) {
         if (!record.x || !record.y) continue;
-        if (*record.x == static_cast<double>(node.x) && *record.y == static_cast<double>(node.y)) {
+        if (*record.x == static_cast<double>(c.x) && *record.y == static_cast<double>(c.y)) {
             node.checkedEmpty = true;
             node.visited = record.blocked;
             return true;
@@ -188,22 +195,32 @@ void PathFinding::checkEmptiness(Node& node, const Overrides* overrides) {
     if (node.visited || node.checkedEmpty || node.bench) return;
     if (setToOverride(node, overrides)) return;
     const RouteWorld& w = overworld;
-    if (node.levelID < 0 && !node.levelKnown) {
-        Level* level = w.getLevelAt(node.x, node.y);
-        node.levelID = level ? level->levelID : -1;
-        node.levelKnown = true;
+    const Cell c = cellOf(node);
+    int32_t levelID = node.levelID;
+    if (c.x == node.x && c.y == node.y) {
+        if (node.levelID < 0 && !node.levelKnown) {
+            Level* level = w.getLevelAt(node.x, node.y);
+            node.levelID = level ? level->levelID : -1;
+            node.levelKnown = true;
+        }
+        levelID = node.levelID;
+    } else if (levelID < 0) {
+        // A target asked for outside the rectangle: its own cell is looked up, and the wrapped
+        // cell's node keeps what it knows of its cell.
+        Level* level = w.getLevelAt(c.x, c.y);
+        levelID = level ? level->levelID : -1;
     }
-    if (w.entities && w.entities->at(node.x, node.y, EntityType::entrance_closed)) {
+    if (w.entities && w.entities->at(c.x, c.y, EntityType::entrance_closed)) {
         node.visited = true;
-    } else if (Level* owner = node.levelID >= 0 ? w.levelByID(node.levelID) : nullptr;
-               owner && owner->entities && owner->entities->at(node.x, node.y, BLOCKING_IN_LEVEL)) {
+    } else if (Level* owner = levelID >= 0 ? w.levelByID(levelID) : nullptr;
+               owner && owner->entities && owner->entities->at(c.x, c.y, BLOCKING_IN_LEVEL)) {
         node.visited = true;
     } else if (w.dream && w.fakeLevel && w.fakeLevel->entities &&
-               w.fakeLevel->entities->at(node.x, node.y, BLOCKING_IN_LEVEL)) {
+               w.fakeLevel->entities->at(c.x, c.y, BLOCKING_IN_LEVEL)) {
         node.visited = true;
     }
     if (w.dream && w.allCompleted && w.fakeLevel && w.fakeLevel->entities && w.allCompleted()) {
-        auto t = w.fakeLevel->entities->at(node.x - 1, node.y, EntityType::topiary);
+        auto t = w.fakeLevel->entities->at(c.x - 1, c.y, EntityType::topiary);
         if (t && t->getAssetName() == std::optional<std::string>("TopiaryArchLeft")) node.visited = true;
     }
     node.checkedEmpty = true;
@@ -227,6 +244,7 @@ bool PathFinding::reachable(int32_t x, int32_t y, const RouteWorld& world, const
         if (target->visited) return false;
     }
     found = !stopAdjacent;
+    targetAtRequest = true;
     open.clear();
     lastSeq = 0;
 
@@ -318,7 +336,8 @@ void PathFinding::addAdjacent(Node& n, int32_t direction, int32_t weight) {
         a.from = &n;
     }
     a.weight = weight;
-    a.distanceToTarget = std::abs(targetX - a.x) + std::abs(targetY - a.y);
+    const Cell c = cellOf(a);
+    a.distanceToTarget = std::abs(targetX - c.x) + std::abs(targetY - c.y);
     a.seq = ++lastSeq;
     open.push_back({a.distance + a.distanceToTarget + a.weight, a.seq, &a});
     std::push_heap(open.begin(), open.end(), Later());
@@ -389,16 +408,6 @@ int32_t PathFinding::stepDirection(const Node& from, const Node& to) {
         if (w.tilesHigh > 1 && from.y == lastY && to.y == w.offsetY) return 3;
     }
     return -1;
-}
-
-std::vector<int32_t> PathFinding::stepCodes(const Route& route) {
-    std::vector<int32_t> codes;
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
-        const int32_t d = stepDirection(*route[i], *route[i + 1]);
-        if (d < 0) break;
-        codes.push_back(KEY_CODES[d]);
-    }
-    return codes;
 }
 
 template <bool Doors>

@@ -41,12 +41,14 @@ class PathFinding {
     // The 24 orders of the four directions, in lexicographic order.
     static const std::vector<std::array<int32_t, 4>> directionsList;
 
-    // The cell the last search asked for, as asked (not wrapped).
+    // The cell the last search asked for, as asked (not wrapped). Once the search is under way its
+    // target stands there: a request one step outside the rectangle is looked at, and estimated,
+    // where it was asked for, although its node is the wrapped cell's (which keeps its own cell).
     static inline int32_t targetX = 0;
     static inline int32_t targetY = 0;
     // Nodes the last search closed (tests and benchmarks read it).
     static inline uint64_t expansions = 0;
-    // Called with each node the search closes, in order; unset in the game.
+    // Optional (a test seam): called with each node the search closes, in order; unset in the game.
     static inline std::function<void(const Node&)> onClose;
 
     static void init();
@@ -76,8 +78,6 @@ class PathFinding {
     // The direction index of one route step, also across the wrap edge of the last operation's
     // world; -1 when the two nodes are not neighbours.
     static int32_t stepDirection(const Node& from, const Node& to);
-    // One arrow key code per step of a route, wrap steps included.
-    static std::vector<int32_t> stepCodes(const Route& route);
 
     // Closed entrances on the patch of the world's own floor around the entity, or next to it, each
     // listed once, in the order found.
@@ -108,6 +108,9 @@ class PathFinding {
     static inline uint32_t lastSeq = 0;
     static inline std::vector<Entry> open;
     static inline const Overrides* currentOverrides = nullptr;
+    // The target stands at (targetX, targetY) for the rest of the search (set after the target's
+    // own emptiness test of a search that does not stop next to it).
+    static inline bool targetAtRequest = false;
     // Cells asked for far outside the rectangle: each gets a node of its own for one operation.
     static inline std::map<std::pair<int64_t, int64_t>, std::shared_ptr<Node>> farNodes;
     // The neighbour of a permanently blocked target from which the search reached it.
@@ -119,6 +122,12 @@ class PathFinding {
     static inline size_t denseCount = 0;
 
     static void openingSteps(const RouteWorld& world);
+    // The cell a node stands for in the current search: its own, or for the target the request.
+    struct Cell {
+        int32_t x;
+        int32_t y;
+    };
+    static Cell cellOf(const Node& node);
     static void touch(Node& node);
     static Node* nodeAt(int32_t x, int32_t y);
     static std::shared_ptr<Node> classify(int32_t x, int32_t y);

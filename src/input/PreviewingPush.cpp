@@ -1,6 +1,7 @@
 // Following a finger on a snowball: the chosen direction and number of pushes, the preview's own
 // reading of the ball rules, the path sprites that show it, and the queued pushes when it lifts.
 #include "input/PreviewingPush.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace input {
@@ -66,7 +66,7 @@ PreviewingPush::PreviewingPush(Overworld& overworld)
 
 PreviewingPush::~PreviewingPush() {
     for (auto& e : activePaths)
-        if (e->view) platform::Tween::stop(e->view, {"alpha"}, false, false);
+        stopFade(*e, true);
 }
 
 bool PreviewingPush::isStack(SnowballPathState s) {
@@ -122,9 +122,9 @@ void PreviewingPush::deactivate() {
 
 platform::Point PreviewingPush::getTile() {
     const double s = overworld.camera->get_scale() / screenDPI;
-    if (Main::minTileSizeOnScreen > s) {
+    if (MainFlags::minTileSizeOnScreen > s) {
         // Tiles smaller than the minimum on screen: a fixed finger travel counts as one tile.
-        const double u = Main::minTileSizeOnScreen * screenDPI;
+        const double u = MainFlags::minTileSizeOnScreen * screenDPI;
         platform::Point p = overworld.camera->get_inverseMatrix().transformPoint({startTouchX, startTouchY});
         return {p.x + (touch->x - startTouchX) / u, p.y + (touch->y - startTouchY) / u};
     }
@@ -274,9 +274,8 @@ void PreviewingPush::onTouchEnd(platform::Event& event) {
     auto shrug = [this] {
         if (PreviewingWalk::doShrug) PreviewingWalk::doShrug(overworld);
     };
-    auto stumble = [this](Direction d) {
-        if (doStumble) doStumble(overworld, DirectionTools::toString(d));
-    };
+    // The player stands behind a ball that cannot move: it starts the step and takes it back.
+    auto stumble = [this](Direction d) { overworld.doStumble(DirectionTools::toString(d)); };
     if (length > 0 && direction) {
         if (length >= 2 && *direction == Direction::Right && !Progress::hasBeenPromptedToSwipeMultiple())
             Progress::didSwipeMultiple();
@@ -556,22 +555,14 @@ std::shared_ptr<Entity> PreviewingPush::createSnowball(const std::optional<PushS
 }
 
 void PreviewingPush::fade(double delay) {
-    for (auto& e : activePaths) {
-        if (!e->view) continue;
-        platform::Tween::tween(e->view, 0.5, e->view->tweenProperties({{"alpha", 0}}))
-            ->delay(delay)
-            .autoVisible(false)
-            .onComplete([this] { clear(); });
-    }
-    // Without views (a world with no sheets) nothing can fade: the preview goes at once.
-    if (!activePaths.empty() && !activePaths.front()->view) clear();
+    fadeOut(activePaths, delay, [this] { clear(); });
 }
 
 void PreviewingPush::clear() {
     while (!activePaths.empty()) {
         auto e = activePaths.back();
         activePaths.pop_back();
-        if (e->view) platform::Tween::stop(e->view, {"alpha"});
+        stopFade(*e);
         overworld.entities->remove(e);
         paths.free(e);
     }

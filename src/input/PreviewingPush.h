@@ -49,9 +49,6 @@ class PreviewingPush : public TouchInputMode {
     // A fade still running calls back into this mode: it ends here, without its handler.
     ~PreviewingPush() override;
 
-    // The player stumbles against a ball that cannot move, given the direction word; unset, nothing
-    // happens. The shrug is the walk preview's.
-    static inline std::function<void(Overworld&, const std::string&)> doStumble;
     // Screen pixels per inch; swipe thresholds and the small-tile magnification are in inches.
     static inline double screenDPI = 96;
     // A multi-push gesture younger than this (seconds) pushes once: a flick is not a long drag.

@@ -1,6 +1,7 @@
 // Following a finger that chooses where to walk: the previewed route, the hand-over to a push, and
 // the walk, pose change or gesture when the finger lifts.
 #include "input/PreviewingWalk.h"
+#include "base/MainFlags.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 
 namespace input {
 
@@ -110,7 +110,8 @@ void PreviewingWalk::onTouchMove(platform::Event&) {
     const auto y = static_cast<int32_t>(std::floor(p.y));
     if (x == toX && y == toY) return;
     const bool fromPlayer = toX == overworld.player->x && toY == overworld.player->y;
-    if ((Main::swipeFromMoveToPush || fromPlayer) && handOverToPush(x, y, getDirection(x - toX, y - toY)))
+    if ((MainFlags::swipeFromMoveToPush || fromPlayer) &&
+        handOverToPush(x, y, getDirection(x - toX, y - toY)))
         return;
     toX = x;
     toY = y;
@@ -256,18 +257,24 @@ void PreviewingWalk::createArrow(int32_t x, int32_t y, const std::string& animat
     activePaths.push_back(e);
 }
 
+PreviewingWalk::~PreviewingWalk() {
+    for (auto& e : activePaths)
+        stopFade(*e, true);
+}
+
 void PreviewingWalk::clear() {
     while (!activePaths.empty()) {
         auto e = activePaths.back();
         activePaths.pop_back();
+        // A fade still running ends here; its completion clears what is left.
+        stopFade(*e);
         overworld.entities->remove(e);
         pool.push_back(e);
     }
 }
 
-void PreviewingWalk::fade(double) {
-    // The trail goes at once: a finished gesture leaves nothing behind in the world.
-    clear();
+void PreviewingWalk::fade(double delay) {
+    fadeOut(activePaths, delay, [this] { clear(); });
 }
 
 } // namespace input

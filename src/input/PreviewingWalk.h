@@ -19,6 +19,8 @@ namespace input {
 class PreviewingWalk : public TouchInputMode {
   public:
     explicit PreviewingWalk(Overworld& overworld) : TouchInputMode(overworld) {}
+    // A fade still running calls back into this mode: it ends here, without its handler.
+    ~PreviewingWalk() override;
 
     // A gesture of the player when a tap queues no walk (a poke on the player, a shrug elsewhere);
     // unset, nothing happens.
@@ -48,6 +50,7 @@ class PreviewingWalk : public TouchInputMode {
     // on the last tile.
     virtual void draw(const std::optional<Route>& route,
                       std::optional<Direction> endDirection = std::nullopt);
+    // The trail fades over half a second after `delay`, then goes.
     virtual void fade(double delay = 0);
     virtual void createArrow(int32_t x, int32_t y, const std::string& animation);
 

@@ -2,11 +2,15 @@
 // point passes from mode to mode, so nothing of its state is lost at a hand-over.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "devices/TouchPoint.h"
 #include "input/InputMode.h"
 #include "platform/EventDispatcher.h"
+
+class Entity;
 
 class TouchInputMode : public InputMode {
   public:
@@ -24,6 +28,13 @@ class TouchInputMode : public InputMode {
     }
 
   protected:
+    // The pieces of a drawn preview fade to nothing over half a second, after `delay` seconds; the
+    // first fade to finish runs `clear`. Pieces without a view cannot fade: `clear` runs at once.
+    static void fadeOut(const std::vector<std::shared_ptr<Entity>>& pieces, double delay,
+                        const std::function<void()>& clear);
+    // Ends the fade of a piece where it is; its completion (the preview's clear) runs unless quietly.
+    static void stopFade(const Entity& piece, bool quietly = false);
+
     // Follows the point's move and end events until stopFollowing.
     template <class Self> void follow(Self* self) {
         if (!touch) return;

@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "base/MainFlags.h"
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
+#include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
@@ -18,7 +21,7 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
-#include "shell/Main.h"
+#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 void Level::playerIdle(const std::string& word) {
@@ -45,7 +48,7 @@ void Level::playerIdle(const std::string& word) {
     }
     const std::string stand = "stand_" + word;
     auto q = player->idle(stand, -1);
-    if (Main::touchscreen && levelID == 0 && !Progress::canDream())
+    if (MainFlags::touchscreen && levelID == 0 && !Progress::canDream())
         q->call([this] {
             if (LevelHooks::swipeHint) LevelHooks::swipeHint(*this);
         });
@@ -63,8 +66,10 @@ void Level::playerIdle(const std::string& word) {
     });
 }
 
+// Only the gesture sounds of the resting chain go through here; the hug's, the sleep's and the
+// prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
-    if (!Main::focused) return;
+    if (!MainFlags::focused) return;
     if (WorldServices::playSound)
         WorldServices::playSound(id);
     else
@@ -72,18 +77,18 @@ void Level::playAudio(const std::string& id) {
 }
 
 void Level::promptToReset() {
-    if (Main::oneButton || overworld->titleScreen || overworld->dream) return;
+    if (MainFlags::oneButton || overworld->titleScreen || overworld->dream) return;
     if (Progress::hasBeenPromptedToReset() || !isStuck()) return;
     if (LevelHooks::showResetPrompt) LevelHooks::showResetPrompt(*this);
     if (LevelHooks::highlightReset) LevelHooks::highlightReset(true);
 }
 
 void Level::promptToUndo() {
-    if (Main::oneButton && !Progress::hasBeenPromptedToReset()) Progress::didReset();
+    if (MainFlags::oneButton && !Progress::hasBeenPromptedToReset()) Progress::didReset();
     if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
-    if (Main::oneButton) {
+    if (MainFlags::oneButton) {
         overworld->showThoughtBubble("Hold undo to reset");
-        playAudio("thought_bubble_open");
+        Overworld::playSound("thought_bubble_open");
         return;
     }
     if (LevelHooks::showUndoPrompt) LevelHooks::showUndoPrompt(*this);
@@ -103,11 +108,14 @@ void Level::promptToSleep() {
         if (sheet.empty() && Spritesheets::spritesheets.count(name)) sheet = name;
     if (sheet.empty()) return;
     if (LevelHooks::showSleepPrompt) LevelHooks::showSleepPrompt(*this, sheet);
-    playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void Level::promptToRate() {
-    // Only the phone platforms ask for a rating.
+    // The phone platforms only, not in Chinese, once a run, and never again once declined or rated.
+    if (Strings::language == "zh" || !Progress::shouldPromptToRate()) return;
+    Progress::showedRatingPrompt();
+    overworld->set_menu(std::make_shared<menus::AreYouEnjoyingYourself>());
 }
 
 void Level::onSnooze() {
@@ -116,7 +124,7 @@ void Level::onSnooze() {
     Progress::didSleep();
     set_state(PlayerState::Moving);
     overworld->set_inputMode(nullptr);
-    playAudio("enter_dreamworld");
+    Overworld::playSound("enter_dreamworld");
     // The dark fade hides the swap of the garden for the dream world, which the dream side makes.
     Overworld* world = overworld;
     auto enter = [world] {
@@ -145,9 +153,10 @@ void Level::hugStart() {
 void Level::testUnhug() {
     const std::string animation = get_player()->get_animation();
     const auto d = DirectionTools::fromString(animation.substr(animation.rfind('_') + 1));
-    const bool held = d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); });
-    // (Touches holding a hug come with the touch input modes.)
-    if (!held) unhug();
+    if (d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); })) return;
+    // A finger still down holds the hug too, unless it has already asked for something else.
+    const bool queued = overworld && !overworld->inputQueue.empty();
+    if (!Touch::get_latest() || queued) unhug();
 }
 
 void Level::unhug() {
@@ -158,11 +167,14 @@ void Level::unhug() {
     if (animation.rfind("hug", 0) == 0 && d) {
         const int32_t bx = *d == Direction::Up ? 0 : -DirectionTools::toX(*d);
         const int32_t by = *d == Direction::Up ? 0 : -DirectionTools::toY(*d);
+        // The player's own queue runs the step back, so it holds the player by a plain pointer: a
+        // copy of the shared one would keep the player alive through its own queue.
+        Entity* holder = player.get();
         player->play("unhug_" + word)
-            ->call([player, bx, by] { player->move(bx, by); })
+            ->call([holder, bx, by] { holder->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
-        playAudio("unhug");
+        Overworld::playSound("unhug");
         set_state(PlayerState::Moving);
     } else {
         // Nothing to let go of: the player is free at once, not left moving with input dead.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "base/MainFlags.h"
 #include "devices/Keys.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
@@ -228,7 +229,7 @@ void Level::undoReset(const HistoryState& step) {
 
 void Level::continueUndoing() {
     if (get_state() != PlayerState::Still || history->tail()->reset) return;
-    const bool held = (Main::oneButton && (Keys::get(32) || Keys::get(13))) || Keys::get(90) ||
+    const bool held = (MainFlags::oneButton && (Keys::get(32) || Keys::get(13))) || Keys::get(90) ||
                       Keys::get(85) || Keys::get(8) ||
                       (LevelHooks::undoControlDown && LevelHooks::undoControlDown());
     if (held) undo();

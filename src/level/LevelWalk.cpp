@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "audio/Audio.h"
+#include "base/MainFlags.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -17,7 +18,6 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "render/SpritesheetView.h"
-#include "shell/Main.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
 #include "storage/Progress.h"
@@ -307,7 +307,7 @@ PlayerState Level::walkIntoObstacle(const MovePlan& plan, Direction direction,
         const auto achievements = Progress::getAchievements();
         const bool completed =
             std::find(achievements.begin(), achievements.end(), "completed") != achievements.end();
-        if (!Main::touchscreen) {
+        if (!MainFlags::touchscreen) {
             q->call(onDone);
             for (int i = 0; i < 4; ++i)
                 q->idle("sitting_" + d);

@@ -1,12 +1,12 @@
 // The credits submenu's bubbles and the pages they open.
 #include "menus/About.h"
+#include "base/MainFlags.h"
 
 #include "menus/Credits.h"
 #include "menus/MenuHooks.h"
 #include "platform/Log.h"
 #include "platform/System.h"
 #include "shell/Fonts.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 
 namespace menus {
@@ -20,7 +20,7 @@ About::About(Menu& parentMenu) : Submenu(parentMenu) {
     firstCredit->set_text(Credits::entries[0].name);
     secondCredit->set_text(Credits::entries[1].name);
     thirdCredit->set_text(Credits::entries[2].name);
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         moreGames = std::make_shared<Bubble>();
         moreGames->set_text(Strings::get("more_games_by_us"));
         set_options({firstCredit, secondCredit, thirdCredit, moreGames});
@@ -38,7 +38,8 @@ bool About::click() {
     else if (selection == thirdCredit)
         loadURL(Credits::entries[2].url);
     else if (selection == moreGames)
-        loadURL(Credits::moreGamesURL + (Main::platform ? TargetPlatforms::toString(*Main::platform) : "") +
+        loadURL(Credits::moreGamesURL +
+                (MainFlags::platform ? TargetPlatforms::toString(*MainFlags::platform) : "") +
                 Credits::referral);
     return true;
 }

@@ -1,10 +1,10 @@
 // The settings submenu's options and what choosing each does.
 #include "menus/AudioSettings.h"
+#include "base/MainFlags.h"
 
 #include "audio/Audio.h"
 #include "menus/ClearProgressConfirmation.h"
 #include "platform/Stage.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 #include "storage/Config.h"
 
@@ -16,7 +16,7 @@ AudioSettings::AudioSettings(Menu& parentMenu) : Submenu(parentMenu) {
     music = std::make_shared<VolumeControl>(Audio::music, Strings::get("music"));
     sounds = std::make_shared<VolumeControl>(Audio::sounds, Strings::get("sounds"));
     clearProgress->set_text(Strings::get("clear_progress"));
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         set_options({music, sounds, clearProgress});
     } else {
         set_options({music, sounds, fullscreen, clearProgress});

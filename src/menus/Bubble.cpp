@@ -16,6 +16,8 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
+#include "shell/Fonts.h"
+#include "shell/Strings.h"
 
 namespace {
 
@@ -24,6 +26,14 @@ const BubbleFont fallbackFont{"fonts/Mathlete-Skinny.otf", 48, -20, 20.0};
 
 double roundHalfUp(double v) {
     return std::floor(v + 0.5);
+}
+
+// The font the string table names for bubbles in the chosen language ("font_bubble"). Before the
+// game has registered its fonts (a lone bubble in a test) the thought bubble's own metrics serve.
+BubbleFont defaultFont() {
+    if (Fonts::definitions.empty()) return fallbackFont;
+    const FontDefinition& d = Fonts::get(Strings::get("font_bubble"));
+    return BubbleFont{d.filename, d.size, d.leading, d.lineSize};
 }
 
 std::shared_ptr<DisplayListSpritesheetView> viewOf(const std::string& sheet) {
@@ -37,7 +47,7 @@ Bubble::Bubble(std::optional<BubbleFont> fontDefinition) {
     if (fontDefinition)
         font = *fontDefinition;
     else
-        font = BubbleServices::defaultFont ? BubbleServices::defaultFont() : fallbackFont;
+        font = defaultFont();
 
     try {
         format.font = platform::Assets::getFont(font.filename);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/MainFlags.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "menus/Bubble.h"
@@ -12,7 +13,6 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 
 namespace {
 constexpr double none = std::numeric_limits<double>::infinity();
@@ -131,7 +131,7 @@ void Bubble::orient() {
             fewer.push_back(r);
         }
     }
-    if (Main::touchscreen && BubbleServices::hud) {
+    if (MainFlags::touchscreen && BubbleServices::hud) {
         if (HUD* hud = BubbleServices::hud())
             for (const auto& control : {hud->menu, hud->undo, hud->reset})
                 if (control && control->visible()) all.push_back(control->getBounds(nullptr));

@@ -1,11 +1,9 @@
-// What a bubble needs from the world and the shell above it: the font a bubble gets when it is given
-// none, the active world's snowmen and camera, and the HUD whose controls it keeps clear of. The
-// shell and the garden fill these in; an empty hook means no such thing (a lone bubble in a test).
+// What a bubble needs from the world and the shell above it: the active world's snowmen and camera,
+// and the HUD whose controls it keeps clear of. The shell fills these in; an empty hook means no
+// such thing (a lone bubble in a test).
 #pragma once
 
 #include <functional>
-
-#include "menus/BubbleFont.h"
 
 class Entities;
 class HUD;
@@ -24,8 +22,6 @@ class BubbleServices {
         camera::Camera* camera = nullptr;
     };
 
-    // The definition named by the string table's "font_bubble" in the chosen language.
-    static inline std::function<BubbleFont()> defaultFont;
     // The world whose player the thought bubble follows (the garden or the dream).
     static inline std::function<World()> world;
     // The one HUD (touch screens: its visible controls are kept clear of).
@@ -33,7 +29,6 @@ class BubbleServices {
 
     // Forgets every hook (tests).
     static void reset() {
-        defaultFont = nullptr;
         world = nullptr;
         hud = nullptr;
     }

@@ -6,19 +6,19 @@
 #include <string>
 
 #ifndef TARNWICK_CREDIT_1_NAME
-#define TARNWICK_CREDIT_1_NAME "Design and code"
+#define TARNWICK_CREDIT_1_NAME "design and code"
 #endif
 #ifndef TARNWICK_CREDIT_1_URL
 #define TARNWICK_CREDIT_1_URL "https://example.org/tarnwick/design"
 #endif
 #ifndef TARNWICK_CREDIT_2_NAME
-#define TARNWICK_CREDIT_2_NAME "Pictures"
+#define TARNWICK_CREDIT_2_NAME "pictures"
 #endif
 #ifndef TARNWICK_CREDIT_2_URL
 #define TARNWICK_CREDIT_2_URL "https://example.org/tarnwick/pictures"
 #endif
 #ifndef TARNWICK_CREDIT_3_NAME
-#define TARNWICK_CREDIT_3_NAME "Music and sound"
+#define TARNWICK_CREDIT_3_NAME "music and sound"
 #endif
 #ifndef TARNWICK_CREDIT_3_URL
 #define TARNWICK_CREDIT_3_URL "https://example.org/tarnwick/sound"

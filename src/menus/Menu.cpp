@@ -1,5 +1,6 @@
 // The ring menu: states, keys with their repeat, mouse and touch, the ring's layout and submenus.
 #include "menus/Menu.h"
+#include "base/MainFlags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr double pi = std::numbers::pi;
 }
 
 Menu::Menu() {
-    showBackOption = !Main::mobile;
+    showBackOption = !MainFlags::mobile;
     autoCenterCamera = true;
     doBack = std::make_shared<Bubble>();
     enabled = true;
@@ -30,7 +30,7 @@ Menu::Menu() {
     __state = MenuState::Closed;
     touching = false;
     doBack->set_text(Strings::get("back"));
-    if (!inputMethod) inputMethod = Main::touchscreen ? MenuInputMethod::Finger : MenuInputMethod::Key;
+    if (!inputMethod) inputMethod = MainFlags::touchscreen ? MenuInputMethod::Finger : MenuInputMethod::Key;
     addedToken_ =
         addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event& e) { onAddedToStage(e); });
 }
@@ -66,7 +66,7 @@ void Menu::onAddedToStage(platform::Event&) {
     std::weak_ptr<platform::EventDispatcher> weakStage = s->self();
     removedToken_ = addEventListener(platform::Event::REMOVED_FROM_STAGE,
                                      [this](platform::Event& e) { onRemovedFromStage(e); });
-    if (Main::touchscreen) {
+    if (MainFlags::touchscreen) {
         mouseDownToken_ = on<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN,
                                                    [this](platform::MouseEvent& e) { onMouseDown(e); });
         stageTokens_.emplace_back(
@@ -76,8 +76,8 @@ void Menu::onAddedToStage(platform::Event&) {
             weakStage, s->on<platform::MouseEvent>(platform::MouseEvent::CLICK,
                                                    [this](platform::MouseEvent& e) { onClick(e); }));
     }
-    if (Main::mobile) {
-        if (Main::platform == TargetPlatform::Android)
+    if (MainFlags::mobile) {
+        if (MainFlags::platform == TargetPlatform::Android)
             stageTokens_.emplace_back(
                 weakStage,
                 s->on<platform::KeyboardEvent>(platform::KeyboardEvent::KEY_UP,
@@ -198,7 +198,7 @@ void Menu::keyRepeat(int delay) {
 }
 
 void Menu::repeatKeyPress() {
-    if (!Main::focused || keyHeld == -1) return;
+    if (!MainFlags::focused || keyHeld == -1) return;
     handleKeyPress(keyHeld);
     keyRepeat(SUBSEQUENT_KEY_REPEAT_DELAY);
 }
@@ -321,7 +321,10 @@ void Menu::onClick(platform::MouseEvent& event) {
 void Menu::onAndroidKeyUp(platform::KeyboardEvent& event) {
     auto keep = self();
     if (event.keyCode == 27) {
-        if (!submenu && enabled) __back();
+        // The back key is the innermost menu's: an outer menu lets it through to its submenu, whose
+        // listener comes after its own.
+        if (submenu) return;
+        if (enabled) __back();
         event.stopImmediatePropagation();
     } else if (event.keyCode == ANDROID_MENU_KEY) {
         if (!enabled || submenu || !overworld) return;
@@ -345,7 +348,7 @@ void Menu::layout(double hint) {
             option.rotateTo(direction, hint, duration);
     };
     const double dn = static_cast<double>(n);
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         for (size_t i = 0; i < n; ++i) {
             const double j = Random::uniform() * 0.1 - 0.05;
             turn(*options[i], (static_cast<double>(i) / dn + 0.6) * 2 * pi + j, true);
@@ -424,12 +427,12 @@ std::shared_ptr<Submenu> Menu::set_submenu(std::shared_ptr<Submenu> value) {
                 option->close(true);
         set_focus(nullptr);
         if (selection) selection->set_selected(false);
-        if (submenu->autoCenterCamera && MenuHooks::centreCamera) MenuHooks::centreCamera(*submenu);
+        if (submenu->autoCenterCamera && overworld) overworld->updateCameraTargetToMenu(*submenu);
     } else {
         for (const auto& option : std::vector(options))
             if (option->state == BubbleState::Closed || option->state == BubbleState::Closing) option->open();
         if (inputMethod == MenuInputMethod::Key && selection) selection->set_selected(true);
-        if (autoCenterCamera && MenuHooks::centreCamera) MenuHooks::centreCamera(*this);
+        if (autoCenterCamera && overworld) overworld->updateCameraTargetToMenu(*this);
     }
     return value;
 }

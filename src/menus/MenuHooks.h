@@ -1,29 +1,27 @@
-// What the menus reach outside themselves for: sounds, the browser, quitting, the gamepad, the
-// player's shrug and the camera. An empty hook takes the plain route (Audio, the platform's opener,
-// a flushed quit); tests and the shell replace them.
+// What the menus reach outside themselves for: sounds, the browser, quitting, the gamepad and the
+// player's shrug. An empty hook takes the plain route (Audio, the platform's opener, a flushed quit);
+// tests and the shell replace them.
 #pragma once
 
 #include <functional>
 #include <string>
 
-class Menu;
-
 class MenuHooks {
   public:
     MenuHooks() = delete;
 
-    // Plays a sound of the menus at full volume.
+    // Optional (a test seam): plays a sound of the menus at full volume; unset, the audio libraries.
     static inline std::function<void(const std::string& id)> play;
-    // Opens an address in the browser; answers whether it was opened.
+    // Optional (a test seam): opens an address in the browser and answers whether it was opened;
+    // unset, the platform's opener.
     static inline std::function<bool(const std::string& url)> openURL;
-    // Ends the program (after every queued save is written).
+    // Optional (a test seam): ends the program; unset, every queued save is written and the
+    // platform quits.
     static inline std::function<void()> quit;
     // Whether a gamepad drives the game (Z then goes back, as Escape does).
     static inline std::function<bool()> gamepadActive;
     // The player shrugs (after turning down the rating prompt).
     static inline std::function<void()> shrug;
-    // Moves the garden's camera onto a menu or submenu.
-    static inline std::function<void(Menu& menu)> centreCamera;
 
     static void reset() {
         play = nullptr;
@@ -31,6 +29,5 @@ class MenuHooks {
         quit = nullptr;
         gamepadActive = nullptr;
         shrug = nullptr;
-        centreCamera = nullptr;
     }
 };

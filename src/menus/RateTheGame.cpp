@@ -1,11 +1,11 @@
 // The request to rate: "yes" stores the answer, removes the prompt and opens the store's page.
 #include "menus/RateTheGame.h"
+#include "base/MainFlags.h"
 
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/Credits.h"
 #include "menus/MenuHooks.h"
 #include "platform/System.h"
-#include "shell/Main.h"
 #include "shell/Strings.h"
 
 namespace menus {
@@ -22,7 +22,7 @@ bool RateTheGame::click() {
     if (!selection || selection != yes) return false;
     AreYouEnjoyingYourself::saveNeverAgain();
     // Read before the prompt goes: removing it may end this menu's life.
-    const auto platformValue = Main::platform;
+    const auto platformValue = MainFlags::platform;
     AreYouEnjoyingYourself::removeFromWorld();
     if (platformValue == TargetPlatform::iOS)
         loadURL(Credits::appStoreReviewURL + Credits::iTunesId +

@@ -1,5 +1,6 @@
 // The settings menu's options and where each leads; saving and quitting writes what is queued first.
 #include "menus/Settings.h"
+#include "base/MainFlags.h"
 
 #include "menus/About.h"
 #include "menus/AudioSettings.h"
@@ -17,7 +18,7 @@ Settings::Settings() {
     settings = std::make_shared<Bubble>();
     credits->set_text(Strings::get("about"));
     settings->set_text(Strings::get("settings"));
-    if (Main::mobile) {
+    if (MainFlags::mobile) {
         set_options({settings, credits});
     } else {
         doBack->set_text(Strings::get("resume"));

@@ -1,11 +1,13 @@
 // The volume slider: its drawing, its keys and drag, and the settings it writes.
 #include "menus/VolumeControl.h"
+#include "base/MainFlags.h"
+
+#include <cmath>
 
 #include "audio/Audio.h"
 #include "menus/Menu.h"
 #include "platform/Graphics.h"
 #include "platform/Stage.h"
-#include "shell/Main.h"
 #include "storage/Config.h"
 
 VolumeControl::VolumeControl(audio::AudioLibrary& library, const std::string& label) : Bubble(std::nullopt) {
@@ -29,10 +31,10 @@ void VolumeControl::onAddedToStage(platform::Event& event) {
     platform::Stage* s = stage();
     if (s == nullptr) return;
     stage_ = s->self();
-    if (Main::touchscreen)
+    if (MainFlags::touchscreen)
         mouseDownToken_ = on<platform::MouseEvent>(platform::MouseEvent::MOUSE_DOWN,
                                                    [this](platform::MouseEvent& e) { onMouseDown(e); });
-    if (!Main::mobile)
+    if (!MainFlags::mobile)
         keyToken_ = s->on<platform::KeyboardEvent>(platform::KeyboardEvent::KEY_DOWN,
                                                    [this](platform::KeyboardEvent& e) { onKeyDown(e); });
 }
@@ -90,7 +92,9 @@ void VolumeControl::onKeyDown(platform::KeyboardEvent& event) {
 }
 
 void VolumeControl::changeVolumeBy(double delta, bool save) {
-    audio->set_volume(audio->get_volume() + delta);
+    // Steps of a tenth add up to binary fractions (0.1 + 0.1 + 0.1 is 0.30000000000000004); kept to a
+    // millionth, the settings file holds the volume the player chose, and no ear hears the difference.
+    audio->set_volume(std::round((audio->get_volume() + delta) * 1e6) / 1e6);
     drawControl();
     Config::musicVolume = Audio::music.get_volume();
     Config::soundVolume = Audio::sounds.get_volume();

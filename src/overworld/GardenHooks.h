@@ -74,26 +74,25 @@ class GardenHooks {
     static inline std::function<void(Menu& menu)> removeMenu;
     static inline std::function<bool(Menu& menu)> menuCentresCamera;
 
-    // Butterflies of the garden: when set, these replace the garden's own placing and startling.
+    // Optional (a test seam): when set, it replaces the garden's own placing of a butterfly.
     static inline std::function<void(Overworld& world, Level& level)> spawnButterflyIn;
+    // Optional (a test seam): when set, it replaces the garden's own startling of butterflies.
     static inline std::function<void(Overworld& world)> disturbButterflies;
 
     // The camera: the route finder's connected ground around the player (the search itself when
-    // empty), a long hug that lasted its whole zoom (empty: the garden grants "bff" itself), the HUD's
-    // undo control on touch screens, a menu's origin on
-    // the stage, the screen's safe area, and what scales or fades with the camera (bubble offset, gradient
-    // overlay, the game view's transform).
+    // empty), the HUD's undo control on touch screens, a menu's origin on the stage, the screen's safe
+    // area, and what scales or fades with the camera (the distance of the bubble and of the world's
+    // open menu from the player, the gradient overlay, the game view's transform).
     static inline std::function<Bounds(Overworld& world)> nearbyPark;
+    // Optional (a test seam): a long hug that lasted its whole zoom; empty, the garden grants "bff".
     static inline std::function<void(Overworld& world)> longHugEnded;
-    static inline std::function<void(bool shown)> showUndo;
+    // Shows or hides the undo control over the seconds, or at once without them.
+    static inline std::function<void(bool shown, std::optional<double> seconds)> showUndo;
     static inline std::function<platform::Point(Menu& menu)> menuOrigin;
     static inline std::function<platform::Rectangle()> safeArea;
-    static inline std::function<void(double offset)> scaleBubble;
+    static inline std::function<void(Overworld& world, double offset)> scaleBubble;
     static inline std::function<void(double alpha)> overlay;
     static inline std::function<void(const platform::Matrix& matrix)> gameTransform;
-
-    // The dream world's answer to "is everything complete" once the garden can dream.
-    static inline std::function<bool()> dreamAllCompleted;
 
     // The dream world's player when the dream asks the garden to wake on its tile (the player fell
     // asleep on a dream bench), else null; either way the request is used up.
@@ -154,7 +153,6 @@ class GardenHooks {
         scaleBubble = nullptr;
         overlay = nullptr;
         gameTransform = nullptr;
-        dreamAllCompleted = nullptr;
         takeDreamPosition = nullptr;
         loadLevel = nullptr;
         saveLevel = nullptr;

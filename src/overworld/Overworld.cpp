@@ -1,10 +1,12 @@
 // Building the garden, reading its layout, and the frame step, input queue, mode switching and grid
 // questions of the world.
 #include "overworld/Overworld.h"
+#include "base/MainFlags.h"
 
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "dream/DreamWorld.h"
 #include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
@@ -21,12 +23,14 @@
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
+#include "platform/Log.h"
 #include "platform/Stage.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 #include "render/camera/Camera.h"
+#include "shell/FPSCounter.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 
@@ -162,15 +166,27 @@ void Overworld::init() {
         entities->add(background);
     }
     // 18.
-    if (Main::touchscreen) createGrid();
+    if (MainFlags::touchscreen) createGrid();
     // 19. The level the player starts in.
     if (dream || levels.empty()) {
         activeLevel = fakeLevel.get();
     } else {
-        const int index = Progress::getActiveLevel();
-        if (index < 0 || index >= static_cast<int>(levels.size()) || !levels[static_cast<size_t>(index)])
-            throw platform::Error("Saved active level does not exist: " + std::to_string(index));
-        activeLevel = levels[static_cast<size_t>(index)].get();
+        int index = Progress::getActiveLevel();
+        auto placed = [this](int i) {
+            return i >= 0 && i < static_cast<int>(levels.size()) && levels[size_t(i)];
+        };
+        if (!placed(index)) {
+            // A saved level that a new layout no longer places (or a damaged index) must not lock the
+            // player out: the game starts in the first placed level and remembers that instead.
+            const int saved = index;
+            index = 0;
+            while (index < static_cast<int>(levels.size()) && !placed(index))
+                ++index;
+            platform::log("Saved active level " + std::to_string(saved) +
+                          " does not exist; starting in level " + std::to_string(index));
+            Progress::setActiveLevel(index);
+        }
+        activeLevel = placed(index) ? levels[static_cast<size_t>(index)].get() : fakeLevel.get();
     }
     // 20, 21. The player.
     player = makeEntity(EntityType::player, update.get(), activeLevel->spawnX, activeLevel->spawnY);
@@ -186,7 +202,8 @@ void Overworld::init() {
         level->updateFlowers();
         if (level->hasCompletedWithoutReentering) spawnButterflyIn(*level);
     }
-    // 23. Saved standing on an open entrance: the player starts on the ground.
+    // 23. Saved standing on an open entrance: the player starts on the ground. The dream has no rooms:
+    // its ground is its one level, and taking that away would leave its undo and reset controls off.
     if (activeLevel && activeLevel != fakeLevel.get() &&
         entities->at(player->x, player->y, EntityType::entrance_open)) {
         activeLevel->entities->remove(player);
@@ -220,7 +237,7 @@ void Overworld::loadLayout(const std::string& text) {
     // Garden entities first: their cells are marked so that a level never places its own there.
     for (const auto& line : layout.entities) {
         if (EntityType::is(line.type, EntityType::sign)) continue;
-        if (Main::trailer && line.name == "obstacle-27") {
+        if (MainFlags::trailer && line.name == "obstacle-27") {
             auto large = makeEntity(EntityType::large, update.get(), line.x, line.y);
             auto medium = makeEntity(EntityType::medium, update.get(), line.x, line.y);
             auto small = makeEntity(EntityType::small, update.get(), line.x - 1, line.y);
@@ -312,7 +329,8 @@ void Overworld::closeBubble(bool immediately) {
 // Frame step, input queue and mode switching
 
 void Overworld::tick() {
-    if (Main::focused) {
+    if (Main::fps) Main::fps->update(col);
+    if (MainFlags::focused) {
         updateBackgroundMusic();
         updateOverlayMusic();
     }
@@ -414,6 +432,8 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
     if (menu && GardenHooks::removeMenu) GardenHooks::removeMenu(*menu);
     menu = value;
     if (value) {
+        // The ring opens at the distance from the player that the camera's zoom gives the bubble.
+        if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
         if (GardenHooks::showMenu) GardenHooks::showMenu(*this, *value);
         set_inputMode(nullptr);
         closeBubble(true);
@@ -421,7 +441,7 @@ std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
         playSound("thought_bubble_open");
         inputQueue.clear();
         if (GardenHooks::menuCentresCamera && GardenHooks::menuCentresCamera(*value))
-            updateCameraTargetToMenu();
+            updateCameraTargetToMenu(*value);
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
     } else {
         set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
@@ -439,8 +459,12 @@ bool Overworld::get_allCompleted() {
                 if (e->type == EntityType::dizedur) ++built;
             return built > 10;
         }
-        if (GardenHooks::dreamAllCompleted) return GardenHooks::dreamAllCompleted();
-        return false;
+        // At night the garden is complete when its dream is; a dream not yet entered this run first
+        // brings in what the garden gives it (its copies of the snowmen built here).
+        DreamWorld* night = Main::dreamWorld.get();
+        if (!night) return false;
+        if (night->tempEntities.empty()) night->checkDreamChanges();
+        return night->get_allCompleted();
     }
     if (dream) return false;
     for (const auto& level : levels)

@@ -143,8 +143,8 @@ class Overworld : public platform::Sprite, public World {
     // Reads no layout; `dream` is given here so a dream world's layers are chosen before init.
     explicit Overworld(bool dream = false);
     // Second phase: the layout, the background, the player, the saved levels, camera and modes.
-    // Throws the layout reader's failures, and a clear error when the layout or the saved active
-    // level leaves nowhere to put the player.
+    // Throws the layout reader's failures. A saved active level that the layout does not place
+    // falls back to the first placed level, logged and saved.
     virtual void init();
     // A complete garden: both phases.
     static std::shared_ptr<Overworld> create();
@@ -170,6 +170,9 @@ class Overworld : public platform::Sprite, public World {
     virtual void playFloorSound();
     // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
     void movePlayerTo(Level* level);
+    // Puts the player where `other` stands (a player of another world), in the level there, still
+    // asleep when `other` sits or sleeps, and frames it at once.
+    void takePlaceOf(const Entity& other);
     // A step whose move callback was lost (nothing left that could end it) still ends: after a
     // second with nothing pending, the level's end of move runs, so input never stays dead.
     void checkLostMove();
@@ -200,7 +203,11 @@ class Overworld : public platform::Sprite, public World {
     // Camera.
     virtual void updateCameraTarget(bool force = false);
     virtual Bounds getUnlockedBounds();
-    virtual void updateCameraTargetToMenu();
+    // Eases the camera onto a menu or submenu: its origin at the centre, the menu framing's span.
+    virtual void updateCameraTargetToMenu(Menu& menu);
+    // Moves the camera's centre to (x, y) over the seconds (at once for none), replacing a running
+    // move of the centre.
+    virtual std::shared_ptr<platform::Actuator> panTo(double x, double y, double duration = 0);
     // The camera's screen size (the stage's) and safe area.
     void updateScreenInputs();
 
@@ -236,8 +243,13 @@ class Overworld : public platform::Sprite, public World {
     // Where the thought bubble points on the stage: the player's "Bubble Position" hotspot, drawn
     // where the player is drawn. Throws "bubble frame is null" when the player's view shows no frame.
     platform::Point bubblePoint();
+    // How far the thought bubble's trail, and an open menu's ring, start from the player: a third of a
+    // tile at the camera's current zoom.
+    double bubbleOffset();
 
     virtual void onAddedToStage(platform::Event& event);
+    // Shows the HUD at once when the progress allows it and the player is not seated, else hides it.
+    void showOrHideHUD();
     // Back from the dream (and on every return to the stage): the player where it fell asleep in the
     // dream, the drone at its waking volume, at night every entrance of the ground open.
     virtual void checkDreamChanges();
@@ -305,6 +317,8 @@ class Overworld : public platform::Sprite, public World {
     virtual void disturbButterflyAt(int32_t x, int32_t y);
     // "butterflies": every room finished on its first visit (by day, in the garden).
     virtual void checkButterflyAchievement();
+    // "dream": the dream world is complete (asked as the dream joins the stage).
+    virtual void checkDreamAchievement();
     // "hugs": every named snowman of every room, built or not, has been hugged.
     virtual void checkHuggedAllSnowmenAchievement();
     // "bff": granted whenever it is asked; see longHugEnded for when that is.

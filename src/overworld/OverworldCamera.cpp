@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/MainFlags.h"
 #include "entities/Entity.h"
 #include "input/PathFinding.h"
 #include "level/Level.h"
@@ -20,7 +21,6 @@
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -125,7 +125,7 @@ Overworld::CameraTarget Overworld::chooseCameraTarget() {
             }
             t.width = w;
             t.height = h;
-            if (Main::trailer) {
+            if (MainFlags::trailer) {
                 t.x = (p.left() + p.right()) / 2.0 + 0.5;
                 t.y = (p.top() + p.bottom()) / 2.0;
             } else {
@@ -228,12 +228,16 @@ void Overworld::updateCameraTarget(bool force) {
     if (t.delayed) tween->delay(3);
     if (t.duration > 5 || t.sitting) {
         if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    } else if (!Main::trailer) {
-        if ((Main::mobile || !Progress::hasDisplayedCompetence()) && GardenHooks::showHud)
-            GardenHooks::showHud(0.5);
-        if (Main::touchscreen && activeLevel && GardenHooks::showUndo)
-            GardenHooks::showUndo(!t.levelCompleted);
+    } else if (Progress::shouldDisplayHUD()) {
+        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
+        if (MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
+            GardenHooks::showUndo(!t.levelCompleted, 0.5);
     }
+}
+
+std::shared_ptr<platform::Actuator> Overworld::panTo(double x, double y, double duration) {
+    return platform::Tween::tween(camera, duration,
+                                  {camera->tweenProperty("x", x), camera->tweenProperty("y", y)});
 }
 
 Bounds Overworld::getUnlockedBounds() {
@@ -249,9 +253,9 @@ Bounds Overworld::getUnlockedBounds() {
     return result;
 }
 
-void Overworld::updateCameraTargetToMenu() {
-    if (lookingAtExit || !menu || !GardenHooks::menuOrigin) return;
-    const platform::Point stagePoint = GardenHooks::menuOrigin(*menu);
+void Overworld::updateCameraTargetToMenu(Menu& target) {
+    if (lookingAtExit || !GardenHooks::menuOrigin) return;
+    const platform::Point stagePoint = GardenHooks::menuOrigin(target);
     const platform::Point local = globalToLocal(stagePoint);
     const platform::Point tile = camera->get_inverseMatrix().transformPoint(local);
     cameraTargetX = tile.x;
@@ -281,13 +285,16 @@ void Overworld::initCamera() {
 }
 
 void Overworld::updateCamera() {
-    const double scale = camera->get_scale();
-    if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(scale * 16 / 48);
+    if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
     const double overlayAlpha =
         dream ? 0.5 : std::clamp((std::max(0.75 * camera->width, camera->height) - 15) / 30, 0.0, 1.0) * 0.5;
     if (GardenHooks::overlay) GardenHooks::overlay(overlayAlpha);
     updateScreenInputs();
     if (GardenHooks::gameTransform) GardenHooks::gameTransform(camera->get_matrix());
+}
+
+double Overworld::bubbleOffset() {
+    return camera->get_scale() * 16 / 48;
 }
 
 platform::Point Overworld::bubblePoint() {

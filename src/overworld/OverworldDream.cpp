@@ -5,6 +5,7 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioInstances.h"
+#include "base/MainFlags.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
@@ -13,7 +14,6 @@
 #include "model/History.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -24,31 +24,36 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 } // namespace
 
+void Overworld::takePlaceOf(const Entity& other) {
+    if (player->parent) player->parent->remove(player);
+    player->set_x(other.x);
+    player->set_y(other.y);
+    const std::string animation = other.get_animation();
+    // A seat faces left or right; a pose whose name gives neither sleeps facing left, as a seat
+    // sat on from both sides does, rather than asking for a pose that is not there.
+    if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
+        player->idle(DirectionTools::fromAnimation(animation) == Direction::Right ? "snoozing_right"
+                                                                                  : "snoozing_left");
+    Level& level = getLevelByBounds(player->x, player->y);
+    activeLevel = &level;
+    level.entities->add(player);
+    if (&level == fakeLevel.get()) {
+        activeLevel = nullptr;
+    } else {
+        level.history->clear();
+        level.checkIfReentering();
+        level.saveReset();
+    }
+    updateCameraTarget(true);
+}
+
 void Overworld::checkDreamChanges() {
     state = PlayerState::Still;
 
     // Asleep on a dream bench: the garden wakes the player on the dream player's tile, still
     // asleep when the dream player was seated or asleep.
     auto dreamer = GardenHooks::takeDreamPosition ? GardenHooks::takeDreamPosition() : nullptr;
-    if (dreamer && player) {
-        if (player->parent) player->parent->remove(player);
-        player->set_x(dreamer->x);
-        player->set_y(dreamer->y);
-        const std::string animation = dreamer->get_animation();
-        if (startsWith(animation, "sit") || startsWith(animation, "snooz"))
-            player->idle("snoozing_" + DirectionTools::toString(DirectionTools::fromAnimation(animation)));
-        Level& level = getLevelByBounds(player->x, player->y);
-        activeLevel = &level;
-        level.entities->add(player);
-        if (&level == fakeLevel.get()) {
-            activeLevel = nullptr;
-        } else {
-            level.history->clear();
-            level.checkIfReentering();
-            level.saveReset();
-        }
-        updateCameraTarget(true);
-    }
+    if (dreamer && player) takePlaceOf(*dreamer);
 
     Audio::music.get("drone_dreamworld").fadeTo(Audio::config.dreamworldDroneWakingVolume);
 
@@ -63,7 +68,6 @@ void Overworld::checkDreamChanges() {
         e->still("open");
     }
 
-    if (!Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence()) && Main::touchscreen &&
-        activeLevel && GardenHooks::showUndo)
-        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted());
+    if (Progress::shouldDisplayHUD() && MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
+        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
 }

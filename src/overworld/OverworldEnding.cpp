@@ -205,8 +205,7 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
         else
             Progress::beginDreaming();
         Main::swapWorld(&old, Main::overworld, Main::overworld, Main::WorldPlace::Back);
-        const bool hudShown = !Main::trailer && (Main::mobile || !Progress::hasDisplayedCompetence());
-        if (hudShown && GardenHooks::showHud) GardenHooks::showHud(0);
+        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0);
     }));
 }
 
@@ -292,10 +291,13 @@ void Overworld::onAllCompleted() {
         const double backY = camera->y;
         const double seconds = onCamera(*this, finalGate->x, finalGate->y) ? 1 : 2;
         lookingAtExit = true;
+        // The gates are held weakly: a world replaced meanwhile takes its entities along, and the
+        // pending pan must not keep one alive past the world whose frame signal it listens to.
+        std::weak_ptr<Entity> weakFinal = finalGate, weakStart = startGate;
         tweenCameraTo(*this, seconds, finalGate->x, finalGate->y,
-                      whileAlive(*this, [finalGate, startGate, seconds, backX, backY](Overworld& w) {
-                          finalGate->play("opening")->still("open");
-                          if (startGate) startGate->play("opening")->still("open");
+                      whileAlive(*this, [weakFinal, weakStart, seconds, backX, backY](Overworld& w) {
+                          if (auto gate = weakFinal.lock()) gate->play("opening")->still("open");
+                          if (auto gate = weakStart.lock()) gate->play("opening")->still("open");
                           playSound("gate_open");
                           tweenCameraTo(w, seconds, backX, backY,
                                         whileAlive(w, [](Overworld& w1) { w1.lookingAtExit = false; }), 1);
@@ -316,16 +318,11 @@ void Overworld::onAllCompleted() {
     if (!entrance) return;
     const double backX = camera->x;
     const double backY = camera->y;
-    const bool bubbleShown = GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
-    if (bubbleShown && GardenHooks::setBubbleAutoOrient) GardenHooks::setBubbleAutoOrient(false);
+    // The room's name stays in its bubble by the player, who built the snowman in the room's top row:
+    // centred on the entrance, the camera leaves that row at the screen's top edge, so the bubble keeps
+    // turning to stay on screen while the camera moves (held still, it would be cut off there).
     tweenCameraTo(*this, 1, entrance->x, entrance->y, whileAlive(*this, [backX, backY](Overworld& w) {
-        tweenCameraTo(
-            w, 1, backX, backY,
-            [] {
-                const bool shown = GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
-                if (shown && GardenHooks::setBubbleAutoOrient) GardenHooks::setBubbleAutoOrient(true);
-            },
-            1);
+        tweenCameraTo(w, 1, backX, backY, nullptr, 1);
     }));
 }
 

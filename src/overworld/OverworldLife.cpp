@@ -119,6 +119,10 @@ void Overworld::checkButterflyAchievement() {
     Achievements::achieveAchievement("butterflies");
 }
 
+void Overworld::checkDreamAchievement() {
+    if (dream && get_allCompleted()) Achievements::achieveAchievement("dream");
+}
+
 void Overworld::checkHuggedAllSnowmenAchievement() {
     if (dream) return;
     const Progress::Record* hugged = Progress::getHugged();

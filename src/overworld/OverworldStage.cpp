@@ -10,6 +10,7 @@
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "menus/Bubble.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
@@ -20,6 +21,7 @@
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
+#include "shell/Scene.h"
 #include "storage/Progress.h"
 
 void Overworld::showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
@@ -64,6 +66,7 @@ void Overworld::onAddedToStage(platform::Event&) {
     onResize(resize);
     set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
     checkDreamChanges();
+    if (!dream) showOrHideHUD();
     if (doIntroWhenAdded) {
         doIntroWhenAdded = false;
         intro();
@@ -77,16 +80,32 @@ void Overworld::onAddedToStage(platform::Event&) {
             if (level.levelID != 0) e->still("open");
         }
     }
-    checkButterflyAchievement();
+    if (dream)
+        checkDreamAchievement();
+    else
+        checkButterflyAchievement();
     if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
-        GardenHooks::showUndo(false);
+        GardenHooks::showUndo(false, std::nullopt);
     if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
+}
+
+void Overworld::showOrHideHUD() {
+    // The garden arrives after a change of world (start, waking, the editor, the other garden)
+    // under a fade: the HUD is set at once as the progress allows it, hidden from a sleeper.
+    const std::string animation = player ? player->get_animation() : "";
+    const bool seated = animation.rfind("sit", 0) == 0 || animation.rfind("snooz", 0) == 0;
+    if (Progress::shouldDisplayHUD() && !seated) {
+        if (GardenHooks::showHud) GardenHooks::showHud(0);
+    } else if (GardenHooks::hideHud) {
+        GardenHooks::hideHud(0);
+    }
 }
 
 void Overworld::onRemovedFromStage(platform::Event&) {
     removeEventListener(stageListener);
     stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
-    closeBubble(true);
+    // The thought bubble goes at once: no closing animation or sound carries into the next world.
+    if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble)) bubble->hide();
     // The snoozing music goes on across the change of world.
     const std::vector<std::shared_ptr<audio::AudioInstance>> playing(Audio::music.get().begin(),
                                                                      Audio::music.get().end());
@@ -139,13 +158,18 @@ void Overworld::intro() {
         ->call(step)
         ->idle(b)
         ->call([this, door] {
-            if (allCompleted() || Progress::canDream()) return;
+            // At night the gate stays open; asking first spares the dream a needless update.
+            if (Progress::canDream() || allCompleted()) return;
             door->idle("closing")->still("closed");
             playSound("gate_close");
         })
         ->idle(a)
         ->idle(c)
         ->call([this] {
+            // The night's walk ends below the gate, outside the first room: the player belongs to
+            // the ground there, so the camera frames the player and not the room behind the gate.
+            Level& here = getLevelAt(player->x, player->y);
+            movePlayerTo(&here == fakeLevel.get() ? nullptr : &here);
             lastPlayerX = player->x;
             lastPlayerY = player->y;
             firstMove = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MainFlags.h"
 #include "devices/Keys.h"
 #include "entities/Animation.h"
 #include "entities/AnimatorQueue.h"
@@ -22,7 +23,6 @@
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -272,7 +272,7 @@ PlayerState Overworld::walk(Direction direction) {
     if (&there == fakeLevel.get() || entities->at(tx, ty, EntityType::obstacle)) {
         // A step on the ground.
         Progress::reachedTelescope();
-        if (!Progress::hasDisplayedCompetence() && Main::trailer && GardenHooks::hideHud)
+        if (!Progress::hasDisplayedCompetence() && MainFlags::trailer && GardenHooks::hideHud)
             GardenHooks::hideHud(0.5);
         PlayerState result = there.walk(direction);
         if (result == PlayerState::Moving) {

@@ -17,6 +17,13 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
+// A window's top left corner on the desktop, in screen points.
+struct Place {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Place&) const = default;
+};
+
 class Backend : public StageHost {
   public:
     ~Backend() override = default;
@@ -34,6 +41,11 @@ class Backend : public StageHost {
     virtual bool closeRequested() const = 0;
 
     virtual void setWindowSize(int width, int height) = 0;
+    // Where the window is; full screen keeps the place it had as a window and goes back to it.
+    virtual Place windowPosition() const = 0;
+    // Moves the window, or centres it on the first display when the place would leave it on none
+    // (keepOnDisplays). In full screen the place is kept for the return to a window.
+    virtual void setWindowPosition(int x, int y) = 0;
     virtual void setCursorVisible(bool visible) = 0;
     // The whole display's resolution in pixels, not the window's.
     virtual Size displayResolution() const = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 #include "platform/Stage.h"
+#include "platform/WindowPlacement.h"
 
 namespace platform {
 
@@ -14,10 +15,36 @@ void HeadlessBackend::attach(Stage& stage) {
 
 void HeadlessBackend::pumpEvents(Stage& stage) {
     stage.resize(size_.width, size_.height);
+    if (moved_) {
+        moved_ = false;
+        stage.windowMoved();
+    }
+}
+
+bool HeadlessBackend::fullScreen() const {
+    return stage_ && stage_->displayState() != StageDisplayState::NORMAL;
 }
 
 void HeadlessBackend::setWindowSize(int width, int height) {
-    size_ = {width, height};
+    (fullScreen() ? windowedSize_ : size_) = {width, height};
+}
+
+void HeadlessBackend::setWindowPosition(int x, int y) {
+    const Size size = fullScreen() ? windowedSize_ : size_;
+    const Rectangle kept = keepOnDisplays(Rectangle(x, y, size.width, size.height),
+                                          {Rectangle(0, 0, display_.width, display_.height)});
+    const Place place{static_cast<int>(kept.x), static_cast<int>(kept.y)};
+    if (fullScreen()) {
+        windowedPlace_ = place;
+        return;
+    }
+    moveWindow(place.x, place.y);
+}
+
+void HeadlessBackend::moveWindow(int x, int y) {
+    if (place_ == Place{x, y}) return;
+    place_ = {x, y};
+    moved_ = true;
 }
 
 void HeadlessBackend::applyDisplayState(StageDisplayState state) {
@@ -27,9 +54,12 @@ void HeadlessBackend::applyDisplayState(StageDisplayState state) {
     // Like the real window: full screen takes the display's size, leaving it restores the window.
     if (full && !wasFull) {
         windowedSize_ = size_;
+        windowedPlace_ = place_;
         size_ = display_;
+        moveWindow(0, 0);
     } else if (!full && wasFull) {
         size_ = windowedSize_;
+        moveWindow(windowedPlace_.x, windowedPlace_.y);
     }
     stage_->setDisplayStateApplied(state);
 }

@@ -21,7 +21,10 @@ class HeadlessBackend : public Backend {
     void pace() override {}
     bool closeRequested() const override { return closeRequested_; }
 
+    // In full screen these set what the window comes back to.
     void setWindowSize(int width, int height) override;
+    Place windowPosition() const override { return place_; }
+    void setWindowPosition(int x, int y) override;
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     Size displayResolution() const override { return display_; }
     Size drawableSize() const override { return size_; }
@@ -35,6 +38,8 @@ class HeadlessBackend : public Backend {
     // The next pumpEvents resizes the stage (as the window would after a resize).
     void setDrawableSize(int width, int height) { size_ = {width, height}; }
     void setDisplayResolution(int width, int height) { display_ = {width, height}; }
+    // The window was moved on the desktop (as by the player): the next pumpEvents reports it.
+    void moveWindow(int x, int y);
     void requestClose() { closeRequested_ = true; }
     // Whether the back end answers that the device has a touch screen.
     void setSupportsTouch(bool touch) { touch_ = touch; }
@@ -44,10 +49,16 @@ class HeadlessBackend : public Backend {
     long frames() const { return frames_; }
 
   private:
+    bool fullScreen() const;
+
     Stage* stage_ = nullptr;
     Size size_;
     Size display_{1920, 1080};
     Size windowedSize_;
+    // Centred on the display, as the real window opens.
+    Place place_{(1920 - 756) / 2, (1080 - 504) / 2};
+    Place windowedPlace_;
+    bool moved_ = false;
     bool cursorVisible_ = true;
     bool handCursor_ = false;
     bool closeRequested_ = false;

@@ -22,8 +22,8 @@ void log(const std::string& line) {
         currentSink()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class DisplayObject;
+
 class MouseEvent : public Event {
   public:
     static constexpr const char* MOUSE_DOWN = "mouseDown";
@@ -30,6 +32,8 @@ class MouseEvent : public Event {
     bool altKey = false;
     bool ctrlKey = false;
     bool shiftKey = false;
+    // For mouseOver and mouseOut, the display object the mouse came from or went to.
+    DisplayObject* relatedObject = nullptr;
     // Made by the stage from a finger (the primary touch point acts as the mouse), not by a mouse.
     bool fromTouch = false;
 };

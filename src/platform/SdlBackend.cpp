@@ -27,6 +27,7 @@
 #include "platform/SanitizerSettings.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "platform/WindowPlacement.h"
 #include "platform/gl/GL.h"
 
 namespace platform {
@@ -230,6 +231,9 @@ void SdlBackend::pumpEvents(Stage& stage) {
             case SDL_WINDOWEVENT_RESTORED:
                 // The window system may have lost what the window showed.
                 wholeNext_ = true;
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                stage.windowMoved();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 stage.windowFocus(true);
@@ -464,8 +468,42 @@ void SdlBackend::pace() {
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
+bool SdlBackend::fullScreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlBackend::setWindowSize(int width, int height) {
-    SDL_SetWindowSize(impl_->window, width, height);
+    if (fullScreen())
+        windowedSize_ = {width, height};
+    else
+        SDL_SetWindowSize(impl_->window, width, height);
+}
+
+Place SdlBackend::windowPosition() const {
+    if (fullScreen()) return windowedPlace_;
+    Place place;
+    SDL_GetWindowPosition(impl_->window, &place.x, &place.y);
+    return place;
+}
+
+std::vector<Rectangle> SdlBackend::displayBounds() const {
+    std::vector<Rectangle> displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) displays.emplace_back(r.x, r.y, r.w, r.h);
+    }
+    return displays;
+}
+
+void SdlBackend::setWindowPosition(int x, int y) {
+    const Size size = fullScreen() ? windowedSize_ : windowSize();
+    const Rectangle kept = keepOnDisplays(Rectangle(x, y, size.width, size.height), displayBounds());
+    const Place place{static_cast<int>(kept.x), static_cast<int>(kept.y)};
+    if (fullScreen())
+        windowedPlace_ = place;
+    else
+        SDL_SetWindowPosition(impl_->window, place.x, place.y);
 }
 
 void SdlBackend::setCursorVisible(bool visible) {
@@ -552,9 +590,10 @@ BitmapData SdlBackend::captureShown() {
 
 void SdlBackend::applyDisplayState(StageDisplayState state) {
     const bool full = state != StageDisplayState::NORMAL;
-    const bool wasFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool wasFull = fullScreen();
     if (full && !wasFull) {
         windowedSize_ = windowSize();
+        windowedPlace_ = windowPosition();
         // Full screen is a request to the window manager; without one (a bare X server) the window
         // would keep its size while SDL reports the display's, and only a corner would be drawn.
         // Covering the display first makes the window the full size either way.
@@ -569,16 +608,15 @@ void SdlBackend::applyDisplayState(StageDisplayState state) {
         log(std::string("Cannot change full screen: ") + SDL_GetError());
         return;
     }
-    // Back to the size it had; without a window manager nothing else restores it.
+    // Back to the size and place it had; without a window manager nothing else restores them.
     if (!full && wasFull && windowedSize_.width > 0) {
         setWindowSize(windowedSize_.width, windowedSize_.height);
-        SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        setWindowPosition(windowedPlace_.x, windowedPlace_.y);
     }
-    if (stage_) {
-        stage_->setDisplayStateApplied(state);
-        Size s = drawableSize();
-        stage_->resize(s.width, s.height);
-    }
+    // The new size reaches the stage at the end of the next pumpEvents, once whoever asked for the
+    // change has finished: a resize listener then sees the change complete (the settings would
+    // otherwise take the full screen's size for the window's).
+    if (stage_) stage_->setDisplayStateApplied(state);
 }
 
 void SdlBackend::setHandCursor(bool hand) {

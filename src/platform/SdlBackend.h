@@ -10,10 +10,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Backend.h"
 #include "platform/DisplayRenderer.h"
+#include "platform/geom/Rectangle.h"
 
 namespace platform {
 
@@ -29,7 +31,10 @@ class SdlBackend : public Backend {
     void pace() override;
     bool closeRequested() const override { return closeRequested_; }
 
+    // In full screen these set what the window comes back to.
     void setWindowSize(int width, int height) override;
+    Place windowPosition() const override;
+    void setWindowPosition(int x, int y) override;
     void setCursorVisible(bool visible) override;
     Size displayResolution() const override;
     Size drawableSize() const override;
@@ -55,6 +60,9 @@ class SdlBackend : public Backend {
     DisplayRenderer& renderer() { return renderer_; }
 
   private:
+    bool fullScreen() const;
+    std::vector<Rectangle> displayBounds() const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stage* stage_ = nullptr;
@@ -70,6 +78,7 @@ class SdlBackend : public Backend {
     double frameSeconds_ = 1.0 / 60;
     double nextFrame_ = 0;
     Size windowedSize_;
+    Place windowedPlace_;
 };
 
 } // namespace platform

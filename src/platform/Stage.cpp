@@ -132,8 +132,9 @@ namespace {
 bool mouseFromTouch = false;
 
 void sendMouse(DisplayObject* target, const std::string& type, double x, double y, bool down, bool alt,
-               bool ctrl, bool shift, int delta = 0) {
+               bool ctrl, bool shift, int delta = 0, DisplayObject* related = nullptr) {
     MouseEvent e(type, x, y);
+    e.relatedObject = related;
     e.fromTouch = mouseFromTouch;
     Point local = target->globalToLocal({x, y});
     e.localX = local.x;
@@ -188,13 +189,15 @@ void Stage::mouseMove(double x, double y, bool buttonDown) {
     auto previous = hoverTarget_.lock();
     const bool wasStage = hoverOnStage_;
     if (target == this ? !wasStage : previous.get() != target) {
+        DisplayObject* left = nullptr;
         if (previous && previous->stage() == this)
-            sendMouse(previous.get(), MouseEvent::MOUSE_OUT, x, y, buttonDown, false, false, false);
+            left = previous.get();
         else if (wasStage)
-            sendMouse(this, MouseEvent::MOUSE_OUT, x, y, buttonDown, false, false, false);
+            left = this;
+        if (left) sendMouse(left, MouseEvent::MOUSE_OUT, x, y, buttonDown, false, false, false, 0, target);
         hoverOnStage_ = target == this;
         hoverTarget_ = target == this ? std::weak_ptr<DisplayObject>() : target->self();
-        sendMouse(target, MouseEvent::MOUSE_OVER, x, y, buttonDown, false, false, false);
+        sendMouse(target, MouseEvent::MOUSE_OVER, x, y, buttonDown, false, false, false, 0, left);
     }
     sendMouse(target, MouseEvent::MOUSE_MOVE, x, y, buttonDown, false, false, false);
     // The hand shows over a button: a sprite in button mode under the mouse, or one holding it.
@@ -261,6 +264,11 @@ void Stage::sendTouch(DisplayObject* target, const char* type, int touchPointID,
     e.localY = local.y;
     e.isPrimaryTouchPoint = primary;
     target->dispatchEvent(e);
+}
+
+void Stage::windowMoved() {
+    Event e(Event::WINDOW_MOVE);
+    dispatchEvent(e);
 }
 
 void Stage::windowFocus(bool gained) {

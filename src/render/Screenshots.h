@@ -22,10 +22,10 @@ class Screenshots {
   public:
     // Where pictures go; empty means HOME + "/Desktop".
     static inline std::string desktopDirectory;
-    // The stage's background colour (0xRRGGBB) that clear() fills with; unset, the running
-    // application's stage colour, or the game's background without one.
+    // Optional (a test seam): the stage's background colour (0xRRGGBB) that clear() fills with;
+    // unset, the running application's stage colour, or the game's background without one.
     static inline std::function<std::uint32_t()> stageColor;
-    // The current time (tests fix it).
+    // Optional (a test seam): the current time; unset, the system's.
     static inline std::function<std::time_t()> now;
 
     // Creates the framebuffer and its RGBA texture of width x height pixels (GL context current).

@@ -150,8 +150,6 @@ ApplicationMain::Options ApplicationMain::parse(const std::vector<std::string>& 
 
 int ApplicationMain::main(const std::vector<std::string>& args) {
     try {
-        std::printf("%s %s\n", Version::title, Version::packageVersion);
-        std::fflush(stdout);
         return run(parse(args));
     } catch (const std::exception& e) {
         std::printf("Error : %s\n", e.what());

@@ -19,7 +19,9 @@ void FPSCounter::update(std::uint32_t color) {
     frameTimeSum += delta - frameTimes[frameIndex];
     frameTimes[frameIndex] = delta;
     frameIndex = (frameIndex + 1) % FRAMES;
-    fps = static_cast<int>(std::floor(FRAMES * 1000.0 / frameTimeSum + 0.5));
+    // No time summed yet (the first sample at a clock reading of 0) gives no rate rather than a
+    // division by zero.
+    fps = frameTimeSum > 0 ? static_cast<int>(std::floor(FRAMES * 1000.0 / frameTimeSum + 0.5)) : 0;
 
     auto& bitmap = *bitmapData();
     bitmap.fillRect(bitmap.rect(), 0);

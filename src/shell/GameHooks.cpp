@@ -1,4 +1,4 @@
-// Filling the hook tables at start-up, and the garden's keyboard input.
+// Filling the hook tables at start-up, and the keys of the garden that no input mode takes.
 #include "shell/GameHooks.h"
 
 #include <memory>
@@ -17,7 +17,6 @@
 #include "hud/buttons/Reset.h"
 #include "hud/buttons/Skip.h"
 #include "hud/buttons/Undo.h"
-#include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
@@ -51,6 +50,7 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/AssetNames.h"
+#include "shell/DevelopmentKeys.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -126,7 +126,13 @@ void attachWorld(Overworld* world) {
         return;
     }
     keyToken = Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [world](platform::Event& e) {
-        if (auto* key = dynamic_cast<platform::KeyboardEvent*>(&e)) GameHooks::keyDown(*world, key->keyCode);
+        auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
+        if (!key) return;
+        // A key may put another world in this one's place (the ending, clearing the progress): this
+        // one stays alive until both handlers are done with it.
+        const auto keep = world->self();
+        GameHooks::keyDown(*world, key->keyCode);
+        DevelopmentKeys::keyDown(*world, *key);
     });
     if (stage) {
         resizeToken = stage->addEventListener(platform::Event::RESIZE,
@@ -149,8 +155,12 @@ void installBubble() {
         };
         return b;
     };
+    // The thought bubble keeps clear of the snowmen of the world it is shown in: the garden's while
+    // the garden is played, the dream's otherwise.
     BubbleServices::world = []() -> BubbleServices::World {
-        Overworld* w = Main::overworld.get();
+        const bool garden =
+            Main::overworld && Main::activeWorld.get() == static_cast<World*>(Main::overworld.get());
+        Overworld* w = garden ? Main::overworld.get() : Main::dreamWorld.get();
         if (!w) return {};
         Level* level = w->activeLevel ? w->activeLevel : w->fakeLevel.get();
         return {level ? level->entities.get() : nullptr, w->camera.get()};
@@ -210,8 +220,10 @@ void installBubble() {
         Scene::bubble->setX(point.x);
         Scene::bubble->setY(point.y);
     };
-    GardenHooks::scaleBubble = [](double offset) {
+    GardenHooks::scaleBubble = [](Overworld& world, double offset) {
         if (auto b = bubble()) b->offset = offset;
+        // Only the world's own ring: a submenu sizes its fan from the option it opened from.
+        if (world.menu) world.menu->set_offset(offset);
     };
 }
 
@@ -280,13 +292,13 @@ void installHud() {
     GardenHooks::resizeHud = [] {
         if (auto h = hud()) h->onResize();
     };
-    GardenHooks::showUndo = [](bool shown) {
+    GardenHooks::showUndo = [](bool shown, std::optional<double> seconds) {
         auto h = hud();
         if (!h || !h->undo) return;
         if (shown)
-            h->undo->show();
+            h->undo->show(seconds);
         else
-            h->undo->hide();
+            h->undo->hide(seconds);
     };
     GardenHooks::fadeVersion = [](double alpha, double seconds) {
         fadeAlpha(Scene::version, alpha, seconds);
@@ -434,9 +446,6 @@ void installMenus() {
     };
     GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
     GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
-    MenuHooks::centreCamera = [](Menu&) {
-        if (Menu::overworld) Menu::overworld->updateCameraTargetToMenu();
-    };
     // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
     MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
@@ -504,7 +513,7 @@ void showControlPrompt(Level& level, const std::string& sheetName) {
     auto h = hud();
     if (view->view) view->view->still(Main::mobile ? "touch" : h && h->gamepad ? "gamepad" : "keyboard");
     level.overworld->showThoughtBubbleWithImage(view);
-    level.playAudio("thought_bubble_open");
+    Overworld::playSound("thought_bubble_open");
 }
 
 void installLife() {
@@ -598,22 +607,6 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
         }
         return;
     }
-    if (keyCode == KEY_ESCAPE) {
-        // The settings open over the garden only; an open menu takes Escape itself (it goes back).
-        if (!world.menu && !world.dream) menus::Settings::openOver(world);
-        // In the dream, Escape wakes the player while the dream waits for input.
-        if (world.dream && !world.menu && world.idleModeCurrent() && world.inputMode)
-            if (auto* dream = dynamic_cast<DreamWorld*>(&world)) dream->gotoOverworld();
-        return;
-    }
-    // The idle input mode turns the key into the step, undo or reset; here the title only goes
-    // away. The opening walk (the title waiting at its end) and open menus take no input.
-    if (input::AwaitingInput::codeOf(keyCode, false) == 0 || world.menu || !world.titleScreen ||
-        world.state != PlayerState::Still)
-        return;
-    world.titleScreen = false;
-    world.closeBubble(false);
-    if (GardenHooks::showHud) GardenHooks::showHud(0.5);
 }
 
 void GameHooks::install() {

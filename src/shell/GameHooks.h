@@ -14,8 +14,8 @@ class GameHooks {
 
     // Fills every hook whose owner exists. Start-up calls it once, before the worlds are built.
     static void install();
-    // What the garden does with a key beside the idle input mode (which takes the steps, undo and
-    // reset): Escape opens the settings, and a step key dismisses the title.
+    // What a world does with a key that no input mode takes (the idle mode takes the title, the
+    // menu key, the steps, undo and reset): the ending's keys and the development keys.
     static void keyDown(Overworld& world, int32_t keyCode);
     // The project's folder of layout files, which the layout editor reads and writes.
     static inline std::string editorResources = "resources";

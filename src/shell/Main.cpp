@@ -84,34 +84,12 @@ platform::Application* currentApp() {
 
 } // namespace
 
-void Main::setPlatformFlags(TargetPlatform value) {
-    platform = value;
-    mobile = value == TargetPlatform::iOS || value == TargetPlatform::Android ||
-             value == TargetPlatform::Blackberry;
-    touchscreen = mobile;
-    externalAudio = !mobile;
-    swipeFromMoveToPush = true;
-    minTileSizeOnScreen = 0.3;
-    cheats = false;
-    verbose = false;
-}
-
 void Main::resetStatics() {
-    externalAudio = false;
-    mobile = false;
-    platform.reset();
-    touchscreen = false;
-    oneButton = false;
-    trailer = false;
-    swipeFromMoveToPush = false;
-    minTileSizeOnScreen = 0;
-    verbose = false;
-    cheats = false;
+    MainFlags::reset();
     fps.reset();
     activeWorld.reset();
     overworld.reset();
     dreamWorld.reset();
-    focused = false;
     startTime = 0;
     worldsFactory = nullptr;
     onGameStarted = nullptr;
@@ -187,7 +165,7 @@ void Main::initMisc(std::function<void()> done) {
     // player changes; on the development platform the mouse is the finger.
     const bool touchDevice = !mobile && app.backend().supportsTouch();
     Touch::init(stage, platform == TargetPlatform::Dev, mobile, touchDevice);
-    if (platform == TargetPlatform::Dev || touchDevice) TouchScreenSwitch::install();
+    if (platform == TargetPlatform::Dev || touchDevice || mobile) TouchScreenSwitch::install();
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
     input::PreviewingPush::screenDPI = app.backend().screenDPI();

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "base/MainFlags.h"
 #include "platform/Sprite.h"
 #include "shell/GameWorlds.h"
-#include "shell/TargetPlatform.h"
 
 class World;
 class Overworld;
@@ -27,38 +27,24 @@ class Event;
 class KeyboardEvent;
 } // namespace platform
 
-class Main : public platform::Sprite {
+class Main : public platform::Sprite, public MainFlags {
   public:
     static constexpr int TILE_SIZE = 48;
     // Start of every crash report's file name: the product's short name in lower case.
     static constexpr const char* CRASH_PREFIX = "tarnwick_";
 
-    static inline bool externalAudio = false;
-    static inline bool mobile = false;
-    // Empty until start-up chooses the platform this program runs as.
-    static inline std::optional<TargetPlatform> platform;
-    static inline bool touchscreen = false;
-    static inline bool oneButton = false;
-    static inline bool trailer = false;
-    static inline bool swipeFromMoveToPush = false;
-    static inline double minTileSizeOnScreen = 0;
-    static inline bool verbose = false;
-    static inline bool cheats = false;
+    // The platform flags (mobile, touchscreen, trailer ...) are MainFlags', read here as Main's.
     static inline std::shared_ptr<FPSCounter> fps;
     static inline std::shared_ptr<World> activeWorld;
     static inline std::shared_ptr<Overworld> overworld;
     static inline std::shared_ptr<DreamWorld> dreamWorld;
-    // Written through set_focused once start-up has run.
-    static inline bool focused = false;
     static inline double startTime = 0;
 
     // Makes the worlds start-up hands over to (the garden plugs in here); empty: one empty world.
     static inline std::function<std::unique_ptr<GameWorlds>()> worldsFactory;
-    // Called at the end of the hand-over, once the game's world is on the stage (test hooks).
+    // Optional (a listener): called at the end of the hand-over, once the game's world is on the
+    // stage (the command line's screenshots and tests).
     static inline std::function<void()> onGameStarted;
-
-    // The flags this build runs with: PC, everything derived from it.
-    static void setPlatformFlags(TargetPlatform value);
 
     // Back to the values the program starts with (tests).
     static void resetStatics();

@@ -36,10 +36,22 @@ void StageConfigDisplay::resizeWindow(int width, int height) {
     app_.backend().setWindowSize(width, height);
 }
 
-void StageConfigDisplay::listen(std::function<void()> onResize, std::function<void()> onFocusIn) {
+std::optional<std::pair<int, int>> StageConfigDisplay::windowPosition() const {
+    const platform::Place place = app_.backend().windowPosition();
+    return std::make_pair(place.x, place.y);
+}
+
+void StageConfigDisplay::moveWindow(int x, int y) {
+    app_.backend().setWindowPosition(x, y);
+}
+
+void StageConfigDisplay::listen(std::function<void()> onResize, std::function<void()> onFocusIn,
+                                std::function<void()> onMove) {
     auto& stage = app_.stage();
     tokens_.push_back(
         stage.addEventListener(platform::Event::RESIZE, [onResize](platform::Event&) { onResize(); }));
     tokens_.push_back(stage.addEventListener(platform::FocusEvent::FOCUS_IN,
                                              [onFocusIn](platform::Event&) { onFocusIn(); }));
+    tokens_.push_back(
+        stage.addEventListener(platform::Event::WINDOW_MOVE, [onMove](platform::Event&) { onMove(); }));
 }

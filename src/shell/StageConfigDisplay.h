@@ -23,7 +23,10 @@ class StageConfigDisplay : public ConfigDisplay {
     // Ignored unless 0 < size <= the display's size: a damaged settings file never makes a window
     // nobody can see or reach.
     void resizeWindow(int width, int height) override;
-    void listen(std::function<void()> onResize, std::function<void()> onFocusIn) override;
+    std::optional<std::pair<int, int>> windowPosition() const override;
+    void moveWindow(int x, int y) override;
+    void listen(std::function<void()> onResize, std::function<void()> onFocusIn,
+                std::function<void()> onMove) override;
 
   private:
     platform::Application& app_;

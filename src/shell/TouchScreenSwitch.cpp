@@ -19,13 +19,8 @@
 
 void TouchScreenSwitch::install() {
     reset();
-    if (Main::mobile) return;
     installed_ = true;
-    // Added before any input mode listens, so the form has changed before a touch or key is played.
-    beginToken_ = Touch::addEventListener(platform::TouchEvent::TOUCH_BEGIN, [](platform::Event&) {
-        // Only the garden and the dream change form; the layout editor keeps its mouse.
-        if (std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) set(true);
-    });
+    // A touch that ends during the ending is the world's in the touch form, on mobile platforms too.
     endToken_ = Touch::addEventListener(platform::TouchEvent::TOUCH_END, [](platform::Event& event) {
         if (!Main::touchscreen) return;
         auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
@@ -40,6 +35,13 @@ void TouchScreenSwitch::install() {
             return;
         }
         world->onTouchEnd();
+    });
+    // The form of a mobile platform never changes.
+    if (Main::mobile) return;
+    // Added before any input mode listens, so the form has changed before a touch or key is played.
+    beginToken_ = Touch::addEventListener(platform::TouchEvent::TOUCH_BEGIN, [](platform::Event&) {
+        // Only the garden and the dream change form; the layout editor keeps its mouse.
+        if (std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) set(true);
     });
     keyToken_ =
         Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [](platform::Event&) { set(false); });
@@ -75,9 +77,9 @@ void TouchScreenSwitch::reset() {
     bubble_.reset();
     bubbleToken_ = {};
     if (installed_) {
-        Touch::removeEventListener(beginToken_);
+        if (beginToken_) Touch::removeEventListener(beginToken_);
         Touch::removeEventListener(endToken_);
-        Keys::removeEventListener(keyToken_);
+        if (keyToken_) Keys::removeEventListener(keyToken_);
     }
     installed_ = false;
     beginToken_ = {};

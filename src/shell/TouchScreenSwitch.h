@@ -12,7 +12,8 @@ class TouchScreenSwitch {
   public:
     TouchScreenSwitch() = delete;
 
-    // Listens to the touch hub and the keys. Not on mobile platforms, whose form never changes.
+    // Listens to the touch hub and the keys: a touch that ends during the ending, and on a desktop
+    // the changes of form (a mobile platform's form never changes).
     static void install();
     static bool installed() { return installed_; }
     // Sets Main::touchscreen and switches the HUD's controls; the swipe hints are made on the

@@ -1,24 +1,16 @@
 // Building and placing the version label.
 #include "shell/VersionDisplay.h"
 
-#include <algorithm>
-
-#include "platform/Application.h"
+#include "hud/HUD.h"
 #include "platform/Assets.h"
 #include "platform/Stage.h"
 #include "platform/TextFormat.h"
 #include "shell/AssetNames.h"
 #include "shell/Build.h"
-#include "shell/Main.h"
 #include "shell/Version.h"
 #include "shell/extension/safearea/SafeArea.h"
 
 using extension::safearea::SafeArea;
-
-namespace {
-// The HUD's own scale factor on mobile screens; the HUD has not changed it in this build.
-constexpr double hudDebugScale = 1.0;
-} // namespace
 
 VersionDisplay::VersionDisplay() {
     label = createLabel();
@@ -56,18 +48,12 @@ std::string VersionDisplay::text() {
     return std::string("v") + Version::packageVersion + " (" + std::to_string(Build::number) + ")";
 }
 
-double VersionDisplay::scaleFor(const platform::Rectangle& area, bool mobile, double dpi) {
-    if (mobile) return hudDebugScale * dpi / 144;
-    return std::min(area.width / 756, area.height / 504);
-}
-
 void VersionDisplay::layout() {
     auto s = SafeArea::stage.lock();
     if (!s) return;
     const platform::Rectangle area = SafeArea::rectangleFor(*s);
-    auto* app = platform::Application::current();
-    const double dpi = app ? app->backend().screenDPI() : 144;
-    const double scale = scaleFor(area, Main::mobile, dpi);
+    // The HUD's scale, development factor included, so the label grows and shrinks with the HUD.
+    const double scale = HUD::getScale(*s);
     setScaleY(scale);
     setScaleX(scale);
     setX(area.left() + MARGIN_LEFT);

@@ -25,9 +25,6 @@ class VersionDisplay : public platform::Sprite {
 
     // The label's text: "v1.1.0 (3172)".
     static std::string text();
-    // The HUD scale the label follows: on the desktop the smaller of the safe area's ratios to the
-    // 756 by 504 design area.
-    static double scaleFor(const platform::Rectangle& safeArea, bool mobile, double dpi);
 
     std::shared_ptr<platform::TextField> label;
 

@@ -20,7 +20,7 @@ class CloudSave {
     static inline bool enabled = false;
     // The local record holds progress the cloud copy lacks.
     static inline bool saveRequested = false;
-    // Waits for the first merge made as the initial one.
+    // Optional (not a hook): the callback init() leaves waiting for the initial merge, used up by it.
     static inline std::function<void()> initCallback;
 
     // Flags a merge can only switch on.

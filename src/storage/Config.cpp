@@ -1,9 +1,9 @@
 // Reading, applying and writing the settings record.
 #include "storage/Config.h"
+#include "base/MainFlags.h"
 
 #include <optional>
 
-#include "shell/Main.h"
 #include "storage/CloudSave.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
@@ -16,7 +16,9 @@ class NoDisplay : public ConfigDisplay {
     int stageWidth() const override { return 0; }
     int stageHeight() const override { return 0; }
     void resizeWindow(int, int) override {}
-    void listen(std::function<void()>, std::function<void()>) override {}
+    std::optional<std::pair<int, int>> windowPosition() const override { return std::nullopt; }
+    void moveWindow(int, int) override {}
+    void listen(std::function<void()>, std::function<void()>, std::function<void()>) override {}
 };
 
 class NoVolumes : public ConfigVolumes {
@@ -50,6 +52,13 @@ std::optional<int> settingInt(const RecordValues::Json* value) {
     return RecordValues::asInteger(value);
 }
 
+void rememberPlace() {
+    if (auto place = display()->windowPosition()) {
+        Config::windowX = place->first;
+        Config::windowY = place->second;
+    }
+}
+
 } // namespace
 
 void Config::setDisplay(std::shared_ptr<ConfigDisplay> d) {
@@ -62,8 +71,13 @@ void Config::setVolumes(std::shared_ptr<ConfigVolumes> v) {
 
 void Config::init() {
     load();
-    display()->listen([] { onStageResize(); }, [] { onFocusIn(); });
-    if (!fullscreen && windowWidth != 0 && windowHeight != 0) setWindowSize(windowWidth, windowHeight);
+    display()->listen([] { onStageResize(); }, [] { onFocusIn(); }, [] { onWindowMove(); });
+    if (!fullscreen) restoreWindow();
+}
+
+void Config::restoreWindow() {
+    if (windowWidth != 0 && windowHeight != 0) setWindowSize(windowWidth, windowHeight);
+    if (windowX && windowY) display()->moveWindow(*windowX, *windowY);
 }
 
 void Config::load() {
@@ -75,10 +89,12 @@ void Config::loadFrom(const Record& data) {
     if (auto value = settingBool(V::find(data, "fullscreen"))) {
         set_fullscreen(*value);
     } else {
-        set_fullscreen(Main::platform != TargetPlatform::Dev);
+        set_fullscreen(MainFlags::platform != TargetPlatform::Dev);
     }
     windowWidth = settingInt(V::find(data, "windowWidth")).value_or(0);
     windowHeight = settingInt(V::find(data, "windowHeight")).value_or(0);
+    windowX = settingInt(V::find(data, "windowX"));
+    windowY = settingInt(V::find(data, "windowY"));
     if (auto value = settingBool(V::find(data, "stopEveryTile"))) stopEveryTile = *value;
     if (auto value = settingInt(V::find(data, "overshootThreshold"))) {
         overshootThreshold = *value;
@@ -112,6 +128,10 @@ Config::Record Config::toRecord() {
     record["fullscreen"] = fullscreen;
     record["windowWidth"] = windowWidth;
     record["windowHeight"] = windowHeight;
+    if (windowX && windowY) {
+        record["windowX"] = *windowX;
+        record["windowY"] = *windowY;
+    }
     record["stopEveryTile"] = stopEveryTile;
     record["overshootThreshold"] = overshootThreshold;
     record["musicVolume"] = musicVolume;
@@ -126,8 +146,12 @@ void Config::save() {
 }
 
 bool Config::set_fullscreen(bool value) {
+    const bool leaving = fullscreen && !value;
     display()->setDisplayState(getStageDisplayState(value));
     fullscreen = value;
+    // Back in a window: the size and place it had as one, also when the game started in full
+    // screen and the window never had them in this run.
+    if (leaving) restoreWindow();
     return value;
 }
 
@@ -143,7 +167,14 @@ void Config::onStageResize() {
     if (!fullscreen) {
         windowWidth = display()->stageWidth();
         windowHeight = display()->stageHeight();
+        rememberPlace();
     }
+    save();
+}
+
+void Config::onWindowMove() {
+    if (fullscreen) return;
+    rememberPlace();
     save();
 }
 
@@ -159,6 +190,8 @@ void Config::resetForTests() {
     version = 0;
     windowWidth = 0;
     windowHeight = 0;
+    windowX.reset();
+    windowY.reset();
     fullscreen = false;
     stopEveryTile = false;
     overshootThreshold = 2;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,9 @@ class Config {
     static inline int version = 0;
     static inline int windowWidth = 0;
     static inline int windowHeight = 0;
+    // The window's place on the desktop, remembered while windowed; none until there has been one.
+    static inline std::optional<int> windowX;
+    static inline std::optional<int> windowY;
     static inline bool fullscreen = false;
     static inline bool stopEveryTile = false;
     static inline int overshootThreshold = 2;
@@ -39,7 +43,7 @@ class Config {
     static void loadFrom(const Record& data);
     // The stored record: the file's, or an empty one (no legacy store on this platform).
     static Record getData();
-    // Queues the nine-key record for the saving thread.
+    // Queues the record for the saving thread: nine keys, and the window's place once it is known.
     static void save();
     static Record toRecord();
 
@@ -48,7 +52,11 @@ class Config {
     static StageDisplayState getStageDisplayState(bool fullscreen);
     static void onStageResize();
     static void onFocusIn();
+    // The window moved: remembered (and saved) while windowed.
+    static void onWindowMove();
     static void setWindowSize(int width, int height);
+    // The remembered windowed size and place given to the window.
+    static void restoreWindow();
 
     // Static start values and no-op stand-ins again (tests).
     static void resetForTests();

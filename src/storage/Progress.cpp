@@ -1,6 +1,7 @@
 // The progress record: conversion of old versions, flags, lists and questions, and saving and
 // restoring one level.
 #include "storage/Progress.h"
+#include "base/MainFlags.h"
 
 #include <chrono>
 #include <cmath>
@@ -287,14 +288,19 @@ int Progress::getActiveLevel() {
     return V::asInteger(level).value_or(0);
 }
 
+void Progress::setActiveLevel(int level) {
+    data["level"] = level;
+    write();
+}
+
 bool Progress::shouldDisplayHUD() {
-    if (Main::trailer) return false;
-    if (Main::mobile) return true;
+    if (MainFlags::trailer) return false;
+    if (MainFlags::mobile) return true;
     return !flag("hopefullyCompetent");
 }
 
 bool Progress::shouldPromptToRate() {
-    bool store = Main::platform == TargetPlatform::iOS || Main::platform == TargetPlatform::Android;
+    bool store = MainFlags::platform == TargetPlatform::iOS || MainFlags::platform == TargetPlatform::Android;
     return store && flag("reachedTelescope") && !flag("neverShowRatingPromptAgain") &&
            !hasPromptedToRateThisSession;
 }
@@ -718,6 +724,8 @@ void Progress::clear() {
     world->activeLevel->entities->add(player);
     world->activeLevel->saveReset();
     world->initCamera();
+    // The player walks in through the gate again and the title shows, as in a new game.
+    world->intro();
     world->updateHUD();
     // Cleared while dreaming: the garden takes the dream's place on the stage.
     const auto& active = Main::activeWorld;

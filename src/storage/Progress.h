@@ -34,6 +34,7 @@ class Progress {
         std::function<int(int)> height;
     };
     static inline LevelTexts levelTexts;
+    // Optional (a test seam): the names of entity codes for the conversion; unset, the game's.
     static inline std::function<std::string(std::int32_t)> typeToString;
 
     // Reads the record and converts it to the current version (nothing is written).
@@ -69,6 +70,8 @@ class Progress {
 
     // Questions.
     static int getActiveLevel();
+    // The level the player resumes in, written at once.
+    static void setActiveLevel(int level);
     static bool shouldDisplayHUD();
     static bool shouldPromptToRate();
     static int countDreamSnowmen();
@@ -108,7 +111,8 @@ class Progress {
     // dream slot may stay empty). Filled by the shell; unset, a new garden alone is built.
     static inline std::function<void()> buildWorlds;
 
-    // The milliseconds since 1970 stamped on each save; the system's wall clock unless replaced.
+    // Optional (a test seam): the milliseconds since 1970 stamped on each save; unset, the system's
+    // wall clock.
     static inline std::function<double()> wallClock;
 
     // Empty record and start values again (tests).

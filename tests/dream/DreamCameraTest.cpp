@@ -101,6 +101,45 @@ TEST(DreamCamera, FollowsOnePercentPerSixtiethAndTweensANewFramingOverFourSecond
     EXPECT_DOUBLE_EQ(dream.camera->height, 10);
 }
 
+// Whether the screen shows the player's tile and two tiles on every side of it.
+::testing::AssertionResult showsSurroundings(DreamWorld& dream) {
+    const platform::Rectangle view = dream.camera->toTileRectangle(
+        platform::Rectangle(0, 0, dream.camera->screenWidth, dream.camera->screenHeight));
+    const double px = dream.player->x, py = dream.player->y;
+    if (view.left() <= px - 2 && view.right() >= px + 3 && view.top() <= py - 2 && view.bottom() >= py + 3)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen shows tiles " << view.left() << " to " << view.right()
+                                         << " across and " << view.top() << " to " << view.bottom()
+                                         << " down; the player stands on (" << px << ", " << py << ")";
+}
+
+TEST(DreamCamera, KeepsTheTilesAroundThePlayerOnScreen) {
+    {
+        SCOPED_TRACE("a close framing that leans towards a stack four rows below");
+        dreamstay::Stay stay;
+        DreamWorld& dream = *stay.dream;
+        stay.putPlayer(10, 5);
+        stay.add(EntityType::large, 10, 9);
+        stay.add(EntityType::medium, 10, 9);
+        dream.updateCameraTarget(true);
+        EXPECT_EQ(dream.camera->width, 12) << "the framing is the stack's";
+        EXPECT_TRUE(showsSurroundings(dream));
+    }
+    {
+        SCOPED_TRACE("a player quicker than the camera's easing");
+        dreamstay::Stay stay;
+        DreamWorld& dream = *stay.dream;
+        stay.putPlayer(10, 5);
+        dream.updateCameraTarget(true);
+        Frames::framesAt60 = 1;
+        for (int x = 11; x <= 30; ++x) {
+            stay.putPlayer(x, 5);
+            dream.updateCameraTarget();
+            ASSERT_TRUE(showsSurroundings(dream)) << "at column " << x;
+        }
+    }
+}
+
 TEST(DreamCamera, AViewWhollyPastAnEdgeWrapsThePlayerRound) {
     dreamstay::Stay stay;
     DreamWorld& dream = *stay.dream;

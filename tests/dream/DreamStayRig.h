@@ -11,6 +11,7 @@
 #include "dream/DreamWorld.h"
 #include "level/LevelHooks.h"
 #include "platform/Sprite.h"
+#include "render/camera/Camera.h"
 #include "support/FixtureDream.h"
 #include "support/GardenRig.h"
 
@@ -37,6 +38,10 @@ class Stay {
             dream->maxWorldX = 14;
             dream->maxWorldY = 4;
         }
+        // The window's size, as on the stage.
+        dream->camera->screenWidth = 756;
+        dream->camera->screenHeight = 504;
+        dream->camera->screenSafeArea = platform::Rectangle(0, 0, 756, 504);
         Main::overworld = garden.world;
         Main::dreamWorld = dream;
         LevelHooks::darkTransition = [this](double, std::function<void()> callback) {

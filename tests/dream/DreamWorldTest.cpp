@@ -417,9 +417,8 @@ TEST(DreamWorldPack, BuildsFromEveryLayoutOfThePack) {
     }
 }
 
-// The touch grid marks the garden's occupied tiles away from its blobs; a signs shows once the
-// garden is complete.
-TEST(DreamWorldStage, TouchGridAndSigns) {
+// The touch grid marks the garden's occupied tiles away from its blobs.
+TEST(DreamWorldStage, TouchGridKeepsAwayFromBlobs) {
     Dream d("obstacle-28,6,3\n");
     DreamWorld& w = d.make();
     auto marks = [&] {
@@ -435,9 +434,33 @@ TEST(DreamWorldStage, TouchGridAndSigns) {
         if (e->type != EntityType::grid) continue;
         EXPECT_FALSE((e->x == 2 || e->x == 3) && (e->y == 3 || e->y == 4)) << e->x << "," << e->y;
     }
-    ASSERT_EQ(w.signs.size(), 1u);
-    d.garden->app().stage().addChild(d.world);
-    EXPECT_EQ(w.signs[0]->view->visible, Main::overworld->allCompleted());
+}
+
+// At night the garden counts as complete exactly when its dream is, with eleven snowmen rebuilt
+// there; asked before the dream was ever entered, it brings the garden's snowmen in first. The
+// dream's signs show only then, and joining the stage then grants "dream".
+TEST(DreamWorldStage, SignsAndTheAchievementOnceTheDreamIsComplete) {
+    for (const int rebuilt : {10, 11}) {
+        SCOPED_TRACE(rebuilt);
+        Dream d("obstacle-28,6,3\n");
+        Progress::data["canDream"] = true;
+        auto& records = d.gardenLevel().snowmen;
+        while (records.size() < 11)
+            records.push_back(std::make_shared<Dizedur>("bald", "buttons", "Extra"));
+        for (int i = 0; i < rebuilt; ++i) {
+            records[i]->assigned = true, records[i]->x = i - 2, records[i]->y = 4;
+            records[i]->inDream = true, records[i]->dreamX = i - 2, records[i]->dreamY = 5;
+        }
+        DreamWorld& w = d.make();
+        ASSERT_TRUE(w.tempEntities.empty());
+        EXPECT_EQ(Main::overworld->allCompleted(), rebuilt == 11);
+        EXPECT_EQ(d.count(EntityType::dizedur), rebuilt);
+        ASSERT_EQ(w.signs.size(), 1u);
+        d.garden->app().stage().addChild(d.world);
+        EXPECT_EQ(w.signs[0]->view->visible, rebuilt == 11);
+        const auto achieved = Progress::getAchievements();
+        EXPECT_EQ(std::count(achieved.begin(), achieved.end(), "dream"), rebuilt == 11 ? 1 : 0);
+    }
 }
 
 } // namespace

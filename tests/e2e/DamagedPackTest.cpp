@@ -171,8 +171,7 @@ TEST_F(DamagedPack, EveryDamagedFileEndsTheGameWithItsErrorOrStartsAfresh) {
             for (const std::string& file : run.row->files) {
                 if (file.rfind("storage/", 0) != 0) {
                     // The log says which file went silent.
-                    EXPECT_NE(run.game->errors().find(fs::path(file).filename().string()), std::string::npos)
-                        << run.game->errors();
+                    EXPECT_NE(output.find(fs::path(file).filename().string()), std::string::npos) << output;
                     continue;
                 }
                 // The damaged record and its backup are kept aside, untouched, for whoever wants them.

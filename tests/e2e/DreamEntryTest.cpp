@@ -8,10 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/ReadFile.h"
@@ -29,21 +32,7 @@ class DreamEntry : public e2e::TempHomeTest {
     DreamEntry() : TempHomeTest("dream", R"({"fullscreen": false})", R"({"canDream": true})") {}
 };
 
-// The share of the picture's pixels within a few levels of the colour in every channel.
-double shareOf(const platform::BitmapData& picture, uint32_t rgb) {
-    long near = 0, all = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4) {
-            const uint32_t p = picture.getPixel(x, y);
-            bool close = true;
-            for (int shift : {0, 8, 16})
-                close = close && std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                          static_cast<int>((rgb >> shift) & 0xFF)) <= 12;
-            near += close;
-            ++all;
-        }
-    return all ? static_cast<double>(near) / all : 0;
-}
+using e2e::shareOf;
 
 void pause(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -86,7 +75,9 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     pause(4);
     const auto dream = picture(shots / "dream.png");
     EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the dream's sky does not fill the screen";
-    EXPECT_NE(testsupport::readFile(saved).find("\"sitDirection\": \"right\""), std::string::npos);
+    // The walk to the bench was on the ground below the first room: no room was saved with the
+    // player in it.
+    EXPECT_FALSE(this->saved("\"type\":\"player\"")) << progress();
 
     key("Escape", 3);
     const auto garden = picture(shots / "woken.png");
@@ -100,30 +91,37 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
 
 namespace {
 
-// The first night after a garden solved with the night solutions: the snowmen of the rooms of the
-// first night stand where those solutions build them, tiles given within their rooms.
+// The first night after a garden solved with the night solutions, as real play saves it: the
+// snowmen of the rooms of the first night stand where those solutions build them.
 class FirstDream : public e2e::TempHomeTest {
   protected:
     FirstDream()
-        : TempHomeTest("firstdream", R"({"fullscreen": false})", R"({"canDream": true, "levels": {
-            "0": {"completed": true, "snowmen": [{"index": 0, "x": 5, "y": 1}]},
-            "14": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 3}, {"index": 1, "x": 1, "y": 6}]},
-            "15": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 1}]},
-            "17": {"completed": true, "snowmen": [{"index": 0, "x": 1, "y": 6}]},
-            "26": {"completed": true, "snowmen": [{"index": 0, "x": 5, "y": 1}]}}})") {}
+        : TempHomeTest("firstdream", R"({"fullscreen": false})",
+                       testsupport::readFile(TARNWICK_FIXTURES "/saves/first-night.json")) {}
+
+    // The garden's snowman records saved as standing in the dream.
+    int savedInDream() const { return static_cast<int>(count("\"inDream\":true")); }
+    size_t count(const std::string& entry) const {
+        const std::string text = progress();
+        size_t n = 0;
+        for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry, at + 1))
+            ++n;
+        return n;
+    }
 };
 
 } // namespace
 
-TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDreamOpens) {
+TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingAgainAndAfterARestart) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
     const fs::path started = home / "started.png", shot = home / "shot.png";
 
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
-    const std::string window = e2e::findWindow();
+    auto game = std::make_unique<e2e::GameProcess>(
+        home, std::vector<std::string>{"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game->started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game->output();
+    std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     auto keys = [&](const std::string& names, double each) {
         for (char c : names) {
@@ -134,7 +132,7 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     };
     auto picture = [&](const fs::path& keep) {
         fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
+        ::kill(game->pid(), SIGUSR1);
         EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
@@ -154,9 +152,7 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     // solver's moves for the composed dream.
     keys("UUUUUUUR", 0.7);
     keys("ULURRUUUURDDD", 0.8);
-    EXPECT_TRUE(waitFor([&] {
-        return testsupport::readFile(saved).find("\"inDream\": true") != std::string::npos;
-    })) << "no snowman of the dream saved";
+    EXPECT_TRUE(waitFor([&] { return savedInDream() == 3; })) << "the dream's snowman is not saved";
     pause(1);
     picture(shots / "first-dream-snowman.png");
     EXPECT_TRUE(waitFor([&] {
@@ -167,16 +163,37 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanOfThreeCopiesAndTheDre
     EXPECT_GT(shareOf(open, DREAM_SKY), 0.3) << "not in the dream";
 
     // Escape wakes the player on the bench; sitting up and nodding off again goes back into the
-    // dream, where the rest of its snowmen wait.
+    // dream, where the snowman stands and the rest of its snowmen wait.
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     pause(3);
     EXPECT_LT(shareOf(picture(shots / "dream-woken.png"), DREAM_SKY), 0.3) << "still in the dream";
+    EXPECT_EQ(savedInDream(), 3) << "waking lost the dream's snowman";
     keys("R", 2);
     keys("R", 6);
     EXPECT_GT(shareOf(picture(shots / "dream-again.png"), DREAM_SKY), 0.3) << "not back in the dream";
+    EXPECT_EQ(savedInDream(), 3) << "sleeping again lost the dream's snowman";
 
-    game.terminate();
-    auto status = game.wait(20);
+    // Quit in the dream and start again: the night begins with its walk in through the gate, and
+    // the bench leads into the dream with its snowman.
+    game->terminate();
+    auto status = game->wait(20);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game->output();
+    fs::remove(started);
+    game = std::make_unique<e2e::GameProcess>(
+        home, std::vector<std::string>{"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game->started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game->output();
+    window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window after the restart";
+    pause(8);
+    keys("RDR", 2);
+    keys("R", 6);
+    EXPECT_GT(shareOf(picture(shots / "dream-restarted.png"), DREAM_SKY), 0.3) << "not in the dream";
+    EXPECT_EQ(savedInDream(), 3) << "the restart lost the dream's snowman";
+
+    game->terminate();
+    status = game->wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game->output();
 }

@@ -1,6 +1,7 @@
 // The real game at the end of the garden, with real key presses: from a saved game with every room
 // complete, the player walks out through the final gate, the tour starts and "completed" is saved;
-// Escape ends the tour and the player stands in the garden again, before the gate.
+// Escape ends the tour and leads into the dream, with no HUD; Escape there wakes the player in the
+// garden, with the HUD.
 // Needs a display (run under xvfb-run); sends keys, so it runs alone.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/FinishedGarden.h"
@@ -23,7 +25,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t LIGHT = 0xF0F0E7;
+constexpr uint32_t LIGHT = 0xF0F0E7, DREAM_SKY = 0x423F50;
+
+using e2e::shareOf;
+
+// The share of light pixels in a strip of the HUD's panel right of its texts (the HUD at scale 1,
+// its panel from (16, 16), 160 by 112): the panel lies over whatever is behind it at 0.8 alpha.
+double hudPanel(const platform::BitmapData& picture) {
+    long light = 0, all = 0;
+    for (int y = 20; y < 125; y += 3)
+        for (int x = 160; x < 173; x += 2) {
+            const uint32_t p = picture.getPixel(x, y);
+            light += ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180 && (p & 0xFF) > 180;
+            ++all;
+        }
+    return static_cast<double>(light) / all;
+}
 
 class EndingWalk : public e2e::TempHomeTest {
   protected:
@@ -37,17 +54,22 @@ class EndingWalk : public e2e::TempHomeTest {
 
 } // namespace
 
-TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateAndEscapeEndsTheTour) {
+TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTheDreamAndWakes) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png";
-    const fs::path shot = shots / "ending-stopped.png";
-    fs::remove(shot);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
+    auto picture = [&](const fs::path& keep) {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); }, 20)) << "no screenshot";
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+        return platform::BitmapData::loadPNG(keep.string());
+    };
 
     // Down sends the title away (or, once it has gone, steps onto the gate); once out, keys reach
     // nothing until the ending waits for the player.
@@ -64,26 +86,25 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateAndEscapeEndsTheTour)
         30))
         << progress().dump();
 
-    // Well into the tour, Escape ends it: the light fades in, and out again over the garden.
+    // Well into the tour, Escape ends it: the light fades in, and out again over the dream, where
+    // nothing of the garden and no HUD shows.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    ::kill(game.pid(), SIGUSR1);
-    ASSERT_TRUE(waitFor([&] { return fs::exists(shot); }, 20)) << "no screenshot";
+    const auto dream = picture(shots / "ending-stopped.png");
+    EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the ending did not lead into the dream";
+    EXPECT_LT(hudPanel(dream), 0.1) << "the HUD shows in the dream";
+
+    // Escape wakes the player in the garden, with the HUD back in the top left corner.
+    e2e::run("xdotool windowfocus --sync " + window + " key Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto garden = picture(shots / "ending-woken.png");
+    EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream";
+    EXPECT_LT(shareOf(garden, LIGHT), 0.5) << "still under the light";
+    EXPECT_GT(hudPanel(garden), 0.9) << "no HUD in the garden after the ending";
+
     game.terminate();
     auto status = game.wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-
-    // The garden shows again (not the light), with the HUD back in the top left corner.
-    const auto picture = platform::BitmapData::loadPNG(shot.string());
-    int garden = 0, hud = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4)
-            if (picture.getPixel(x, y) != LIGHT) ++garden;
-    for (int y = 20; y < 120; ++y)
-        for (int x = 20; x < 170; ++x)
-            if (picture.getPixel(x, y) != LIGHT) ++hud;
-    EXPECT_GT(garden, picture.width() * picture.height() / 32) << "still under the light";
-    EXPECT_GT(hud, 1000) << "no HUD after the ending";
 }

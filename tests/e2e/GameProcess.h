@@ -76,8 +76,8 @@ class GameProcess {
         return status_;
     }
     void terminate() { ::kill(pid_, SIGTERM); }
+    // What the game printed: its log lines and its error line.
     std::string output() const { return testsupport::readFile(output_); }
-    // What the game logged (its log lines go to standard error).
     std::string errors() const { return testsupport::readFile(errors_); }
 
   private:

@@ -181,3 +181,71 @@ TEST_F(GameWindow, FullScreenDrawsToTheFarCorners) {
     for (const auto& [x, y] : {std::pair{w - 2, 1}, std::pair{w - 2, h - 2}, std::pair{1, 1}})
         EXPECT_NE(shot.getPixel(x, y) & 0xFFFFFF, 0u) << "black at " << x << "," << y;
 }
+
+namespace {
+
+// The window's place and size as xdotool reads them ("Position: 100,80 ..." and "Geometry: 900x600").
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+    bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+    return os << g.width << "x" << g.height << " at " << g.x << "," << g.y;
+}
+
+Geometry geometry(const std::string& window) {
+    const std::string text = e2e::run("xdotool getwindowgeometry " + window);
+    Geometry g;
+    if (auto at = text.find("Position: "); at != std::string::npos)
+        std::sscanf(text.c_str() + at, "Position: %d,%d", &g.x, &g.y);
+    if (auto at = text.find("Geometry: "); at != std::string::npos)
+        std::sscanf(text.c_str() + at, "Geometry: %dx%d", &g.width, &g.height);
+    return g;
+}
+
+// Reads the geometry until it is the expected one or two seconds have passed.
+Geometry settledGeometry(const std::string& window, const Geometry& expected) {
+    Geometry g = geometry(window);
+    for (int i = 0; i < 50 && !(g == expected); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        g = geometry(window);
+    }
+    return g;
+}
+
+} // namespace
+
+// From a fresh HOME (full screen): F to a window, the player sizes and moves it, F twice, quits; the
+// next start opens the same window in the same place.
+TEST_F(GameWindow, FullScreenTwiceThenQuitKeepsTheWindowsSizeAndPlace) {
+    const Geometry windowed{100, 80, 900, 600};
+    {
+        e2e::GameProcess game(home, {});
+        ASSERT_TRUE(game.started());
+        const std::string window = e2e::findWindow();
+        ASSERT_FALSE(window.empty()) << "no window";
+        e2e::run("xdotool windowfocus --sync " + window + " key f");
+        ASSERT_EQ(settledGeometry(window, {-1, -1, 756, 504}).width, 756) << "F did not leave full screen";
+        e2e::run("xdotool windowsize --sync " + window + " 900 600");
+        e2e::run("xdotool windowmove --sync " + window + " 100 80");
+        ASSERT_EQ(settledGeometry(window, windowed), windowed);
+        for (int i = 0; i < 2; ++i) {
+            e2e::run("xdotool windowfocus --sync " + window + " key f");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        EXPECT_EQ(settledGeometry(window, windowed), windowed) << "back from full screen";
+        game.terminate();
+        auto status = game.wait(20);
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+    }
+    e2e::GameProcess again(home, {});
+    ASSERT_TRUE(again.started());
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window after the restart";
+    EXPECT_EQ(settledGeometry(window, windowed), windowed)
+        << testsupport::readFile(storage() / "config.json");
+    again.terminate();
+    again.wait(20);
+}

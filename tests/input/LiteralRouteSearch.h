@@ -1,6 +1,9 @@
 // The route search written the plain way: node-held state reset in full before every search, and an
 // open list re-sorted (stable, descending key) after every expansion. The game's search must close
 // the same nodes in the same order; the differential test and the benchmark compare the two.
+// One difference is kept on purpose: the target's node takes the requested cell for its search
+// only, and gets its own cell back when the next search starts, as the game never writes a request
+// into a cached node.
 #pragma once
 
 #include <algorithm>
@@ -49,6 +52,9 @@ class LiteralRouteSearch {
     LNode* target = nullptr;
     bool found = false;
     std::vector<std::pair<int32_t, int32_t>> closed;
+    // The node that stood at the last request, with its own cell.
+    LNode* moved = nullptr;
+    int32_t ownX = 0, ownY = 0;
 
     LiteralRouteSearch() { solid.visited = solid.checkedEmpty = true; }
 
@@ -106,6 +112,11 @@ class LiteralRouteSearch {
     bool reachable(int32_t x, int32_t y, const RouteWorld& world, const Overrides* ov,
                    bool stopAdjacent = false, bool preferDirections = false) {
         w = &world;
+        if (moved) {
+            moved->x = ownX;
+            moved->y = ownY;
+            moved = nullptr;
+        }
         closed.clear();
         for (auto& [k, n] : cache)
             if (n) n->reset();
@@ -116,6 +127,9 @@ class LiteralRouteSearch {
             if (target->visited) return false;
         }
         found = !stopAdjacent;
+        moved = target;
+        ownX = target->x;
+        ownY = target->y;
         target->x = x;
         target->y = y;
         std::vector<LNode*> open;

@@ -2,15 +2,14 @@
 // previews, the pushes a gesture queues when the finger lifts, and the pictures it lays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
 #include "devices/Touch.h"
 #include "input/AwaitingInput.h"
-#include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
-#include "input/RouteHooks.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "render/SpritesheetView.h"
@@ -44,24 +43,15 @@ const char* kWall = "Ash\nbald buttons\n1\n#####\n#'''#\n#Q1##\n#'''#\n#####\n";
 class PushPlay : public ::testing::Test {
   protected:
     void start(const char* room) {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = room;
         // The garden starts every service afresh, so the real modes go in after it.
-        garden = std::make_unique<gardenrig::Garden>(o);
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden->app().stagePtr(), true, false);
-        world = &garden->build();
-        garden->app().stage().addChild(garden->world);
-        garden->frames(120);
+        garden = std::make_unique<gardenrig::Garden>(gardenrig::oneRoom(room));
+        world = &garden->buildOnStage();
         ASSERT_EQ(world->inputMode, world->awaitingInput);
         push = world->previewingPush.get();
         ASSERT_NE(push, nullptr);
     }
     void TearDown() override {
         input::PreviewingWalk::doShrug = nullptr;
-        PreviewingPush::doStumble = nullptr;
         Touch::reset();
     }
 
@@ -298,21 +288,29 @@ TEST_F(PushPlay, ATapBesideTheBallShowsOnePushAndQueuesNothing) {
 
 TEST_F(PushPlay, GesturesThatPushNothingStumbleOrShrug) {
     start(kWall);
-    std::vector<std::string> stumbles;
     int shrugs = 0;
-    PreviewingPush::doStumble = [&](Overworld&, const std::string& d) { stumbles.push_back(d); };
     input::PreviewingWalk::doShrug = [&](Overworld&) { ++shrugs; };
+    // The stumble is the world's own: the player starts the step towards the ball and takes it back.
+    auto stumbled = [&] {
+        const bool right = world->player->get_animation() == "walk_cancel_right";
+        const bool heard = std::count(garden->sounds.begin(), garden->sounds.end(), "walk_onto_grass") == 1;
+        garden->sounds.clear();
+        const bool ended = garden->stepUntil(
+            "the stumble ends", [&] { return world->player->get_animation().rfind("walk_cancel", 0) != 0; });
+        return right && heard && ended && player() == std::make_pair(1, 2);
+    };
+    garden->sounds.clear();
     // A tap on a ball that cannot go anywhere the player could push it from.
     touch(TouchEvent::TOUCH_BEGIN, 2, 2);
     touch(TouchEvent::TOUCH_END, 2, 2);
-    EXPECT_EQ(stumbles, std::vector<std::string>{"right"});
+    EXPECT_TRUE(stumbled()) << "a tap";
     // A drag into the hedge.
     touch(TouchEvent::TOUCH_BEGIN, 2, 2);
     wait(0.2);
     touch(TouchEvent::TOUCH_MOVE, 3, 2);
     EXPECT_EQ(push->length, 0);
     touch(TouchEvent::TOUCH_END, 3, 2);
-    EXPECT_EQ(stumbles, (std::vector<std::string>{"right", "right"}));
+    EXPECT_TRUE(stumbled()) << "a drag into the hedge";
     EXPECT_EQ(shrugs, 0);
     EXPECT_TRUE(world->inputQueue.empty());
     EXPECT_TRUE(push->getValidPath(2, 2, Direction::Left, 3).empty()) << "nobody can stand in the hedge";

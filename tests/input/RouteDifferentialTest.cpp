@@ -1,6 +1,7 @@
 // The game's route search against the plain re-sorting version on a few hundred random gardens:
 // the same answers, the same nodes closed in the same order, the same routes, also when later
-// searches follow the directions of earlier routes.
+// searches follow the directions of earlier routes, and for targets one or two steps outside the
+// world's rectangle.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -29,10 +30,19 @@ std::vector<std::string> randomRows(std::mt19937& rng, int32_t w, int32_t h) {
     return rows;
 }
 
+Cells wrapped(Cells cells, const RouteWorld& w) {
+    for (auto& [x, y] : cells) {
+        x = w.offsetX + (x - w.offsetX + w.tilesWide) % w.tilesWide;
+        y = w.offsetY + (y - w.offsetY + w.tilesHigh) % w.tilesHigh;
+    }
+    return cells;
+}
+
 TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
     testsupport::FreshStart fresh;
     std::mt19937 rng(20261216);
     int routesCompared = 0;
+    int outsideCompared = 0;
     for (int grid = 0; grid < 300; ++grid) {
         std::uniform_int_distribution<int32_t> size(2, 13);
         const int32_t w = size(rng), h = size(rng);
@@ -47,7 +57,26 @@ TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
                 world.view.playerY = row(rng);
                 world.view.playerAnimation = query % 2 ? "sit_left" : "";
             }
-            const int32_t tx = col(rng), ty = row(rng);
+            int32_t tx = col(rng), ty = row(rng);
+            // Every fourth query asks for a cell beside the rectangle, one or two steps out.
+            const bool outside = query % 4 == 3;
+            if (outside) {
+                const auto out = static_cast<int32_t>(rng() % 2);
+                switch (rng() % 4) {
+                case 0:
+                    tx = world.view.offsetX - 1 - out;
+                    break;
+                case 1:
+                    tx = world.view.offsetX + w + out;
+                    break;
+                case 2:
+                    ty = world.view.offsetY - 1 - out;
+                    break;
+                default:
+                    ty = world.view.offsetY + h + out;
+                    break;
+                }
+            }
             std::vector<RouteOverride> overrides;
             if (rng() % 3 == 0)
                 overrides.push_back(RouteOverride{static_cast<double>(col(rng)),
@@ -55,7 +84,8 @@ TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
             const auto* ov = overrides.empty() ? nullptr : &overrides;
             const int mode = static_cast<int>(rng() % 3);
             const uint32_t seed = static_cast<uint32_t>(rng());
-            SCOPED_TRACE(::testing::Message() << "grid " << grid << " query " << query << " mode " << mode);
+            SCOPED_TRACE(::testing::Message() << "grid " << grid << " query " << query << " mode " << mode
+                                              << " target " << tx << "," << ty);
 
             Cells heapClosed;
             PathFinding::onClose = [&](const Node& n) { heapClosed.emplace_back(n.x, n.y); };
@@ -89,13 +119,16 @@ TEST(RouteDifferential, HeapSearchClosesTheSameNodesAsTheSortedList) {
             if (mode != 0) {
                 ASSERT_EQ(heapFound, literal.found);
             }
-            ASSERT_EQ(heapClosed, literal.closed);
+            // The game names a closed node by its own cell; the plain search names the target by the
+            // cell asked for.
+            ASSERT_EQ(heapClosed, wrapped(literal.closed, world.view));
             ASSERT_EQ(heapRoute, plainRoute);
-            if (heapRoute && heapRoute->size() > 2) ++routesCompared;
+            if (heapRoute && heapRoute->size() > 2) ++(outside ? outsideCompared : routesCompared);
         }
     }
     // The gardens must give real routes to compare, not only trivial answers.
     EXPECT_GT(routesCompared, 100);
+    EXPECT_GT(outsideCompared, 20);
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 
 #include "devices/Touch.h"
 #include "input/AwaitingInput.h"
-#include "input/InputModes.h"
-#include "input/RouteHooks.h"
 #include "input/Tutorial.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
@@ -37,12 +35,7 @@ const char* kRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#
 class TouchBubble : public ::testing::Test {
   protected:
     void SetUp() override {
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden.app().stagePtr(), true, false);
-        world = &garden.build();
-        garden.app().stage().addChild(garden.world);
-        garden.frames(120);
+        world = &garden.buildOnStage();
         GardenHooks::closeBubble = [this](bool immediately) { closed.push_back(immediately); };
         GardenHooks::bubbleImage = [this] { return image; };
     }
@@ -53,12 +46,7 @@ class TouchBubble : public ::testing::Test {
         garden.app().stage().touch(TouchEvent::TOUCH_END, 0, p.x, p.y);
     }
 
-    gardenrig::Garden garden{[] {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = kRoom;
-        return o;
-    }()};
+    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
     std::vector<bool> closed;
     std::shared_ptr<platform::DisplayObject> image;

@@ -6,14 +6,14 @@
 
 #include "devices/Touch.h"
 #include "input/AwaitingInput.h"
-#include "input/InputModes.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
-#include "input/RouteHooks.h"
 #include "platform/Application.h"
 #include "platform/MouseEvent.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "support/GardenRig.h"
 
@@ -88,6 +88,43 @@ TEST(TouchHub, ThePrimaryFingerIsAlsoTheMouse) {
     }
 }
 
+// The mouse as touch 0: a press, a drag onto a sprite and the release, each carrying what its mouse
+// event says (position, modifier keys, where the mouse came from), with no contact size.
+TEST(TouchHub, MouseEmulationCarriesTheMouseEventsFields) {
+    auto app = platform::Application::createHeadless(200, 200);
+    platform::Stage& stage = app->stage();
+    auto box = std::make_shared<platform::Sprite>();
+    box->graphics().beginFill(0xFF0000);
+    box->graphics().drawRect(0, 0, 50, 50);
+    box->graphics().endFill();
+    box->setX(100);
+    stage.addChild(box);
+    Touch::init(app->stagePtr(), true, false);
+    std::vector<TouchEvent> seen;
+    for (const char* type : {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_OVER, TouchEvent::TOUCH_END})
+        Touch::addEventListener(type,
+                                [&](platform::Event& e) { seen.push_back(static_cast<TouchEvent&>(e)); });
+    stage.mouseMove(20, 20, false);
+    stage.mouseDown(20, 20, 0, true, false, true);
+    stage.mouseMove(110, 30, true);
+    stage.mouseUp(110, 30, 0, false, true, false);
+    ASSERT_EQ(seen.size(), 3u);
+    const TouchEvent &begin = seen[0], &over = seen[1], &end = seen[2];
+    EXPECT_EQ(begin.type(), TouchEvent::TOUCH_BEGIN);
+    EXPECT_EQ(std::make_tuple(begin.stageX, begin.stageY, begin.localX, begin.localY),
+              std::make_tuple(20.0, 20.0, 20.0, 20.0));
+    EXPECT_EQ(std::make_tuple(begin.altKey, begin.ctrlKey, begin.shiftKey),
+              std::make_tuple(true, false, true));
+    EXPECT_EQ(std::make_tuple(begin.touchPointID, begin.sizeX, begin.sizeY), std::make_tuple(0, 0.0, 0.0));
+    EXPECT_TRUE(begin.bubbles());
+    EXPECT_EQ(over.type(), TouchEvent::TOUCH_OVER);
+    EXPECT_EQ(over.relatedObject, &stage) << "the mouse came from the stage";
+    EXPECT_EQ(std::make_pair(over.localX, over.localY), std::make_pair(10.0, 30.0));
+    EXPECT_EQ(end.type(), TouchEvent::TOUCH_END);
+    EXPECT_EQ(std::make_tuple(end.altKey, end.ctrlKey, end.shiftKey), std::make_tuple(false, true, false));
+    Touch::reset();
+}
+
 TEST(TouchHub, MouseTypesMapToTouchTypes) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"click", "touchTap"},       {"mouseDown", "touchBegin"}, {"mouseOut", "touchOut"},
@@ -112,14 +149,7 @@ const char* kRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#
 class TouchPlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        RouteHooks::install();
-        InputModes::install();
-        Touch::init(garden.app().stagePtr(), true, false);
-        world = &garden.build();
-        // On the stage, the world makes its idle mode current.
-        garden.app().stage().addChild(garden.world);
-        // The camera frames the room once the world has run.
-        garden.frames(120);
+        world = &garden.buildOnStage();
         ASSERT_EQ(world->inputMode, world->awaitingInput);
     }
     void TearDown() override { Touch::reset(); }
@@ -142,12 +172,7 @@ class TouchPlay : public ::testing::Test {
     }
     std::pair<int32_t, int32_t> player() const { return {world->player->x, world->player->y}; }
 
-    gardenrig::Garden garden{[] {
-        gardenrig::Options o;
-        o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
-        o.levels = kRoom;
-        return o;
-    }()};
+    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
 };
 
@@ -157,7 +182,15 @@ TEST_F(TouchPlay, ATapOnAFreeTileWalksTheFoundRoute) {
     EXPECT_FALSE(world->previewingWalk->activePaths.empty()) << "the route is previewed";
     touch(TouchEvent::TOUCH_END, 5, 1);
     EXPECT_EQ(world->inputMode, world->awaitingInput);
-    EXPECT_TRUE(world->previewingWalk->activePaths.empty());
+    // The walked trail stays to be seen, fading out over half a second, and then goes.
+    const auto& trail = world->previewingWalk->activePaths;
+    ASSERT_FALSE(trail.empty());
+    garden.frames(15);
+    ASSERT_FALSE(trail.empty());
+    EXPECT_GT(trail.front()->view->alpha, 0.0);
+    EXPECT_LT(trail.front()->view->alpha, 1.0);
+    garden.frames(20);
+    EXPECT_TRUE(trail.empty());
     ASSERT_TRUE(garden.settle());
     EXPECT_EQ(player(), std::make_pair(5, 1));
 }
@@ -243,12 +276,15 @@ TEST_F(TouchPlay, TrailPieces) {
     }
 }
 
-TEST_F(TouchPlay, WalkRouteStopsBeforeALooseBall) {
+// A route is queued up to the first loose ball; a step across the world's wrap edge (the room is
+// the whole world, columns 0 to 6) gets no code, as the player's own steps never wrap.
+TEST_F(TouchPlay, WalkRouteStopsBeforeALooseBallAndSkipsTheWrapStep) {
     auto& mode = *world->previewingWalk;
     const std::vector<std::pair<Cells, std::vector<int32_t>>> cases = {
         {{{2, 2}, {2, 1}, {3, 1}}, {1, 38, 39}},
         {{{2, 2}, {3, 2}, {4, 2}}, {1}},
         {{{2, 1}, {3, 1}, {3, 2}}, {1, 39}},
+        {{{1, 1}, {0, 1}, {6, 1}, {5, 1}}, {1, 37, 37}},
     };
     for (const auto& [cells, want] : cases) {
         PathFinding::Route route;

@@ -26,6 +26,8 @@ struct MoveCase {
     const char* ball;
     const char* floor;
     const char* after;
+    // A thing the level text cannot hold, put on the tile beyond the target first (0: none).
+    int32_t beyond = 0;
 };
 
 void PrintTo(const MoveCase& c, std::ostream* os) {
@@ -99,6 +101,27 @@ const MoveCase cases[] = {
      "large_to_large_right, still large_to_large_done_right", "'P4'"},
     {"large never stacks", "Q44'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P44'"},
     {"large against a small", "Q41'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P41'"},
+    // Refusals: never three balls on one tile, a stack never rolls onto anything, no ball rolls into a
+    // hedge, a closed entrance or a snowman, and none rolls off the room.
+    {"small against small on large", "Q15'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P15'"},
+    {"medium against medium on large", "Q26'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "",
+     "P26'"},
+    {"stack rolls against a hedge", "Q3#", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P3#"},
+    {"small off large against a medium", "Q52'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "",
+     "P52'"},
+    {"medium off large against a small", "Q61'", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "",
+     "P61'"},
+    {"stack with nothing beyond", "Q5", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P5"},
+    {"medium against a hedge", "Q2#", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P2#"},
+    {"large against a hedge", "Q4#", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P4#"},
+    {"small against a closed entrance", "Q1''", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "",
+     "P1''", EntityType::entrance_horizontal_closed},
+    {"medium against a snowman", "Q2''", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P2D'",
+     EntityType::dizedur},
+    {"large against a closed entrance", "Q4''", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "",
+     "P4''", EntityType::entrance_vertical_closed},
+    {"medium with nothing beyond", "Q2", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P2"},
+    {"large with nothing beyond", "Q4", PlayerState::Moving, "walk_onto_grass", CANCEL, "", "", "P4"},
 };
 
 class MoveRule : public ::testing::TestWithParam<MoveCase> {};
@@ -107,6 +130,8 @@ TEST_P(MoveRule, OneStepRight) {
     const MoveCase& c = GetParam();
     Room room(c.grid);
     const int32_t px = room.player().x;
+    if (c.beyond)
+        room.level().entities->add(std::make_shared<Entity>(c.beyond, room.level().update, px + 2, 0));
     ASSERT_EQ(room.map().find('P'), 0u) << "the player starts at the left";
     // The ball at the target, the one on top when two share the tile.
     auto ball = room.level().entities->at(px + 1, 0, EntityType::small);

@@ -8,11 +8,14 @@
 
 #include "level/LevelHooks.h"
 #include "level/LevelRig.h"
+#include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
 #include "overworld/GardenHooks.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
+#include "shell/AssetNames.h"
 #include "shell/Main.h"
+#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -259,6 +262,66 @@ TEST(Bench, SittingDownByPlatformAndDream) {
         EXPECT_EQ(Progress::sitDirection, "right") << c.what;
         EXPECT_EQ(room.player().x, 1) << c.what;
     }
+}
+
+struct RatingCase {
+    const char* what;
+    TargetPlatform platform;
+    const char* language;
+    bool reachedTelescope;
+    bool asks;
+};
+
+// Sitting down on a phone offers the rating prompt, through the world's menu, once a run.
+TEST(Bench, SittingDownOnAPhoneAsksForARatingOnceARun) {
+    const RatingCase cases[] = {
+        {"iOS", TargetPlatform::iOS, "en", true, true},
+        {"Android", TargetPlatform::Android, "en", true, true},
+        {"desktop", TargetPlatform::PC, "en", true, false},
+        {"iOS in Chinese", TargetPlatform::iOS, "zh", true, false},
+        {"iOS before the telescope", TargetPlatform::iOS, "en", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Room room("Q''");
+        Atlases::load("Bubble");
+        for (const auto& sheet : AssetNames::interfaceSheets())
+            if (sheet.name.find("Bubble") != std::string::npos)
+                Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
+        Strings::load(platform::Assets::getText("strings"));
+        Main::setPlatformFlags(c.platform);
+        Strings::language = c.language;
+        Progress::data["reachedTelescope"] = c.reachedTelescope;
+        placeIn(room, *room.world().entities, kind("GardenBenchHorizontal", EntityType::sittable), 1, 0);
+        room.walk(Direction::Right);
+        ASSERT_TRUE(room.garden.stepUntil("the sitting chain's rating call", [&] {
+            return room.world().menu || chain(room.player()) == "sitting_right";
+        }));
+        EXPECT_EQ(std::dynamic_pointer_cast<menus::AreYouEnjoyingYourself>(room.world().menu) != nullptr,
+                  c.asks);
+        EXPECT_EQ(Progress::hasPromptedToRateThisSession, c.asks);
+        if (!c.asks) continue;
+        // Once a run: sitting down again asks nothing.
+        room.world().set_menu(nullptr);
+        room.level().promptToRate();
+        EXPECT_FALSE(room.world().menu);
+    }
+}
+
+// The hug's letting go, falling asleep and the hint bubbles sound whether or not the window has the
+// focus; only the resting chain's gestures keep quiet without it.
+TEST(Sleep, LettingGoFallingAsleepAndHintsSoundWithoutTheFocus) {
+    Room room("'Q'");
+    Progress::data["canDream"] = true;
+    Atlases::load("Bubble");
+    Spritesheets::load("LeftArrow");
+    Main::focused = false;
+    room.player().idle("hugging_right");
+    room.level().unhug();
+    room.player().idle("sitting_left");
+    room.level().promptToSleep();
+    room.level().onSnooze();
+    EXPECT_EQ(joined(room.garden.sounds), "unhug thought_bubble_open enter_dreamworld");
 }
 
 TEST(Sleep, TheArrowHintUsesTheRegisteredSheetsAndFallingAsleepHandsOverToTheDream) {

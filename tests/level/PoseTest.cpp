@@ -27,7 +27,26 @@ struct PoseCase {
     // The player's tile right after the call, and the input queue.
     int32_t x;
     std::vector<int32_t> queue;
+    // The frame the first snoozing loop starts from (none: -1), and whether the player has slept
+    // before.
+    int firstSnooze = -1;
+    bool hasSlept = false;
 };
+
+// The start frame of the first "snoozing_" action waiting on the player's queue; -1 without one.
+int firstSnoozeOffset(const Entity& player) {
+    auto q = player.view->animator->queue;
+    if (!q) return -1;
+    std::vector<std::shared_ptr<AnimatorAction>> actions;
+    if (q->action) actions.push_back(q->action);
+    actions.insert(actions.end(), q->queue.begin(), q->queue.end());
+    for (const auto& a : actions)
+        if (auto s = std::dynamic_pointer_cast<SteppingAnimator>(a);
+            s && s->animation->name.rfind("snoozing_", 0) == 0 &&
+            s->animation->name.find("_to_") == std::string::npos)
+            return s->offset;
+    return -1;
+}
 
 void PrintTo(const PoseCase& c, std::ostream* os) {
     *os << c.what;
@@ -93,7 +112,8 @@ const PoseCase poseCases[] = {
      "",
      "sitting_to_snoozing_left, call, snoozing_left, call, snoozing_left",
      0,
-     {}},
+     {},
+     50},
     {"seated, pressed toward the seat's back",
      "Q''",
      "sitting_left",
@@ -105,7 +125,22 @@ const PoseCase poseCases[] = {
      "",
      "sitting_to_snoozing_left, call, snoozing_left, call, snoozing_left",
      0,
-     {}},
+     {},
+     0},
+    {"seated, pressed toward the seat's back, having slept before",
+     "Q''",
+     "sitting_left",
+     Direction::Left,
+     PlayerState::Still,
+     false,
+     false,
+     PlayerState::Moving,
+     "",
+     "sitting_to_snoozing_left, call, snoozing_left, call, snoozing_left",
+     0,
+     {},
+     50,
+     true},
     {"at the telescope",
      "Q''",
      "viewing_telescope_up",
@@ -238,6 +273,7 @@ TEST_P(Poses, LeavingAndWalkingOn) {
     Config::stopEveryTile = c.stopEveryTile;
     room.garden.sounds.clear();
     room.world().state = c.state;
+    if (c.hasSlept) Progress::didSleep();
     const PlayerState result = room.level().walk(c.d);
     Config::stopEveryTile = false;
     EXPECT_EQ(result, c.result);
@@ -245,6 +281,7 @@ TEST_P(Poses, LeavingAndWalkingOn) {
     EXPECT_EQ(chain(room.player()), c.player);
     EXPECT_EQ(room.player().x, c.x);
     EXPECT_EQ(room.world().inputQueue, c.queue);
+    EXPECT_EQ(firstSnoozeOffset(room.player()), c.firstSnooze);
     // A refused step records nothing; anything else marks the player for the next undo step.
     const bool refused = std::string(c.player).find("walk_cancel") == 0 ||
                          (c.result == PlayerState::Still && std::string(c.pose).find("walk") == 0);

@@ -62,6 +62,10 @@ struct UndoCase {
     const char* what;
     const char* grid;
     const char* moved;
+    // Several steps right given as one input, as the input modes queue them: a route walked (the
+    // new-input marker first) or pushes made from where the player stands (bare codes). Empty: one
+    // step.
+    std::vector<int32_t> input = {};
 };
 
 void PrintTo(const UndoCase& c, std::ostream* os) {
@@ -82,6 +86,8 @@ const UndoCase undoCases[] = {
     {"medium onto large", "Q24'", "'P6'"},
     {"medium off large onto snow", "Q6.'", "P44'"},
     {"large onto snow", "Q4.'", "'P4'"},
+    {"a walked route", "Q'''", "'''P", {1, 39, 39, 39}},
+    {"a series of pushes", "Q1..'", "''P4'", {39, 39}},
 };
 
 class UndoRoundTrip : public ::testing::TestWithParam<UndoCase> {};
@@ -94,7 +100,14 @@ TEST_P(UndoRoundTrip, TakesTheStepBack) {
     const UndoCase& c = GetParam();
     Room room(c.grid);
     const Look before = Look::of(room);
-    room.walk(Direction::Right);
+    if (c.input.empty()) {
+        room.walk(Direction::Right);
+    } else {
+        room.world().inputQueue = c.input;
+        room.world().firstMove = true;
+        room.world().longWalk = true;
+        room.world().checkInput();
+    }
     ASSERT_TRUE(room.settle());
     ASSERT_EQ(room.map(), c.moved);
     const bool completed = room.level().get_completed();

@@ -12,6 +12,9 @@
 #include "platform/Shape.h"
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
+#include "shell/Fonts.h"
+#include "shell/Strings.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
@@ -41,6 +44,28 @@ TEST_F(BubbleTest, NewBubbleIsClosedInvisibleAndDark) {
     }
     EXPECT_EQ(b->format.color, 0xE4DFDFu);
     EXPECT_EQ(b->format.align, platform::TextAlign::Center);
+}
+
+// A bubble given no font takes the one the string table names for bubbles in the chosen language.
+TEST_F(BubbleTest, WithoutAFontTakesTheStringTablesBubbleFont) {
+    Fonts::addGameFonts();
+    Strings::load("key\ten\tja\nfont_bubble\tmathlete\tnoto-sans-jp\n");
+    struct Case {
+        const char* language;
+        const char* filename;
+        int size;
+    };
+    for (const Case& c :
+         {Case{"en", "fonts/Mathlete-Skinny.otf", 48}, Case{"ja", "fonts/NotoSansJP-Light.otf", 30}}) {
+        Strings::language = c.language;
+        Bubble b;
+        EXPECT_EQ(b.font.filename, c.filename) << c.language;
+        EXPECT_EQ(b.font.size, c.size) << c.language;
+    }
+    // A name the registry does not hold is the registry's failure.
+    Strings::load("key\tfr\nfont_bubble\tcomic\n");
+    Strings::language = "fr";
+    EXPECT_EQ(testsupport::errorOf([] { Bubble b; }), "Font does not exist: \"comic\"");
 }
 
 TEST_F(BubbleTest, OpensOverAThirdOfASecondAndStaysASecondBeforeClosing) {

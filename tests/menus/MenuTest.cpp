@@ -194,6 +194,30 @@ TEST_F(MenuTest, SubmenuOpensRoundTheSelectionAndCloses) {
     EXPECT_EQ(menu->get_state(), MenuState::Open);
 }
 
+// Android's back key goes back one menu at a time, from the innermost, and no listener after the
+// menus sees it.
+TEST_F(MenuTest, AndroidBackGoesBackFromTheInnermostMenu) {
+    Main::mobile = true;
+    Main::platform = TargetPlatform::Android;
+    auto menu = shown(std::make_shared<menus::Settings>());
+    menu->__select(0);
+    menu->__click();
+    auto audio = menu->submenu;
+    ASSERT_NE(audio, nullptr);
+    step(0.5);
+    int passed = 0;
+    stage().addEventListener(platform::KeyboardEvent::KEY_UP, [&](platform::Event&) { ++passed; });
+    sounds.clear();
+    release(27);
+    EXPECT_EQ(menu->submenu, nullptr) << "the submenu went back to its parent";
+    EXPECT_EQ(sounds, std::vector<std::string>{"ui_back"});
+    EXPECT_EQ(menu->get_state(), MenuState::Open);
+    step(0.5);
+    release(27);
+    EXPECT_NE(menu->get_state(), MenuState::Open) << "the settings went back";
+    EXPECT_EQ(passed, 0);
+}
+
 TEST_F(MenuTest, SubmenuFanFollowsTheChosenIndex) {
     auto parent = std::make_shared<Plain>(1, false);
     struct Fan : Submenu {
@@ -264,6 +288,30 @@ TEST_F(MenuTest, VolumeStepsAreClampedAndWrittenToTheSettingsFile) {
     platform::KeyboardEvent left(platform::KeyboardEvent::KEY_DOWN, 65);
     stage().dispatchEvent(left);
     EXPECT_NEAR(Audio::music.get_volume(), 0.9, 1e-9);
+}
+
+// Tenths added one by one drift in binary (0.1 + 0.1 + 0.1 is 0.30000000000000004); the settings
+// file keeps the tenth the player stepped to.
+TEST_F(MenuTest, VolumeStepsAreStoredAsTheTenthsThePlayerChose) {
+    Audio::music.set_volume(0.7);
+    auto control = std::make_shared<VolumeControl>(Audio::music, "music");
+    stage().addChild(control);
+    control->set_focused(true);
+    struct Step {
+        int keyCode;
+        const char* stored;
+    };
+    const Step steps[] = {{37, "0.6"}, {37, "0.5"}, {37, "0.4"}, {37, "0.3"}, {37, "0.2"}, {37, "0.1"},
+                          {37, "0.0"}, {39, "0.1"}, {39, "0.2"}, {39, "0.3"}, {39, "0.4"}, {39, "0.5"},
+                          {39, "0.6"}, {39, "0.7"}, {39, "0.8"}, {39, "0.9"}, {39, "1.0"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.stored);
+        platform::KeyboardEvent key(platform::KeyboardEvent::KEY_DOWN, step.keyCode);
+        stage().dispatchEvent(key);
+        const auto record = Files::parse(saved(Files::CONFIG));
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ((*record)["musicVolume"].dump(), step.stored);
+    }
 }
 
 TEST_F(MenuTest, SaveAndQuitWritesQueuedSavesFirst) {

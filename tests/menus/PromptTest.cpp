@@ -12,6 +12,7 @@
 #include "menus/RateTheGame.h"
 #include "menus/Settings.h"
 #include "shell/Fonts.h"
+#include "shell/Strings.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 
@@ -88,6 +89,8 @@ TEST_F(PromptTest, RatingPromptAnswersOnPhones) {
 
 TEST_F(PromptTest, CreditsOpenOnlyWebAddresses) {
     Fonts::definitions["mathlete"] = {"fonts/none.otf", 40, 0, 18};
+    // Bubbles without a font of their own take the one the string table names.
+    Strings::load("key\ten\nfont_bubble\tmathlete\n");
     Credits::entries[1].url = "file:///etc/passwd";
     Credits::entries[2].url = "https://example.org/a;$(touch x)";
     auto settings = shown(std::make_shared<menus::Settings>());

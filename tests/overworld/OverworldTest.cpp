@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
@@ -10,6 +12,7 @@
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "shell/FPSCounter.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -168,6 +171,83 @@ TEST(GardenGrid, WhichLevelATileBelongsTo) {
     }
 }
 
+// The listed obstacle kind of that name without a seat's flags.
+int32_t obstacleNamed(const std::string& name) {
+    for (const auto& [type, asset] : EntityType::assetNames)
+        if (asset == name && !(type & EntityType::sittable)) return type;
+    ADD_FAILURE() << name;
+    return EntityType::hedge;
+}
+
+int32_t benchType() {
+    for (const auto& [type, asset] : EntityType::assetNames)
+        if (asset == "GardenBenchHorizontal" && (type & EntityType::sittable)) return type;
+    ADD_FAILURE() << "no bench";
+    return EntityType::hedge;
+}
+
+struct TapCase {
+    const char* what;
+    // What stands where, in one 5 by 6 room of grass at (0, 0), and the player's tile.
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> things;
+    int32_t playerX, playerY;
+    // The share of the tapped tile (2, 1), from its bottom edge, whose taps pick the tile `picked`
+    // lower down (2, picked); the rest of the tile picks itself.
+    double covered;
+    int32_t picked;
+};
+
+// A tall thing on a tile covers the lower part of the tile above it; a tap there picks the thing's
+// tile. How much it covers depends on the thing, the tapped tile and where the player stands.
+TEST(GardenGrid, ATapAboveATallThingPicksItsTile) {
+    gardenrig::Options options;
+    options.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
+    options.levels = "Room\nbald buttons\n1\n'''''\n'''''\n'''''\n'''''\n'''''\nQ''''\n";
+    const int32_t snowman = EntityType::dizedur, large = EntityType::large, small = EntityType::small;
+    const int32_t hedge = EntityType::hedge;
+    std::vector<TapCase> cases;
+    {
+        // The obstacle kinds come from the pack's lists, which a garden reads.
+        gardenrig::Garden garden(options);
+        garden.build();
+        const int32_t bench = benchType(), tree = obstacleNamed("Tree"), fir = obstacleNamed("Fir");
+        cases = {
+            {"above a snowman", {{snowman, 2, 2}}, 4, 5, 0.5, 2},
+            {"above a snowman, the player beside it", {{snowman, 2, 2}}, 1, 2, 0.8, 2},
+            {"above a snowman, the tapped tile a hedge", {{snowman, 2, 2}, {hedge, 2, 1}}, 4, 5, 0.9, 2},
+            {"above a large ball carrying a small one", {{large, 2, 2}, {small, 2, 2}}, 4, 5, 0.5, 2},
+            {"a ball above a large ball, the player beside it", {{small, 2, 1}, {large, 2, 2}}, 1, 2, 0.2, 2},
+            {"above a bench", {{bench, 2, 2}}, 4, 5, 0.3, 2},
+            {"the player's own tile, a hedge below", {{hedge, 2, 2}}, 2, 1, 0.6, 2},
+            {"a tree two rows down, the player on its row", {{tree, 2, 3}}, 4, 3, 1, 3},
+            {"a tree two rows down, the player above it", {{tree, 2, 3}}, 4, 2, 0, 1},
+            {"a fir below a hedge, the player lower down", {{fir, 2, 2}, {hedge, 2, 1}}, 4, 5, 1, 2},
+        };
+    }
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gardenrig::Garden garden(options);
+        Overworld& world = garden.build();
+        Level& room = *world.levels[0];
+        for (const auto& [type, x, y] : c.things)
+            room.entities->add(std::make_shared<Entity>(type, world.update.get(), x, y));
+        world.player->set_x(c.playerX);
+        world.player->set_y(c.playerY);
+        auto pickedAt = [&](double down) {
+            const platform::Point tap = world.camera->get_matrix().transformPoint({2.5, 1 + down});
+            const platform::Point picked = world.getTileAt(tap.x, tap.y);
+            EXPECT_EQ(picked.x, 2);
+            return static_cast<int32_t>(picked.y);
+        };
+        if (c.covered > 0) {
+            EXPECT_EQ(pickedAt(1 - c.covered + 0.05), c.picked) << "just inside the covered share";
+        }
+        if (c.covered < 1) {
+            EXPECT_EQ(pickedAt(1 - c.covered - 0.05), 1) << "just above the covered share";
+        }
+    }
+}
+
 TEST(GardenGrid, TintIsAFixedJitterPerTileOfTintedViewsOnly) {
     gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"));
     Overworld& world = garden.build();
@@ -197,6 +277,21 @@ TEST(GardenWorld, TheFirstFourWorldsTakeTheFourColoursThenMagenta) {
         got.push_back(Overworld(false).col);
     EXPECT_EQ(
         got, (std::vector<uint32_t>{0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF00FF, 0xFFFF00FF}));
+}
+
+// The garden's frame feeds the frame-rate display, when there is one, in the world's own colour.
+TEST(GardenWorld, EachFrameUpdatesTheFrameRateDisplay) {
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\n"));
+    Overworld& world = garden.build();
+    Main::fps = std::make_shared<FPSCounter>();
+    // The first sample comes at a clock reading of 0: nothing is summed yet, and nothing divides by it.
+    world.tick();
+    EXPECT_EQ(Main::fps->fps, 0);
+    garden.frames(40);
+    EXPECT_EQ(Main::fps->fps, 60);
+    const auto& bars = *Main::fps->bitmapData();
+    const int newest = (Main::fps->frameIndex + FPSCounter::FRAMES - 1) % FPSCounter::FRAMES;
+    EXPECT_EQ(bars.getPixel32(2 * newest, 24), world.col);
 }
 
 class GardenInput : public ::testing::Test {
@@ -268,6 +363,26 @@ TEST_F(GardenCamera, TheFirstLevelIsFramedWithAnExtraColumnOnItsLeft) {
     EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 5);
     EXPECT_DOUBLE_EQ(cam().x, world.cameraTargetX) << "the first framing is set at once";
     EXPECT_DOUBLE_EQ(cam().width, 7);
+}
+
+// On touch screens each new framing of a level fades the undo control: out over half a second in
+// a level with no loose ball left, in again in one that has some.
+TEST_F(GardenCamera, OnTouchScreensTheUndoControlFadesWithTheLevelsCompletion) {
+    Overworld& world = garden.build();
+    Main::touchscreen = true;
+    std::vector<std::pair<bool, std::optional<double>>> undo;
+    GardenHooks::showUndo = [&](bool shown, std::optional<double> seconds) {
+        undo.emplace_back(shown, seconds);
+    };
+    world.movePlayerTo(world.levels[1].get());
+    world.player->set_x(12);
+    world.player->set_y(2);
+    world.updateCameraTarget();
+    world.movePlayerTo(world.levels[0].get());
+    world.player->set_x(2);
+    world.updateCameraTarget();
+    using Call = std::pair<bool, std::optional<double>>;
+    EXPECT_EQ(undo, (std::vector<Call>{{true, 0.5}, {false, 0.5}}));
 }
 
 TEST_F(GardenCamera, AnotherLevelIsFramedWithItsBorderAndEasedTo) {

@@ -12,6 +12,7 @@
 #include "PackFiles.h"
 #include "audio/AliasIds.h"
 #include "audio/AudioLibrary.h"
+#include "menus/Credits.h"
 #include "model/EntityType.h"
 #include "model/TextLines.h"
 #include "platform/Log.h"
@@ -317,10 +318,12 @@ TEST_F(Pack, StringTableAnswersEveryKeyInEnglish) {
     auto previous = platform::setLogSink([&](const std::string& l) { lines.push_back(l); });
     Strings::reset();
     Strings::load(text("strings"));
+    // The English table itself holds each key: a text may be the key's own word ("music").
+    const auto& english = *Strings::languages.at("en");
     for (const auto& key : AssetNames::stringKeys()) {
         std::string en = Strings::get(key, "en");
         EXPECT_FALSE(en.empty()) << key;
-        EXPECT_NE(en, key) << "no English text for " << key;
+        EXPECT_TRUE(english.count(key)) << "no English text for " << key;
     }
     EXPECT_EQ(Strings::match("en-GB"), "en-GB");
     const auto& fonts = AssetNames::bubbleFontNames();
@@ -330,6 +333,25 @@ TEST_F(Pack, StringTableAnswersEveryKeyInEnglish) {
     platform::setLogSink(previous);
     Strings::reset();
     EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+// A bubble shows every capital M and W in lower case, so the menus' texts are written in lower case
+// throughout: "music" and "windowed" then sit beside "sounds" and "full screen", not "Sounds".
+TEST_F(Pack, MenuTextsAreWrittenInLowerCase) {
+    Strings::reset();
+    Strings::load(text("strings"));
+    std::vector<std::string> texts;
+    for (const auto& key : AssetNames::stringKeys())
+        // The ending's texts are shown as plain text, not in a bubble.
+        if (key != "font_bubble" && key.find("ending_text") == std::string::npos)
+            texts.push_back(Strings::get(key, "en"));
+    for (const auto& entry : Credits::entries)
+        texts.push_back(entry.name);
+    ASSERT_GE(texts.size(), 18u);
+    for (const auto& shown : texts)
+        EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isupper(c); }))
+            << shown;
+    Strings::reset();
 }
 
 TEST_F(Pack, FontFilesAreFontsWithTheirLicences) {

@@ -12,6 +12,6 @@ TEST(Log, SinkReceivesLinesAndRestores) {
     platform::log("one");
     platform::log("two");
     platform::setLogSink(previous);
-    platform::log("to stderr");
+    platform::log("to standard output");
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
 }

@@ -90,25 +90,77 @@ TEST(Window, RealKeyPressesArriveWithBrowserKeyCodes) {
     EXPECT_EQ(ups, (std::vector<std::string>{"up 122", "up 13", "up 16", "up 37", "up 82", "up 90"}));
 }
 
-TEST(Window, FullScreenTakesTheDisplayAndComesBack) {
+TEST(Window, FullScreenTakesTheDisplayAndComesBackToTheWindowsSizeAndPlace) {
     auto app = openWindow();
     if (!app) GTEST_SKIP() << "no display";
     Stage& stage = app->stage();
+    auto& sdl = static_cast<SdlBackend&>(app->backend());
     const Size display = app->backend().displayResolution();
-    auto waitFor = [&](int w, int h) {
-        for (int i = 0; i < 100 && (stage.stageWidth() != w || stage.stageHeight() != h); ++i) {
+    auto waitFor = [&](auto done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
             app->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
+    auto stageIs = [&](int w, int h) {
+        return [&stage, w, h] { return stage.stageWidth() == w && stage.stageHeight() == h; };
+    };
+    app->backend().setWindowSize(700, 450);
+    app->backend().setWindowPosition(60, 40);
+    waitFor([&] {
+        return sdl.windowSize() == Size{700, 450} && app->backend().windowPosition() == Place{60, 40};
+    });
+    waitFor(stageIs(700, 450));
+    ASSERT_EQ(app->backend().windowPosition(), (Place{60, 40}));
+
+    // Whoever switches finishes before the new size reaches the stage's listeners.
+    bool switching = false;
+    int resizesWhileSwitching = 0;
+    stage.addEventListener(Event::RESIZE, [&](Event&) { resizesWhileSwitching += switching; });
+    switching = true;
     stage.setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
-    waitFor(display.width, display.height);
+    switching = false;
+    waitFor(stageIs(display.width, display.height));
     EXPECT_EQ(stage.displayState(), StageDisplayState::FULL_SCREEN_INTERACTIVE);
     EXPECT_EQ(stage.stageWidth(), display.width);
     EXPECT_EQ(stage.stageHeight(), display.height);
+    EXPECT_EQ(app->backend().windowPosition(), (Place{60, 40})) << "full screen answers the windowed place";
+
+    switching = true;
     stage.setDisplayState(StageDisplayState::NORMAL);
-    waitFor(756, 504);
+    switching = false;
+    waitFor(stageIs(700, 450));
+    EXPECT_EQ(resizesWhileSwitching, 0);
     EXPECT_EQ(stage.displayState(), StageDisplayState::NORMAL);
-    EXPECT_EQ(stage.stageWidth(), 756);
-    EXPECT_EQ(stage.stageHeight(), 504);
+    EXPECT_EQ(stage.stageWidth(), 700);
+    EXPECT_EQ(stage.stageHeight(), 450);
+    waitFor([&] { return app->backend().windowPosition() == Place{60, 40}; });
+    EXPECT_EQ(app->backend().windowPosition(), (Place{60, 40}));
+}
+
+TEST(Window, MovesAreReportedAndAPlaceOffEveryDisplayIsPutBackOn) {
+    auto app = openWindow();
+    if (!app) GTEST_SKIP() << "no display";
+    auto& sdl = static_cast<SdlBackend&>(app->backend());
+    const unsigned long id = sdl.nativeWindowId();
+    if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    int moves = 0;
+    app->stage().addEventListener(Event::WINDOW_MOVE, [&](Event&) { ++moves; });
+    auto settle = [&](Place place) {
+        for (int i = 0; i < 100 && app->backend().windowPosition() != place; ++i) {
+            app->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // Moved by the player (here xdotool): the stage hears of it.
+    ASSERT_EQ(std::system(("xdotool windowmove --sync " + std::to_string(id) + " 30 20").c_str()), 0);
+    settle({30, 20});
+    EXPECT_EQ(app->backend().windowPosition(), (Place{30, 20}));
+    EXPECT_GE(moves, 1);
+
+    const Size display = app->backend().displayResolution();
+    const Place centred{(display.width - 756) / 2, (display.height - 504) / 2};
+    app->backend().setWindowPosition(display.width + 500, 20);
+    settle(centred);
+    EXPECT_EQ(app->backend().windowPosition(), centred);
 }

@@ -43,7 +43,8 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 
 class Life : public ::testing::Test {
   protected:
-    void SetUp() override { garden.build(); }
+    // The garden on the stage with its input modes, so keys reach its idle mode as in the game.
+    void SetUp() override { garden.buildOnStage(0); }
 
     Overworld& world() { return *garden.world; }
     Level& firstRoom() { return *garden.world->levels[0]; }
@@ -132,7 +133,6 @@ class Life : public ::testing::Test {
         garden.frames(60 * 4);
         garden.sounds.clear();
         garden.keyDown(DOWN);
-        world().takeInput(DOWN);
         ASSERT_TRUE(garden.stepUntil(
             "hugging", [&] { return world().state == PlayerState::Hugging; }, 120));
     }
@@ -180,10 +180,10 @@ TEST_F(Life, HuggingABuiltSnowmanPlaysItsMusicAndLettingGoStepsBack) {
 
     EXPECT_EQ(at(), std::make_pair(3, 2)) << "hugging from above stands on the snowman's tile";
 
-    // The idle input mode tests the hug when the key goes up.
-    garden.keyUp(DOWN);
+    // Releasing the key lets go: the idle input mode tests the hug when a key goes up.
     garden.sounds.clear();
-    firstRoom().testUnhug();
+    garden.keyUp(DOWN);
+    EXPECT_EQ(world().state, PlayerState::Moving) << "still hugging after the key went up";
     ASSERT_TRUE(garden.settle());
     EXPECT_TRUE(played("unhug"));
     EXPECT_EQ(at(), std::make_pair(3, 1)) << "letting go steps back";

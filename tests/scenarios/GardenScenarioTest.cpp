@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "support/GardenRig.h"
 #include "support/OpenRooms.h"
 #include "support/RouteWalk.h"
@@ -125,17 +128,24 @@ TEST_F(FirstRoom, LeavingTheGameAndComingBackRestoresTheRoomFromTheSavedFile) {
     EXPECT_EQ(again.player->parent, again.fakeLevel->entities.get());
 }
 
-TEST(GardenStart, ASavedActiveLevelThatDoesNotExistIsAClearError) {
+// A saved level that the layout does not place (a layout changed since, or a damaged index) starts
+// the game in level 0, says so in the log and is corrected in the saved file.
+TEST(GardenStart, ASavedActiveLevelThatDoesNotExistFallsBackToLevelZero) {
     for (const char* saved : {R"({"level": 400})", R"({"level": -3})"}) {
+        SCOPED_TRACE(saved);
         gardenrig::Garden garden;
         garden.saveProgress(saved);
-        try {
-            garden.build();
-            ADD_FAILURE() << "built a garden from " << saved;
-        } catch (const platform::Error& e) {
-            EXPECT_NE(std::string(e.what()).find("Saved active level does not exist"), std::string::npos)
-                << e.what();
-        }
+        std::vector<std::string> logged;
+        platform::setLogSink([&](const std::string& line) { logged.push_back(line); });
+        Overworld& world = garden.build();
+        platform::setLogSink(nullptr);
+        EXPECT_EQ(world.activeLevel, world.levels[0].get());
+        EXPECT_EQ(world.player->parent, world.levels[0]->entities.get());
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                                [](const std::string& l) { return l.find("Saved active level") == 0; }),
+                  1);
+        Files::flush();
+        EXPECT_EQ(nlohmann::json::parse(testsupport::readFile(garden.progressFile()))["level"], 0);
     }
 }
 

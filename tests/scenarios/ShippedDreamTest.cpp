@@ -1,14 +1,15 @@
 // The shipped game's dreams, played through. The first night: every room solved with the solver's
 // shortest solutions (the rooms let their snowmen end only where the night layout gathers them), out through
 // level 0's gate into the night garden, asleep on the bench by the gate, one snowman built in the dream of
-// the copies of three garden snowmen, the dream opening up, and Escape waking the player on the bench, in
-// view, with the dream saved. The whole dream: every snowman's copy waiting, the eleven dream snowmen built
-// cluster by cluster with the solver's composed moves, the arch revealed, and the walk up through it to the
-// dream's ending.
+// the copies of three garden snowmen, the dream opening up, Escape waking the player on the bench, in
+// view, with the dream saved, and the snowman still there on sleeping again and after a restart. The whole
+// dream: every snowman's copy waiting, the eleven dream snowmen built cluster by cluster with the solver's
+// composed moves, the arch revealed, and the walk up through it to the dream's ending.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -53,6 +54,8 @@ constexpr Cluster OTHERS[] = {
     {"3, 12, 22", 54, 20, "DRRRRDDLDLDLLURRR"},   {"10, 25", -6, 34, "DRRDDRDDLDRDDLUUU"},
     {"27, 5, 1", 17, 37, "DDRRRDLDRDRUU"},        {"27, 8, 2", 14, 44, "DDDDRRRULURURDD"},
 };
+// The night garden as real play leaves it at its start, saved; the end-to-end tests start there.
+constexpr const char* FIRST_NIGHT = TARNWICK_FIXTURES "/saves/first-night.json";
 // The topiary arch's left post; the dream ends walking up through the tile beside it.
 constexpr int32_t ARCH_X = 50, ARCH_Y = 53;
 
@@ -85,7 +88,9 @@ class ShippedDream : public ::testing::Test {
         return ::testing::AssertionSuccess();
     }
 
-    ::testing::AssertionResult walkTo(int32_t x, int32_t y) { return gardenrig::walkRoute(garden, x, y); }
+    ::testing::AssertionResult walkTo(int32_t x, int32_t y) {
+        return gardenrig::walkRoute(garden, x, y, [this](int code) { tap(code); });
+    }
 
     // Walks the dream by a search of the tiles nothing stands on, around balls and snowmen, and
     // never down into the arch (the dream refuses that step).
@@ -147,10 +152,64 @@ class ShippedDream : public ::testing::Test {
         return nlohmann::json::parse(testsupport::readFile(garden.progressFile()));
     }
 
+    // The saved snowman records of the garden that stand in the dream.
+    int savedInDream() {
+        int n = 0;
+        const nlohmann::json file = saved();
+        for (const auto& [id, level] : file["levels"].items())
+            for (const auto& s : level.value("snowmen", nlohmann::json::array()))
+                n += s.value("inDream", false) ? 1 : 0;
+        return n;
+    }
+
+    // Quits wherever the player is and starts the game again from what is on disk.
+    void restart() {
+        if (auto* holder = garden.world->parent()) holder->removeChild(garden.world.get());
+        Main::activeWorld.reset();
+        Main::dreamWorld.reset();
+        garden.quit();
+        garden.build();
+        Main::dreamWorld = DreamWorld::create();
+        Main::activeWorld = garden.world;
+        garden.app().stage().addChildAt(garden.world, 0);
+    }
+
+    // A key pressed and let go, as the player's keyboard sends it to the world's input mode; a
+    // world made before the game's hooks were in has none, and gets the key as that mode hands it on.
+    void tap(int code) {
+        if (!garden.world->inputMode) {
+            garden.press(code);
+            return;
+        }
+        garden.keyDown(code);
+        garden.frame();
+        garden.keyUp(code);
+    }
+
+    // Over to the bench by the gate, sat down on it and asleep: into the dream.
+    ::testing::AssertionResult sleepOnTheBench() {
+        if (auto r = walkTo(BENCH_X - 1, BENCH_Y); !r) return r;
+        tap(RIGHT);
+        if (auto r = garden.settle(); !r) return r;
+        if (garden.world->player->x != BENCH_X)
+            return ::testing::AssertionFailure() << "not on the bench but on " << garden.tile();
+        return nodOff();
+    }
+
+    // From a seat on the bench, a press the way the sitter faces: asleep, and into the dream.
+    ::testing::AssertionResult nodOff() {
+        tap(RIGHT);
+        auto r = garden.stepUntil(
+            "asleep in the dream", [&] { return Main::activeWorld == Main::dreamWorld; }, 900);
+        if (!r) return r;
+        garden.world = Main::dreamWorld;
+        return garden.settle();
+    }
+
     gardenrig::Garden garden;
 };
 
-TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenchWithItSaved) {
+TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndStandsThroughWakingSleepingAgainAndARestart) {
     // The day garden as a player goes through it: into each room in turn by the way the last one
     // opened, over to its spawn without pushing anything, and its shortest solution played; then back
     // through every room to level 0, past the snowmen where they were built, and out of its gate.
@@ -178,19 +237,24 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     // From here on with the game's own hooks: falling asleep, the dream's dark fades, waking.
     GameHooks::install();
     ASSERT_TRUE(garden.settle()) << "the night garden's opening";
+    // The end-to-end tests start the night from this save: one that real play writes, so that
+    // every snowman its records name stands in its room.
+    {
+        nlohmann::json night = saved(), kept = nlohmann::json::parse(testsupport::readFile(FIRST_NIGHT));
+        night.erase("timestamp");
+        kept.erase("timestamp");
+        if (night != kept) {
+            const std::string fresh = std::string(TARNWICK_BINARY_DIR) + "/first-night.json";
+            std::ofstream(fresh) << saved().dump(4) << "\n";
+            ADD_FAILURE() << "The first night's save for the end-to-end tests is not what playing the "
+                             "garden writes; copy "
+                          << fresh << " over " << FIRST_NIGHT;
+        }
+    }
 
     // To the bench and asleep on it: sitting down, then pressing on the way the sitter faces.
-    ASSERT_TRUE(walkTo(BENCH_X - 1, BENCH_Y));
-    garden.press(RIGHT);
-    ASSERT_TRUE(garden.settle());
-    ASSERT_EQ(garden.world->player->x, BENCH_X) << "sat on the bench";
-    const std::shared_ptr<Overworld> night = garden.world;
-    garden.press(RIGHT);
-    ASSERT_TRUE(garden.stepUntil(
-        "asleep in the dream", [&] { return Main::activeWorld == Main::dreamWorld; }, 900));
+    ASSERT_TRUE(sleepOnTheBench());
     const auto dream = Main::dreamWorld;
-    garden.world = dream;
-    ASSERT_TRUE(garden.settle());
 
     // The rooms of the first night meet in two clusters, where their snowmen stand: their copies
     // wait there as large balls.
@@ -203,12 +267,7 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     for (int i = 0; i < 20 && dream->player->y > FIRST.y; ++i)
         ASSERT_TRUE(key(UP)) << "step " << i;
     ASSERT_TRUE(build(FIRST));
-    int inDream = 0;
-    const nlohmann::json afterSnowman = saved();
-    for (const auto& [id, level] : afterSnowman["levels"].items())
-        for (const auto& s : level.value("snowmen", nlohmann::json::array()))
-            inDream += s.value("inDream", false) ? 1 : 0;
-    EXPECT_EQ(inDream, 3) << "three garden snowmen are in the dream now";
+    EXPECT_EQ(savedInDream(), 3) << "three garden snowmen are in the dream now";
 
     // After a pause the whole dream opens around the player.
     ASSERT_TRUE(garden.stepUntil(
@@ -237,6 +296,26 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndEscapeWakesOnTheBenc
     const nlohmann::json file = saved();
     EXPECT_EQ(file["moreDream"], true);
     EXPECT_EQ(file["canDream"], true);
+    EXPECT_EQ(savedInDream(), 3) << "waking keeps the dream's snowman";
+
+    // Still asleep on the bench: a press wakes the player up to sitting, and the next nods off
+    // again, into the dream, where the snowman stands where it was built.
+    EXPECT_EQ(awake.player->get_animation(), "snoozing_right");
+    tap(RIGHT);
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(awake.player->get_animation(), "sitting_right");
+    ASSERT_TRUE(nodOff());
+    EXPECT_EQ(snowmenInDream(), 1) << "the snowman stands in the dream slept in again";
+    EXPECT_EQ(savedInDream(), 3);
+
+    // Quitting in the dream and starting again: the night begins with its walk in through the gate,
+    // and the bench leads into the dream with the snowman still there.
+    restart();
+    garden.world->intro();
+    ASSERT_TRUE(garden.settle());
+    ASSERT_TRUE(sleepOnTheBench());
+    EXPECT_EQ(snowmenInDream(), 1) << "the snowman stands in the dream after a restart";
+    EXPECT_EQ(savedInDream(), 3);
 }
 
 // The night after the first dream, every room solved: each snowman on the one tile its room allows

@@ -58,6 +58,10 @@ class EditorFromGarden : public ::testing::Test {
 TEST_F(EditorFromGarden, OpensReloadsAndLeavesForANewGarden) {
     start(TargetPlatform::Dev);
     // The settings ring is open when E goes down: it closes rather than float over the editor.
+    // Escape opens it once the walk in is over; in a new game the first Escape only sends the
+    // title away.
+    ASSERT_TRUE(rig.frameUntil([&] { return garden->inputMode != nullptr; }));
+    press(27);
     press(27);
     ASSERT_TRUE(garden->menu);
     press(69);

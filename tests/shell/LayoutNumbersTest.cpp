@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "ShellRig.h"
+#include "hud/HUD.h"
+#include "hud/HUDServices.h"
 #include "platform/Stage.h"
 #include "shell/FPSCounter.h"
 #include "shell/Loading.h"
@@ -90,6 +92,18 @@ TEST(VersionLabel, KeepsItsMarginsAndScalesLikeTheHud) {
         EXPECT_DOUBLE_EQ(label->scaleX(), c.scale * 2);
         EXPECT_DOUBLE_EQ(label->y(), c.h * 2 - label->label->height() * c.scale * 2 - 5);
     }
+}
+
+// On a phone the label follows the HUD's scale, the development factor included.
+TEST(VersionLabel, OnAPhoneScalesByTheHudsFactorAndTheScreensDensity) {
+    shelltest::ShellRig rig;
+    SafeArea::init(rig.app->stagePtr());
+    Main::mobile = true;
+    HUDServices::screenDPI = [] { return 288.0; };
+    HUD::debugScale = 1.5;
+    auto label = std::make_shared<VersionDisplay>();
+    EXPECT_DOUBLE_EQ(label->scaleX(), 3);
+    EXPECT_DOUBLE_EQ(label->scaleY(), 3);
 }
 
 TEST(Fonts, RegisteredDefinitionsAndTheMissingNameMessage) {

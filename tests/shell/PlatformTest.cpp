@@ -1,10 +1,10 @@
 // Target platforms, the build number and the process-wide flags this build runs with.
 #include <gtest/gtest.h>
 
+#include "base/TargetPlatform.h"
 #include "platform/Error.h"
 #include "shell/Build.h"
 #include "shell/Main.h"
-#include "shell/TargetPlatform.h"
 
 TEST(TargetPlatform, TextFormsAndCaseSensitiveLookup) {
     struct Case {

@@ -12,6 +12,8 @@
 
 #include "platform/Application.h"
 #include "platform/Assets.h"
+#include "shell/GameHooks.h"
+#include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "support/FreshStart.h"
@@ -80,6 +82,23 @@ class ShellRig {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return done();
+    }
+
+    // The real game started as the program starts it: the hooks filled, the garden and the dream
+    // built, through the preloader until the garden is played. False when it never got there.
+    bool startGame(TargetPlatform platformValue = TargetPlatform::PC) {
+        GameHooks::install();
+        Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
+        main = Main::create(*app, platformValue);
+        return frameUntil([&] { return main->loaded.load(); }) &&
+               frameUntil([&] { return !main->loading; }) && Main::overworld &&
+               Main::activeWorld == Main::overworld;
+    }
+    // A key pressed and released in one frame.
+    void press(int keyCode, bool shift = false) {
+        app->stage().keyDown(keyCode, 0, false, false, shift);
+        app->stage().keyUp(keyCode, 0, false, false, shift);
+        frame();
     }
 
     TemporaryHome home;

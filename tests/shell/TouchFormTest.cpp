@@ -1,7 +1,7 @@
 // The real start-up on a desktop that can be touched: a finger (on the development platform, the
 // mouse) puts the game into its touch form, with touch buttons, the skip button and the swipe
 // hints, and a key puts it back; during the ending a touch brings up the skip button and a tap on
-// it ends the ending as Escape does.
+// it ends the ending as Escape does, there and on a mobile platform, which is always in touch form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,6 +54,8 @@ void mouseTap(platform::Stage& stage, double x, double y) {
 
 const Route FINGER{"TouchScreen", TargetPlatform::PC, true, fingerTap};
 const Route MOUSE{"DevelopmentMouse", TargetPlatform::Dev, false, mouseTap};
+// A mobile platform is always in its touch form.
+const Route ANDROID{"Android", TargetPlatform::Android, true, fingerTap};
 
 class TouchForm : public ::testing::TestWithParam<Route> {
   protected:
@@ -157,7 +159,10 @@ struct SkipMoment {
     std::function<bool()> when;
 };
 
-TEST_P(TouchForm, DuringTheEndingATouchShowsSkipAndATapOnItEndsTheEnding) {
+// The ending's touches, also on a mobile platform.
+class TouchFormEnding : public TouchForm {};
+
+TEST_P(TouchFormEnding, DuringTheEndingATouchShowsSkipAndATapOnItEndsTheEnding) {
     const SkipMoment moments[] = {
         {"over the garden", [] { return Scene::light->alpha() == 0 && !Scene::light->visible(); }},
         {"through the light", [] { return Scene::light->alpha() > 0.3 && Scene::light->alpha() < 0.7; }},
@@ -190,7 +195,7 @@ TEST_P(TouchForm, DuringTheEndingATouchShowsSkipAndATapOnItEndsTheEnding) {
     }
 }
 
-TEST_P(TouchForm, OnceTheEndingTextShowsATouchEndsTheEnding) {
+TEST_P(TouchFormEnding, OnceTheEndingTextShowsATouchEndsTheEnding) {
     start(GetParam(), finishedGarden());
     walkOutIntoTheTour();
     // Coarse frames through the tour: its timers and tweens still fire in order.
@@ -205,6 +210,8 @@ TEST_P(TouchForm, OnceTheEndingTextShowsATouchEndsTheEnding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, TouchForm, ::testing::Values(FINGER, MOUSE),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, TouchFormEnding, ::testing::Values(FINGER, MOUSE, ANDROID),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TouchFormWithoutATouchScreen, TouchesLeaveTheKeyFormAlone) {

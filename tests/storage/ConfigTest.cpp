@@ -14,17 +14,32 @@ class RecordingDisplay : public ConfigDisplay {
     int stageWidth() const override { return width; }
     int stageHeight() const override { return height; }
     void resizeWindow(int w, int h) override { resizes.emplace_back(w, h); }
-    void listen(std::function<void()> resize, std::function<void()> focus) override {
+    std::optional<std::pair<int, int>> windowPosition() const override { return place; }
+    void moveWindow(int x, int y) override { moves.emplace_back(x, y); }
+    void listen(std::function<void()> resize, std::function<void()> focus,
+                std::function<void()> move) override {
         onResize = std::move(resize);
         onFocusIn = std::move(focus);
+        onMove = std::move(move);
     }
     std::vector<StageDisplayState> states;
     std::vector<std::pair<int, int>> resizes;
+    std::vector<std::pair<int, int>> moves;
     std::function<void()> onResize;
     std::function<void()> onFocusIn;
+    std::function<void()> onMove;
+    std::pair<int, int> place{300, 200};
     int width = 800;
     int height = 600;
 };
+
+// The record's keys in the order written.
+std::vector<std::string> keysOf(const Json& record) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
+    return keys;
+}
 
 class RecordingVolumes : public ConfigVolumes {
   public:
@@ -144,12 +159,9 @@ TEST_F(ConfigTest, SaveWritesTheNineKeysInOrderWithTheCurrentVersion) {
     EXPECT_TRUE(CloudSave::enabled);
     Config::save();
     Json record = written();
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "stopEveryTile",
-                                              "overshootThreshold", "musicVolume", "soundVolume", "language",
-                                              "version"}));
+    EXPECT_EQ(keysOf(record), (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight",
+                                                        "stopEveryTile", "overshootThreshold", "musicVolume",
+                                                        "soundVolume", "language", "version"}));
     EXPECT_EQ(record["version"], 1);
     EXPECT_EQ(record["musicVolume"], 1.5);
     EXPECT_EQ(record["windowWidth"], 1024);
@@ -187,6 +199,54 @@ TEST_F(ConfigTest, StageResizeRemembersTheWindowedSizeAndAlwaysSaves) {
     Json record = written();
     EXPECT_EQ(record["fullscreen"], false);
     EXPECT_EQ(record["windowWidth"], 800);
+}
+
+TEST_F(ConfigTest, WindowPlaceIsRememberedWhileWindowedAndGivenBackAtStart) {
+    initWith(
+        R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500, "windowX": 40, "windowY": -20})");
+    EXPECT_EQ(display->moves, (std::vector<std::pair<int, int>>{{40, -20}}));
+    ASSERT_TRUE(display->onMove);
+    // Moved by the player: remembered and written after the size, at once.
+    display->place = {120, 90};
+    display->onMove();
+    EXPECT_EQ(Files::pending(), 1u);
+    Json record = written();
+    EXPECT_EQ(keysOf(record),
+              (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "windowX", "windowY",
+                                        "stopEveryTile", "overshootThreshold", "musicVolume", "soundVolume",
+                                        "language", "version"}));
+    EXPECT_EQ(record["windowX"], 120);
+    EXPECT_EQ(record["windowY"], 90);
+
+    // In full screen the window sits in the display's corner; the windowed place stays.
+    Config::set_fullscreen(true);
+    display->place = {0, 0};
+    display->onMove();
+    display->onResize();
+    EXPECT_EQ(Config::windowX, 120);
+    EXPECT_EQ(Config::windowY, 90);
+    EXPECT_EQ(Config::windowWidth, 900);
+
+    // A file from before places were kept: the window is left where it opens.
+    Config::resetForTests();
+    Config::setDisplay(display);
+    display->moves.clear();
+    initWith(R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500})");
+    EXPECT_TRUE(display->moves.empty());
+}
+
+TEST_F(ConfigTest, LeavingFullScreenGivesTheWindowItsRememberedSizeAndPlace) {
+    // Started in full screen: nothing is resized or moved until the window comes back.
+    initWith(
+        R"({"fullscreen": true, "windowWidth": 900, "windowHeight": 500, "windowX": 40, "windowY": 30})");
+    EXPECT_TRUE(display->resizes.empty());
+    EXPECT_TRUE(display->moves.empty());
+    Config::set_fullscreen(false);
+    EXPECT_EQ(display->resizes, (std::vector<std::pair<int, int>>{{900, 500}}));
+    EXPECT_EQ(display->moves, (std::vector<std::pair<int, int>>{{40, 30}}));
+    // Already windowed: setting it again moves nothing.
+    Config::set_fullscreen(false);
+    EXPECT_EQ(display->moves.size(), 1u);
 }
 
 TEST_F(ConfigTest, FocusRestoresFullScreenOnlyWhenFullScreen) {

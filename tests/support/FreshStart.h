@@ -93,7 +93,6 @@ inline void resetStaticServices() {
     input::AwaitingInput::gameView = nullptr;
     input::PreviewingSwipeFromPlayer::screenDPI = 96;
     input::PreviewingPush::screenDPI = 96;
-    input::PreviewingPush::doStumble = nullptr;
     Gamepad::reset();
     Tutorial::reset();
     Overworld::resetStatics();

@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "devices/Keys.h"
+#include "devices/Touch.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
+#include "input/AwaitingInput.h"
+#include "input/InputModes.h"
+#include "input/RouteHooks.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "model/EntityType.h"
@@ -90,6 +94,14 @@ struct Options {
     std::optional<int> onlyLevel;
 };
 
+// A garden of one room, given as its level text, placed at (0, 0) and nothing else around it.
+inline Options oneRoom(const std::string& levelText) {
+    Options o;
+    o.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
+    o.levels = levelText;
+    return o;
+}
+
 class Garden {
   public:
     explicit Garden(Options options = {}) : options_(std::move(options)) {
@@ -143,6 +155,19 @@ class Garden {
         return *world;
     }
 
+    // The garden built with its real input modes and the development platform's touch hub (touch 0
+    // and the mouse), on the stage, where its idle mode becomes current, after it has run a while
+    // (the camera frames the player meanwhile).
+    Overworld& buildOnStage(int framesToRun = 120) {
+        RouteHooks::install();
+        InputModes::install();
+        Touch::init(app_->stagePtr(), true, false);
+        build();
+        app_->stage().addChild(world);
+        frames(framesToRun);
+        return *world;
+    }
+
     // Drops the garden and everything the process holds in memory, as quitting does; the saved
     // files stay.
     void quit() {
@@ -186,11 +211,13 @@ class Garden {
     // A key held down on the stage.
     void keyDown(int code) { app_->stage().keyDown(code); }
     void keyUp(int code) { app_->stage().keyUp(code); }
-    // A key pressed and released within one frame, handed to the world as the idle input mode
-    // does with a key press.
+    // A key pressed and released within one frame. The world's idle input mode takes it when it is
+    // current; otherwise (the modes are not made, or another is current) the key is handed to the
+    // world as that mode would hand it.
     void press(int code) {
         keyDown(code);
-        world->takeInput(code);
+        const bool idle = world->inputMode && world->inputMode == world->awaitingInput;
+        if (!idle) world->takeInput(code);
         frame();
         keyUp(code);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "input/Node.h"
@@ -15,7 +16,9 @@
 
 namespace gardenrig {
 
-inline ::testing::AssertionResult walkRoute(Garden& garden, int32_t x, int32_t y) {
+// Each step's key goes through `key`, by default handed to the world as the idle input mode does.
+inline ::testing::AssertionResult walkRoute(Garden& garden, int32_t x, int32_t y,
+                                            const std::function<void(int)>& key = nullptr) {
     Overworld& world = *garden.world;
     auto route = PathFinding::findRoute(x, y, world, nullptr);
     if (!route) return ::testing::AssertionFailure() << "no route to (" << x << ", " << y << ")";
@@ -26,7 +29,10 @@ inline ::testing::AssertionResult walkRoute(Garden& garden, int32_t x, int32_t y
         if (!d)
             return ::testing::AssertionFailure()
                    << "the route jumps to (" << node->x << ", " << node->y << ")";
-        garden.press(DirectionTools::toKey(*d));
+        if (key)
+            key(DirectionTools::toKey(*d));
+        else
+            garden.press(DirectionTools::toKey(*d));
         if (auto settled = garden.settle(); !settled) return settled;
     }
     if (world.player->x != x || world.player->y != y)

@@ -513,11 +513,12 @@ void addObstacles(Pack& pack) {
         squeeze("from_squeezed_vertical", false, 0.92, 1, 4);
     }
 
-    // Entrances: a hedge that parts in the middle.
+    // Entrances: a hedge that parts in the middle. Each half draws back into the hedge beside it
+    // (left and right in a horizontal wall, up and down in a vertical one) and is gone once the way is
+    // open, so an open entrance leaves its neighbours looking as the hedges they are.
     for (bool horizontal : {true, false}) {
         std::string name = horizontal ? "HedgeGapHorizontal" : "HedgeGapVertical";
         SheetDef& s = pack.sheet(name);
-        // Two halves: for a horizontal hedge the gap opens left and right, for a vertical one up and down.
         auto half = [&](int side) {
             std::string tn = "Obstacles/" + name + "_" + std::to_string(side);
             return pack.texture(tn, "Obstacles", -2, -16, 52, 66, [=](cairo_t* cr) {
@@ -542,12 +543,13 @@ void addObstacles(Pack& pack) {
         };
         std::string h0 = half(0), h1 = half(1);
         auto frame = [&](double open) {
-            // open 0: closed; 1: pushed aside into squat stubs at the edges.
+            // open 0: closed; 1: drawn back wholly into the neighbours, nothing left to draw. Each half
+            // shrinks towards the edge of the cell it shares with its neighbour.
+            if (open >= 1) return Frame{};
+            const double k = 1 - open;
             if (horizontal)
-                return Frame{about(h0, 0, 44, 0, 1 - 0.55 * open, 1 - 0.2 * open),
-                             about(h1, 48, 44, 0, 1 - 0.55 * open, 1 - 0.2 * open)};
-            return Frame{about(h0, 24, -14, 0, 1 - 0.2 * open, 1 - 0.6 * open),
-                         about(h1, 24, 46, 0, 1 - 0.2 * open, 1 - 0.6 * open)};
+                return Frame{about(h0, 0, 44, 0, k, 1 - 0.2 * open), about(h1, 48, 44, 0, k, 1 - 0.2 * open)};
+            return Frame{about(h0, 24, 0, 0, 1 - 0.2 * open, k), about(h1, 24, 48, 0, 1 - 0.2 * open, k)};
         };
         s.add("closed").frames.push_back(frame(0));
         s.add("open").frames.push_back(frame(1));

@@ -559,8 +559,12 @@ void addPlayer(Pack& pack) {
             p.eyesShut = i == 12 || i == 13;
             p.bob = breath(i, 20);
             sitting.push_back({p, 0, 0, 0});
+        }
+        // Three slow breaths: a sleeper who has slept before starts 50 frames in, near the end of the
+        // third, and so drops off sooner than on the first night.
+        for (int i = 0; i < 60; ++i) {
             Pose z = doze;
-            z.bob = breath(i, 20);
+            z.bob = breath(i % 20, 20);
             snoozing.push_back({z, 0, 0, 0});
         }
         addAnim(pack, sheet, "sitting_" + w, sitting);

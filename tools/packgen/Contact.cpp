@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "model/FloorVariant.h"
+#include "model/HedgeVariant.h"
 #include "shell/AssetNames.h"
 
 namespace packgen {
@@ -73,10 +74,9 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool
                              : snow ? 101
                                     : 202,
                              static_cast<size_t>(FloorVariant::at(x, y))});
-            if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4)) {
-                const char* v[] = {"HedgeA", "HedgeB", "HedgeC"};
-                items.push_back({v[(x * 7 + y * 3) % 3], "still", x, y, 109});
-            }
+            // The hedges the game would draw on these cells, so the open entrance is judged beside them.
+            if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4))
+                items.push_back({std::string("Hedge") + HedgeVariant::at(x, y), "still", x, y, 109});
         }
     items.push_back({"IronGateVertical", "closed", 5, H - 1, 100});
     items.push_back({"HedgeGapVertical", "open", W - 1, 4, 100});

@@ -1,5 +1,6 @@
 // The touch button's pose, tint, fades and touch listeners.
 #include "hud/buttons/Button.h"
+#include "base/MainFlags.h"
 
 #include "entities/Animation.h"
 #include "entities/AnimatorQueue.h"
@@ -13,7 +14,6 @@
 #include "render/DisplayListSpritesheetView.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ std::shared_ptr<platform::DisplayObject> Button::set_prompt(std::shared_ptr<plat
         value->setMouseEnabled(false);
         if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(value.get()))
             c->setMouseChildren(false);
-        value->setVisible(!Main::mobile);
+        value->setVisible(!MainFlags::mobile);
         container->addChild(value);
     }
     prompt = value;

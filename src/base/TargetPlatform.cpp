@@ -1,5 +1,5 @@
 // Names of the target platforms, in index order.
-#include "shell/TargetPlatform.h"
+#include "base/TargetPlatform.h"
 
 #include <array>
 

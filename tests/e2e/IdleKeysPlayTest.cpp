@@ -1,0 +1,148 @@
+// The idle mode's keys in the real game from a fresh home, with real key presses: Escape during the
+// new game's walk in opens no menu and Enter then sends the title away; a turn pressed just after a
+// held walk began its next step turns on the tile that step left; a hug lets go when its key goes up.
+// Needs a display (run under xvfb-run); sends keys, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "GameProcess.h"
+#include "TempHome.h"
+#include "platform/BitmapData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class IdleKeysPlay : public e2e::TempHomeTest {
+  protected:
+    IdleKeysPlay() : TempHomeTest("idlekeys") {}
+
+    void xdo(const std::string& commands) { e2e::run("xdotool " + commands); }
+    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // The player's tile in the first room, as last saved (it is saved each time the player rests).
+    std::pair<int, int> saved() const {
+        const std::string text = progress();
+        const std::string player = R"("1":{"type":"player","x":)", y = R"(,"y":)";
+        const auto at = text.find(player);
+        if (at == std::string::npos) return {-1, -1};
+        const auto x = at + player.size();
+        const auto atY = text.find(y, x);
+        if (atY == std::string::npos) return {-1, -1};
+        return {std::stoi(text.substr(x)), std::stoi(text.substr(atY + y.size()))};
+    }
+
+    // A screenshot of the game into the build's e2e folder, for a person to look at as well.
+    platform::BitmapData shoot(e2e::GameProcess& game, const fs::path& shot) {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot " << shot;
+        return platform::BitmapData::loadPNG(shot.string());
+    }
+};
+
+// Pixels of the HUD's corner that are not the garden's background: the HUD shows only without the
+// title and without a menu.
+int hudPixels(const platform::BitmapData& picture) {
+    int n = 0;
+    for (int y = 20; y < 120; ++y)
+        for (int x = 20; x < 170; ++x)
+            if (picture.getPixel(x, y) != 0xF0F0E7) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path shot = home / "shot.png";
+    // The start-up marks tell when the walk in begins.
+    setenv("TARNWICK_STARTUP_TIMES", "1", 1);
+    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
+    unsetenv("TARNWICK_STARTUP_TIMES");
+    ASSERT_TRUE(game.started());
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
+    xdo("windowfocus --sync " + window);
+
+    // Escape during the walk in through the gate: no input mode is current, so nothing opens.
+    ASSERT_TRUE(waitFor([&] { return game.errors().find("startup-time started") != std::string::npos; }, 60))
+        << game.errors();
+    for (int i = 0; i < 3; ++i) {
+        xdo("key Escape");
+        pause(80);
+    }
+    pause(2000);
+    // The title waits; Enter sends it away, shows the arrow keys to this new player and the HUD.
+    const auto title = shoot(game, shot);
+    fs::copy_file(shot, shots / "idle-title.png", fs::copy_options::overwrite_existing);
+    EXPECT_LT(hudPixels(title), 200) << "the HUD shows over the title";
+    xdo("key Return");
+    pause(1500);
+    const auto dismissed = shoot(game, shot);
+    fs::copy_file(shot, shots / "idle-enter.png", fs::copy_options::overwrite_existing);
+    EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
+
+    // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
+    // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up
+    // pressed just then takes that step back and turns on (4, 5); without the helper the player
+    // would walk on to (5, 5) and turn there. Pressed earlier it waits and turns on (4, 5) too.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        xdo("keydown Right sleep 0.27 keydown Up sleep 0.03 keyup Right keyup Up");
+        EXPECT_TRUE(waitFor([&] { return saved() != std::make_pair(-1, -1) && saved().second == 4; }, 5))
+            << progress();
+        pause(800);
+        const auto [x, y] = saved();
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(4, 4)) << "one tile too far";
+        if (attempt == 0) {
+            shoot(game, shot);
+            fs::copy_file(shot, shots / "idle-turn.png", fs::copy_options::overwrite_existing);
+        }
+        // Back to the spawn.
+        xdo("key Down");
+        pause(700);
+        for (int i = 3; i < x; ++i) {
+            xdo("key Left");
+            pause(700);
+        }
+        ASSERT_TRUE(waitFor([&] { return saved() == std::make_pair(3, 5); }, 5)) << progress();
+    }
+
+    // The solver's moves build the snowman in the room's top right corner and end just below it;
+    // Up held hugs it, and letting go of Up ends the hug.
+    for (const char move : std::string("LLURRRDRUUULLULLDRRRDRU")) {
+        const char* key = move == 'L' ? "Left" : move == 'R' ? "Right" : move == 'U' ? "Up" : "Down";
+        xdo(std::string("key ") + key);
+        pause(900);
+    }
+    ASSERT_TRUE(waitFor([&] { return progress().find(R"("type":"dizedur")") != std::string::npos; }))
+        << progress();
+    xdo("keydown Up");
+    EXPECT_TRUE(waitFor([&] { return progress().find(R"("hugged":[")") != std::string::npos; }))
+        << progress();
+    pause(1500);
+    shoot(game, shot);
+    fs::copy_file(shot, shots / "idle-hug-held.png", fs::copy_options::overwrite_existing);
+    xdo("keyup Up");
+    pause(2000);
+    shoot(game, shot);
+    fs::copy_file(shot, shots / "idle-hug-released.png", fs::copy_options::overwrite_existing);
+    // A hug held through the whole slow zoom (about half a minute) earns "bff"; one let go does not.
+    pause(36000);
+    EXPECT_EQ(progress().find(R"("bff")"), std::string::npos) << "the hug went on after its key went up";
+
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+}

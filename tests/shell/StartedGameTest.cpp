@@ -1,0 +1,273 @@
+// The game started headless as the program starts it: the thought bubble between the garden and
+// the dream, and every hook the game declares filled unless it is marked optional where declared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellRig.h"
+#include "devices/Gamepad.h"
+#include "dream/DreamHooks.h"
+#include "dream/DreamWorld.h"
+#include "editor/LevelArranger.h"
+#include "entities/WorldServices.h"
+#include "hud/HUDServices.h"
+#include "input/PathFinding.h"
+#include "input/PreviewingPush.h"
+#include "input/PreviewingWalk.h"
+#include "level/LevelHooks.h"
+#include "menus/Bubble.h"
+#include "menus/BubbleServices.h"
+#include "menus/MenuHooks.h"
+#include "model/Entities.h"
+#include "overworld/GardenHooks.h"
+#include "overworld/Overworld.h"
+#include "render/CentredText.h"
+#include "render/Screenshots.h"
+#include "storage/CloudSave.h"
+#include "storage/Progress.h"
+#include "support/ReadFile.h"
+
+namespace {
+
+class StartedGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.startGame()) << "the game never reached the garden";
+        garden = Main::overworld;
+        bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);
+        ASSERT_TRUE(bubble);
+    }
+    // Falls asleep into the dream, as a bench does once the fade is dark.
+    void enterDream() {
+        LevelHooks::enterDream(*garden);
+        rig.frame();
+        ASSERT_EQ(Main::activeWorld, std::static_pointer_cast<World>(Main::dreamWorld));
+    }
+
+    shelltest::ShellRig rig;
+    std::shared_ptr<Overworld> garden;
+    std::shared_ptr<Bubble> bubble;
+};
+
+TEST_F(StartedGame, LeavingTheStageHidesTheThoughtBubbleAtOnce) {
+    garden->showThoughtBubble("Alder");
+    for (int i = 0; i < 30; ++i)
+        rig.frame();
+    ASSERT_EQ(bubble->state, BubbleState::Open);
+    int closings = 0;
+    bubble->onClosing = [&] { ++closings; };
+    enterDream();
+    EXPECT_FALSE(bubble->visible());
+    EXPECT_EQ(bubble->state, BubbleState::Closed);
+    EXPECT_EQ(closings, 0) << "the closing animation and its sound went on into the dream";
+}
+
+TEST_F(StartedGame, TheThoughtBubbleKeepsClearOfTheSnowmenOfTheWorldItIsShownIn) {
+    BubbleServices::World seen = BubbleServices::world();
+    EXPECT_EQ(seen.camera, garden->camera.get());
+    enterDream();
+    const auto& dream = Main::dreamWorld;
+    seen = BubbleServices::world();
+    EXPECT_EQ(seen.level, dream->fakeLevel->entities.get());
+    EXPECT_EQ(seen.camera, dream->camera.get());
+}
+
+} // namespace
+
+namespace {
+
+// A hook as declared in a header of the game.
+struct Declared {
+    std::string name;
+    bool optional = false;
+};
+
+// Every `static inline std::function` the game's headers declare, by "Class::name", and whether it
+// is marked optional where it is declared: a comment right above it that starts "Optional".
+std::vector<Declared> declaredHooks() {
+    std::vector<Declared> found;
+    const std::string marker = "static inline std::function<";
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TARNWICK_SOURCE_DIR) + "/src")) {
+        if (entry.path().extension() != ".h") continue;
+        const std::string text = testsupport::readFile(entry.path());
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+            // The declared name follows the function type's closing bracket.
+            std::size_t i = at + marker.size();
+            for (int depth = 1; depth > 0 && i < text.size(); ++i)
+                depth += text[i] == '<' ? 1 : text[i] == '>' ? -1 : 0;
+            std::size_t nameStart = text.find_first_not_of(" \n", i);
+            const std::string name =
+                text.substr(nameStart, text.find_first_of(" ;\n", nameStart) - nameStart);
+            // The class: the last one opened at the start of a line before the declaration.
+            std::size_t start = std::string::npos;
+            for (const std::string keyword : {"\nclass ", "\nstruct "}) {
+                const std::size_t open = text.rfind(keyword, at);
+                if (open != std::string::npos &&
+                    (start == std::string::npos || open + keyword.size() > start))
+                    start = open + keyword.size();
+            }
+            const std::string owner = start == std::string::npos
+                                          ? "?"
+                                          : text.substr(start, text.find_first_of(" :{\n", start) - start);
+            // The comment lines right above the declaration's line.
+            bool optional = false;
+            std::size_t lineStart = text.rfind('\n', at);
+            while (lineStart != std::string::npos && lineStart > 0) {
+                const std::size_t previous = text.rfind('\n', lineStart - 1);
+                const std::string line = text.substr(previous + 1, lineStart - previous - 1);
+                const std::size_t slash = line.find_first_not_of(' ');
+                if (slash == std::string::npos || line.compare(slash, 2, "//") != 0) break;
+                if (line.compare(slash, 11, "// Optional") == 0) optional = true;
+                lineStart = previous;
+            }
+            found.push_back({owner + "::" + name, optional});
+        }
+    }
+    return found;
+}
+
+// "Class::name" without the namespace.
+std::string hookName(const std::string& scope, const std::string& name) {
+    const std::size_t colons = scope.rfind("::");
+    return (colons == std::string::npos ? scope : scope.substr(colons + 2)) + "::" + name;
+}
+
+#define HOOK(scope, name)                                                                                    \
+    { hookName(#scope, #name), static_cast<bool>(scope::name) }
+
+// Every hook of the running game, by "Class::name", and whether it is set now.
+std::map<std::string, bool> hooksNow() {
+    const std::vector<std::pair<std::string, bool>> groups[] = {
+        {HOOK(LevelArranger, openFromGarden), HOOK(LevelArranger, attachRenderer)},
+        {HOOK(HUDServices, safeArea), HOOK(HUDServices, screenDPI), HOOK(HUDServices, touchButton)},
+        {HOOK(LevelHooks, findNearbyClosedDoors), HOOK(LevelHooks, reachable),
+         HOOK(LevelHooks, lightTransition), HOOK(LevelHooks, showResetPrompt),
+         HOOK(LevelHooks, showUndoPrompt), HOOK(LevelHooks, highlightUndo), HOOK(LevelHooks, highlightReset),
+         HOOK(LevelHooks, undoControlDown), HOOK(LevelHooks, showUndoControl),
+         HOOK(LevelHooks, huggedSnowman), HOOK(LevelHooks, enterDream), HOOK(LevelHooks, darkTransition),
+         HOOK(LevelHooks, showSleepPrompt), HOOK(LevelHooks, swipeHint)},
+        {HOOK(BubbleServices, world), HOOK(BubbleServices, hud)},
+        {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit),
+         HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug)},
+        {HOOK(DreamHooks, showDark), HOOK(DreamHooks, showEndingText)},
+        {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
+        {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
+        {HOOK(CentredText, safeArea)},
+        {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
+        {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
+        {HOOK(PathFinding, onClose)},
+        {HOOK(CloudSave, initCallback)},
+        {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
+        {HOOK(WorldServices, playerIdle), HOOK(WorldServices, getDizedurAt), HOOK(WorldServices, levelPlayer),
+         HOOK(WorldServices, activeLevel), HOOK(WorldServices, playSound), HOOK(WorldServices, gardenLevels),
+         HOOK(WorldServices, gardenGrid), HOOK(WorldServices, saveSnowmen)},
+        {HOOK(GardenHooks, showBubbleText),
+         HOOK(GardenHooks, closeBubble),
+         HOOK(GardenHooks, bubbleVisible),
+         HOOK(GardenHooks, bubbleShowsImage),
+         HOOK(GardenHooks, bubbleShowsSwipeMultiple),
+         HOOK(GardenHooks, bubbleShowsText),
+         HOOK(GardenHooks, bubbleImage),
+         HOOK(GardenHooks, showBubbleImage),
+         HOOK(GardenHooks, fixBubbleOpen),
+         HOOK(GardenHooks, fadeVersion),
+         HOOK(GardenHooks, attachWorld),
+         HOOK(GardenHooks, placeBubble),
+         HOOK(GardenHooks, setUndoEnabled),
+         HOOK(GardenHooks, setResetEnabled),
+         HOOK(GardenHooks, clearButtonHighlights),
+         HOOK(GardenHooks, hideHud),
+         HOOK(GardenHooks, showHud),
+         HOOK(GardenHooks, resizeHud),
+         HOOK(GardenHooks, makeInputModes),
+         HOOK(GardenHooks, idleMode),
+         HOOK(GardenHooks, activateMode),
+         HOOK(GardenHooks, deactivateMode),
+         HOOK(GardenHooks, showMenu),
+         HOOK(GardenHooks, removeMenu),
+         HOOK(GardenHooks, menuCentresCamera),
+         HOOK(GardenHooks, spawnButterflyIn),
+         HOOK(GardenHooks, disturbButterflies),
+         HOOK(GardenHooks, nearbyPark),
+         HOOK(GardenHooks, longHugEnded),
+         HOOK(GardenHooks, showUndo),
+         HOOK(GardenHooks, menuOrigin),
+         HOOK(GardenHooks, safeArea),
+         HOOK(GardenHooks, scaleBubble),
+         HOOK(GardenHooks, overlay),
+         HOOK(GardenHooks, gameTransform),
+         HOOK(GardenHooks, takeDreamPosition),
+         HOOK(GardenHooks, loadLevel),
+         HOOK(GardenHooks, saveLevel),
+         HOOK(GardenHooks, light),
+         HOOK(GardenHooks, dark),
+         HOOK(GardenHooks, endingTextParent),
+         HOOK(GardenHooks, text),
+         HOOK(GardenHooks, hideSkip),
+         HOOK(GardenHooks, showSkip),
+         HOOK(GardenHooks, setBubbleAutoOrient),
+         HOOK(GardenHooks, dreamWorld),
+         HOOK(GardenHooks, dreamGotoOverworld)},
+        {HOOK(Gamepad, showOnHud)},
+    };
+    std::map<std::string, bool> all;
+    for (const auto& group : groups)
+        for (const auto& [name, set] : group)
+            all[name] = set;
+    // The cloud copy's reach into the live garden, one hook table of its own.
+    all["CloudSave::garden.exists"] = static_cast<bool>(CloudSave::garden.exists);
+    all["CloudSave::garden.active"] = static_cast<bool>(CloudSave::garden.active);
+    all["CloudSave::garden.reloadLevel"] = static_cast<bool>(CloudSave::garden.reloadLevel);
+    all["CloudSave::garden.level"] = static_cast<bool>(CloudSave::garden.level);
+    all["CloudSave::garden.movePlayer"] = static_cast<bool>(CloudSave::garden.movePlayer);
+    return all;
+}
+
+#undef HOOK
+
+} // namespace
+
+namespace {
+
+// The hooks a test expects filled: declared, not marked optional, and set now; the names of the
+// ones that are not.
+std::vector<std::string> emptyRequiredHooks() {
+    const auto now = hooksNow();
+    std::vector<std::string> empty;
+    for (const auto& [name, set] : now)
+        if (name.rfind("CloudSave::garden.", 0) == 0 && !set) empty.push_back(name);
+    for (const Declared& hook : declaredHooks()) {
+        auto found = now.find(hook.name);
+        if (found == now.end()) {
+            ADD_FAILURE() << hook.name << " is declared but not in this test's list of hooks: add it";
+            continue;
+        }
+        if (!hook.optional && !found->second) empty.push_back(hook.name);
+    }
+    return empty;
+}
+
+} // namespace
+
+// A hook left empty does nothing, so a behaviour can be missing while every test passes. Every
+// hook the game declares is filled by the running game, or marked optional where it is declared.
+TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
+    const auto declared = declaredHooks();
+    ASSERT_GT(declared.size(), 50u) << "the headers' hooks were not found";
+    // Nothing listed here that no header declares.
+    for (const auto& [name, set] : hooksNow()) {
+        if (name.rfind("CloudSave::garden.", 0) == 0) continue;
+        EXPECT_TRUE(
+            std::any_of(declared.begin(), declared.end(), [&](const Declared& d) { return d.name == name; }))
+            << name << " is no longer declared";
+    }
+    EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
+    enterDream();
+    EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
+}
