@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/AssetNames.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
@@ -23,7 +24,6 @@
 #include "platform/Tween.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Progress.h"

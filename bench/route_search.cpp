@@ -12,6 +12,7 @@
 
 #include "../tests/input/LiteralRouteSearch.h"
 #include "../tests/input/RouteTestWorld.h"
+#include "base/AssetNames.h"
 #include "entities/Frames.h"
 #include "input/PathFinding.h"
 #include "input/RouteWorld.h"
@@ -23,7 +24,6 @@
 #include "platform/Assets.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 #include "storage/Progress.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Strings.h"
 #include "platform/Log.h"
-#include "shell/Strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {

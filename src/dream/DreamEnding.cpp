@@ -10,6 +10,7 @@
 #include "audio/Audio.h"
 #include "audio/AudioInstance.h"
 #include "audio/AudioInstances.h"
+#include "base/Strings.h"
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
@@ -29,7 +30,6 @@
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "shell/Main.h"
-#include "shell/Strings.h"
 
 namespace {
 

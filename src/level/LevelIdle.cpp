@@ -4,6 +4,7 @@
 
 #include "audio/Audio.h"
 #include "base/MainFlags.h"
+#include "base/Strings.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/AnimatorQueue.h"
@@ -21,7 +22,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
-#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 void Level::playerIdle(const std::string& word) {

@@ -2,12 +2,12 @@
 #include "menus/About.h"
 #include "base/MainFlags.h"
 
+#include "base/Fonts.h"
+#include "base/Strings.h"
 #include "menus/Credits.h"
 #include "menus/MenuHooks.h"
 #include "platform/Log.h"
 #include "platform/System.h"
-#include "shell/Fonts.h"
-#include "shell/Strings.h"
 
 namespace menus {
 

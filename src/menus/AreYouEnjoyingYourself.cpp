@@ -2,10 +2,10 @@
 // when it has closed.
 #include "menus/AreYouEnjoyingYourself.h"
 
+#include "base/Strings.h"
 #include "menus/AreYouEnjoyingYourselfOptions.h"
 #include "overworld/Overworld.h"
 #include "shell/Main.h"
-#include "shell/Strings.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 

@@ -1,10 +1,10 @@
 // The answers to the rating prompt's question: "yes" asks for a rating, "no" stores the refusal.
 #include "menus/AreYouEnjoyingYourselfOptions.h"
 
+#include "base/Strings.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/MenuHooks.h"
 #include "menus/RateTheGame.h"
-#include "shell/Strings.h"
 
 namespace menus {
 

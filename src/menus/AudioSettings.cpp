@@ -3,9 +3,9 @@
 #include "base/MainFlags.h"
 
 #include "audio/Audio.h"
+#include "base/Strings.h"
 #include "menus/ClearProgressConfirmation.h"
 #include "platform/Stage.h"
-#include "shell/Strings.h"
 #include "storage/Config.h"
 
 namespace menus {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "base/Fonts.h"
+#include "base/Strings.h"
 #include "hud/HUDServices.h"
 #include "menus/BubbleServices.h"
 #include "platform/Assets.h"
@@ -16,8 +18,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
-#include "shell/Fonts.h"
-#include "shell/Strings.h"
 
 namespace {
 

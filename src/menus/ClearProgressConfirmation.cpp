@@ -2,11 +2,11 @@
 // without a menu; from the dream, the world that takes its place is put on screen.
 #include "menus/ClearProgressConfirmation.h"
 
+#include "base/Strings.h"
 #include "overworld/Overworld.h"
 #include "render/Transition.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
-#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 namespace menus {

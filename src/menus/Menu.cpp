@@ -7,13 +7,13 @@
 #include <numbers>
 
 #include "audio/Audio.h"
+#include "base/Strings.h"
 #include "menus/MenuHooks.h"
 #include "menus/Submenu.h"
 #include "model/Random.h"
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
-#include "shell/Strings.h"
 
 namespace {
 constexpr double pi = std::numbers::pi;

@@ -2,11 +2,11 @@
 #include "menus/RateTheGame.h"
 #include "base/MainFlags.h"
 
+#include "base/Strings.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/Credits.h"
 #include "menus/MenuHooks.h"
 #include "platform/System.h"
-#include "shell/Strings.h"
 
 namespace menus {
 

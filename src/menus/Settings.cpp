@@ -2,13 +2,13 @@
 #include "menus/Settings.h"
 #include "base/MainFlags.h"
 
+#include "base/Strings.h"
 #include "menus/About.h"
 #include "menus/AudioSettings.h"
 #include "menus/MenuHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/System.h"
 #include "shell/Main.h"
-#include "shell/Strings.h"
 #include "storage/Files.h"
 
 namespace menus {

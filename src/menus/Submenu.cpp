@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "devices/SafeArea.h"
 #include "platform/Stage.h"
-#include "shell/extension/safearea/SafeArea.h"
 
 namespace {
 constexpr double pi = std::numbers::pi;

@@ -25,12 +25,12 @@
 #include "platform/Event.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "render/FPSCounter.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 #include "render/camera/Camera.h"
-#include "shell/FPSCounter.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 

@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "audio/Audio.h"
+#include "base/AssetNames.h"
+#include "base/Strings.h"
 #include "devices/Gamepad.h"
 #include "devices/Keys.h"
+#include "devices/SafeArea.h"
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
@@ -49,14 +52,11 @@
 #include "render/Spritesheets.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
-#include "shell/AssetNames.h"
 #include "shell/DevelopmentKeys.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
-#include "shell/Strings.h"
 #include "shell/VersionDisplay.h"
-#include "shell/extension/safearea/SafeArea.h"
 #include "storage/CloudSave.h"
 #include "storage/Progress.h"
 

@@ -1,9 +1,9 @@
 // Building the stage containers.
 #include "shell/Scene.h"
 
+#include "base/Fonts.h"
 #include "render/Overlay.h"
 #include "render/Transition.h"
-#include "shell/Fonts.h"
 #include "shell/VersionDisplay.h"
 
 void Scene::initPreloader() {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "base/FontDefinition.h"
 #include "platform/OpenGLView.h"
 #include "platform/Sprite.h"
-#include "shell/FontDefinition.h"
 
 class Overlay;
 class Transition;

@@ -1,14 +1,14 @@
 // Building and placing the version label.
 #include "shell/VersionDisplay.h"
 
+#include "base/AssetNames.h"
+#include "devices/SafeArea.h"
 #include "hud/HUD.h"
 #include "platform/Assets.h"
 #include "platform/Stage.h"
 #include "platform/TextFormat.h"
-#include "shell/AssetNames.h"
 #include "shell/Build.h"
 #include "shell/Version.h"
-#include "shell/extension/safearea/SafeArea.h"
 
 using extension::safearea::SafeArea;
 

@@ -1,9 +1,9 @@
 // Loading the garden's atlases and sprite sheets.
 #include "shell/WorldAssets.h"
 
+#include "base/AssetNames.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 
 const std::vector<std::string>& WorldAssets::atlases() {
     static const std::vector<std::string> names = {"Floor", "Obstacles", "Player", "Shared", "Snowball"};

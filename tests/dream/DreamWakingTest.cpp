@@ -5,11 +5,11 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioAlias.h"
+#include "base/Strings.h"
 #include "dream/DreamStayRig.h"
 #include "render/CentredText.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Strings.h"
 
 namespace {
 

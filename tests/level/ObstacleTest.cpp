@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/AssetNames.h"
+#include "base/Strings.h"
 #include "level/LevelHooks.h"
 #include "level/LevelRig.h"
 #include "menus/AreYouEnjoyingYourself.h"
@@ -13,9 +15,7 @@
 #include "overworld/GardenHooks.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 #include "shell/Main.h"
-#include "shell/Strings.h"
 #include "storage/Progress.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "BubbleRig.h"
+#include "base/Fonts.h"
+#include "base/Strings.h"
 #include "hud/HUDServices.h"
 #include "platform/Error.h"
 #include "platform/Shape.h"
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
-#include "shell/Fonts.h"
-#include "shell/Strings.h"
 #include "support/ErrorOf.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "MenuRig.h"
+#include "base/Fonts.h"
+#include "base/Strings.h"
 #include "menus/About.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/AreYouEnjoyingYourselfOptions.h"
@@ -11,8 +13,6 @@
 #include "menus/Credits.h"
 #include "menus/RateTheGame.h"
 #include "menus/Settings.h"
-#include "shell/Fonts.h"
-#include "shell/Strings.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 

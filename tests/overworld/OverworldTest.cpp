@@ -9,10 +9,10 @@
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
 #include "platform/Error.h"
+#include "render/FPSCounter.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/FPSCounter.h"
 #include "support/GardenRig.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PackFiles.h"
+#include "base/AssetNames.h"
 #include "platform/BitmapData.h"
-#include "shell/AssetNames.h"
 
 using namespace packcheck;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "PackFiles.h"
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 using namespace packcheck;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PackFiles.h"
+#include "base/AssetNames.h"
 #include "platform/BitmapData.h"
 #include "render/AssetBytes.h"
 #include "render/Atlas.h"
@@ -12,7 +13,6 @@
 #include "render/SpritesheetAnimation.h"
 #include "render/SpritesheetFrame.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 
 using namespace packcheck;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PackFiles.h"
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 using namespace packcheck;
 

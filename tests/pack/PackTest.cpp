@@ -12,12 +12,12 @@
 #include "PackFiles.h"
 #include "audio/AliasIds.h"
 #include "audio/AudioLibrary.h"
+#include "base/AssetNames.h"
+#include "base/Strings.h"
 #include "menus/Credits.h"
 #include "model/EntityType.h"
 #include "model/TextLines.h"
 #include "platform/Log.h"
-#include "shell/AssetNames.h"
-#include "shell/Strings.h"
 
 using namespace packcheck;
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Strings.h"
 #include "editor/LayoutFile.h"
 #include "input/Node.h"
 #include "input/PathFinding.h"
@@ -22,7 +23,6 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/Scene.h"
-#include "shell/Strings.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
 #include "support/RouteWalk.h"

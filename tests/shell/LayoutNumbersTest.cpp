@@ -9,7 +9,7 @@
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "platform/Stage.h"
-#include "shell/FPSCounter.h"
+#include "render/FPSCounter.h"
 #include "shell/Loading.h"
 #include "shell/VersionDisplay.h"
 #include "support/ErrorOf.h"

@@ -11,11 +11,11 @@
 
 #include "ShellRig.h"
 #include "audio/AudioInstance.h"
+#include "base/AssetNames.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
 #include "render/Transition.h"
-#include "shell/AssetNames.h"
 #include "shell/EmptyWorld.h"
 #include "shell/LoadProcesses.h"
 #include "shell/Loading.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Strings.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
-#include "shell/Strings.h"
 
 namespace {
 const std::string kTable = "key\ten en-GB\tfr\tzh zh-Hant\n"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AssetNames.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Entity.h"
@@ -36,7 +37,6 @@
 #include "platform/Tween.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Achievements.h"

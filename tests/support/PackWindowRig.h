@@ -11,13 +11,13 @@
 #include <string>
 
 #include "FreshStart.h"
+#include "base/AssetNames.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/TextRenderer.h"
 #include "render/Atlases.h"
 #include "render/Renderer.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 
 struct PackWindowRig : ::testing::Test {
     std::unique_ptr<testsupport::FreshStart> fresh;

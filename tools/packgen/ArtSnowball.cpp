@@ -5,7 +5,7 @@
 
 #include "Draw.h"
 #include "Pack.h"
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 namespace packgen {
 

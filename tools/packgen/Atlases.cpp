@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "Writers.h"
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 namespace packgen {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/AssetNames.h"
 #include "model/FloorVariant.h"
 #include "model/HedgeVariant.h"
-#include "shell/AssetNames.h"
 
 namespace packgen {
 

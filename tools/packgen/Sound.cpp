@@ -13,7 +13,7 @@
 
 #include "Atlases.h"
 #include "Draw.h"
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 namespace packgen {
 

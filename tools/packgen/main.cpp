@@ -18,8 +18,8 @@
 #include "Pack.h"
 #include "Sound.h"
 #include "Writers.h"
+#include "base/AssetNames.h"
 #include "model/TextLines.h"
-#include "shell/AssetNames.h"
 
 namespace fs = std::filesystem;
 using namespace packgen;

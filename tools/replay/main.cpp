@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/AssetNames.h"
 #include "dream/DreamRoom.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
@@ -28,7 +29,6 @@
 #include "platform/Tween.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
-#include "shell/AssetNames.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Files.h"

@@ -1,5 +1,5 @@
 // Parsing of the string table and the language fallbacks.
-#include "shell/Strings.h"
+#include "base/Strings.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The lists behind AssetNames: what start-up loads and what the game code asks for by name.
-#include "shell/AssetNames.h"
+#include "base/AssetNames.h"
 
 #include "audio/AliasIds.h"
 

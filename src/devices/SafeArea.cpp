@@ -1,5 +1,5 @@
 // Keeping the safe area in step with the stage.
-#include "shell/extension/safearea/SafeArea.h"
+#include "devices/SafeArea.h"
 
 #include "platform/Event.h"
 #include "platform/Stage.h"

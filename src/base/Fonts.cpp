@@ -1,8 +1,8 @@
 // Named font definitions.
-#include "shell/Fonts.h"
+#include "base/Fonts.h"
 
+#include "base/AssetNames.h"
 #include "platform/Error.h"
-#include "shell/AssetNames.h"
 
 void Fonts::add(const std::string& name, const std::string& filename, int size, int leading,
                 double lineSize) {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "shell/FontDefinition.h"
+#include "base/FontDefinition.h"
 
 class Fonts {
   public:

@@ -1,12 +1,12 @@
 // Recording frame times and drawing the counter.
-#include "shell/FPSCounter.h"
+#include "render/FPSCounter.h"
 
 #include <cmath>
 
+#include "base/AssetNames.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/TextRenderer.h"
-#include "shell/AssetNames.h"
 
 FPSCounter::FPSCounter()
     : platform::Bitmap(std::make_shared<platform::BitmapData>(WIDTH, HEIGHT, true, 0)),
