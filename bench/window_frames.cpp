@@ -269,10 +269,10 @@ Run play(const fs::path& dir, int width, int height, const Solution& solution, d
         }
         const std::string id = window.substr(0, window.find('\n'));
         xdotool(screen.display(), {"windowfocus", "--sync", id});
-        // Undo with nothing to undo takes the title away and leaves the room as it is; then the
+        // Enter takes the title away and does nothing else in the room; then the
         // HUD's fade and the camera's move to the room settle.
         sleepFor(1.0);
-        xdotool(screen.display(), {"key", "z"});
+        xdotool(screen.display(), {"key", "Return"});
         sleepFor(3.0);
 
         const double stillFrom = now(), stillCpu = cpuSeconds(game.pid());

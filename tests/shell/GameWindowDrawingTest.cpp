@@ -38,6 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Sends the title away and does nothing else in the room.
+constexpr int ENTER = 13;
+
 class GameWindowDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -157,7 +160,8 @@ TEST_F(GameWindowDrawing, AStayAPanAndThePushesOfARoomShowWhatWholeFramesShow) {
     ASSERT_EQ(solutions.front().index, 0);
 
     step = "the title goes";
-    press('Z');
+    press(ENTER);
+    ASSERT_FALSE(world().titleScreen);
     step = "standing still";
     const auto before = sdl->renderer().counts();
     frames(60);
@@ -195,7 +199,8 @@ TEST_F(GameWindowDrawing, EachKindOfStillThingThatChangesShowsOnTheNextFrame) {
     const auto solutions = testsupport::shippedSolutions();
     ASSERT_FALSE(solutions.empty()) << "no solutions built";
     step = "the title goes";
-    press('Z');
+    press(ENTER);
+    ASSERT_FALSE(world().titleScreen);
     frames(60);
     Level* level = world().activeLevel;
     ASSERT_NE(level, nullptr);
