@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/LayoutFile.h"
+#include "model/LayoutFile.h"
 #include "platform/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/MainFlags.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
 #include "entities/Frames.h"
-#include "input/PreviewingSwipeFromPlayer.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -17,7 +17,6 @@
 #include "platform/Ease.h"
 #include "platform/Tween.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -59,7 +58,7 @@ void DreamWorld::updateCameraTarget(bool immediately) {
 
     double baseW = 24, baseH = 17;
     if (MainFlags::touchscreen) {
-        const double dpi = input::PreviewingSwipeFromPlayer::screenDPI;
+        const double dpi = DreamSurroundings::screen().screenDPI();
         const double w = camera->screenWidth / dpi, h = camera->screenHeight / dpi;
         const double m = MainFlags::minTileSizeOnScreen;
         if (m > w / 24) baseW = std::max(18.0, w / m);
@@ -89,7 +88,8 @@ void DreamWorld::updateCameraTarget(bool immediately) {
         double best = 10000;
         double nearX = 0, nearY = 0;
         int count = 0;
-        const bool arch = !Progress::canDream() && Main::overworld && Main::overworld->allCompleted();
+        const auto garden = DreamSurroundings::worlds().garden();
+        const bool arch = !Progress::canDream() && garden && garden->allCompleted();
         for (int32_t dx = -5; dx <= 5; ++dx)
             for (int32_t dy = -5; dy <= 5; ++dy) {
                 const int32_t x = px + dx, y = py + dy;

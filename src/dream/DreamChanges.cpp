@@ -5,11 +5,11 @@
 
 #include "audio/Audio.h"
 #include "audio/AudioInstances.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "input/PathFinding.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
@@ -17,9 +17,9 @@
 #include "model/EntityType.h"
 #include "model/History.h"
 #include "overworld/GardenHooks.h"
+#include "overworld/PathFinding.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -54,7 +54,8 @@ void DreamWorld::checkDreamChanges() {
         grid.add(e);
     };
 
-    Overworld* garden = Main::overworld.get();
+    const std::shared_ptr<Overworld> gardenHeld = DreamSurroundings::worlds().garden();
+    Overworld* garden = gardenHeld.get();
 
     // 2. Copies of the garden's snowmen, and the dream floor over the garden's levels.
     if (Progress::canDream() && garden) {

@@ -11,11 +11,11 @@
 #include "audio/AudioInstance.h"
 #include "audio/AudioInstances.h"
 #include "base/Strings.h"
-#include "dream/DreamHooks.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -29,7 +29,6 @@
 #include "render/CentredText.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 
 namespace {
 
@@ -49,10 +48,7 @@ std::function<void()> whileAlive(DreamWorld& world, std::function<void(DreamWorl
 }
 
 void darkTransition(std::function<void()> callback) {
-    if (LevelHooks::darkTransition)
-        LevelHooks::darkTransition(1.0 / 3.0, std::move(callback));
-    else
-        callback();
+    LevelScene::passages().darkTransition(1.0 / 3.0, std::move(callback));
 }
 
 } // namespace
@@ -85,7 +81,7 @@ void DreamWorld::doEnding() {
     const Bounds b = entities->getBounds();
     // A wave shorter than the dark fade starts the fade at once.
     platform::Tween::timer(std::max(0.0, longest - 2))->onComplete(whileAlive(*this, [](DreamWorld& w) {
-        if (!w.ended && DreamHooks::showDark) DreamHooks::showDark(2.0);
+        if (!w.ended) DreamSurroundings::screen().showDark(2.0);
     }));
     platform::Tween::tween(camera, longest + 4,
                            {camera->tweenProperty("x", (2.0 * b.x + b.width) * 0.5),
@@ -97,7 +93,7 @@ void DreamWorld::doEnding() {
             if (w.ended) return;
             w.endingText = std::make_shared<CentredText>(Strings::get("dreamworld_ending_text", "en"),
                                                          ENDING_TEXT_COLOR);
-            if (DreamHooks::showEndingText) DreamHooks::showEndingText(w.endingText);
+            DreamSurroundings::screen().showEndingText(w.endingText);
             w.endingText->setAlpha(0);
             platform::Tween::tween(w.endingText, 2.0, {w.endingText->tweenProperty("alpha", 1)});
         }));
@@ -134,7 +130,7 @@ void DreamWorld::onSnooze() {
 void DreamWorld::gotoOverworld() {
     std::weak_ptr<platform::DisplayObject> stage;
     if (auto* holder = parent()) stage = holder->self();
-    std::shared_ptr<Overworld> garden = Main::overworld;
+    std::shared_ptr<Overworld> garden = DreamSurroundings::worlds().garden();
     set_inputMode(nullptr);
     playSound("leave_dreamworld");
     darkTransition(whileAlive(*this, [stage, garden](DreamWorld& w) {
@@ -155,7 +151,7 @@ void DreamWorld::gotoOverworld() {
         } else {
             platform::log("The dream left the display before waking; the garden is made active alone");
         }
-        Main::activeWorld = garden;
+        DreamSurroundings::worlds().tick(garden);
         // The garden frames the room it last had the player in; one who fell asleep on a bench
         // outside that room is handed to the ground it stands on, so the camera wakes on them.
         if (garden->player && garden->activeLevel) {

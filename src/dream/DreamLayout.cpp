@@ -5,11 +5,11 @@
 #include <cctype>
 
 #include "dream/DreamWorld.h"
-#include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "model/LevelData.h"
 #include "model/TextLines.h"
 #include "platform/Error.h"

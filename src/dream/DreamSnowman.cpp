@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dream/DreamHooks.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/History.h"
@@ -20,7 +20,6 @@
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Achievements.h"
 #include "storage/Progress.h"
 
@@ -72,12 +71,13 @@ void DreamWorld::buildSnowman(const std::shared_ptr<Entity>& large, const std::s
 
     // The garden levels these balls came from whose snowmen are now all in the dream.
     std::vector<Level*> filled;
-    if (Main::overworld) {
+    const std::shared_ptr<Overworld> garden = DreamSurroundings::worlds().garden();
+    if (garden) {
         for (const auto& ball : {small, medium, large}) {
             auto ox = ball->data.find("origX");
             auto oy = ball->data.find("origY");
-            Level& level = Main::overworld->getLevelAt(ox == ball->data.end() ? 0 : ox->second,
-                                                       oy == ball->data.end() ? 0 : oy->second);
+            Level& level = garden->getLevelAt(ox == ball->data.end() ? 0 : ox->second,
+                                              oy == ball->data.end() ? 0 : oy->second);
             if (std::find(filled.begin(), filled.end(), &level) != filled.end()) continue;
             const bool all = std::all_of(level.snowmen.begin(), level.snowmen.end(),
                                          [](const auto& s) { return s->inDream; });
@@ -88,7 +88,7 @@ void DreamWorld::buildSnowman(const std::shared_ptr<Entity>& large, const std::s
     Entities& grid = *fakeLevel->entities;
     for (Level* level : filled) {
         // The garden's own ground holds no records and no inside cells: nothing to cover.
-        if (level == Main::overworld->fakeLevel.get()) continue;
+        if (level == garden->fakeLevel.get()) continue;
         for (int32_t x = level->offsetX; x < level->offsetX + level->tilesWide; ++x) {
             for (int32_t y = level->offsetY; y < level->offsetY + level->tilesHigh; ++y) {
                 const Cell* cell = level->entities->cell(x, y);
@@ -116,10 +116,7 @@ void DreamWorld::buildSnowman(const std::shared_ptr<Entity>& large, const std::s
             auto rebuild = [self] {
                 if (auto w = self.lock()) w->rebuildWorlds();
             };
-            if (LevelHooks::darkTransition)
-                LevelHooks::darkTransition(1.0 / 3, rebuild);
-            else
-                rebuild();
+            LevelScene::passages().darkTransition(1.0 / 3, rebuild);
         });
     } else if (get_allCompleted()) {
         revealExit();
@@ -130,20 +127,21 @@ void DreamWorld::rebuildWorlds() {
     Progress::dreamMore();
     // A dream the player has left meanwhile is no longer on the screen to be replaced; the saved
     // flag opens the whole dream at the next change of world.
-    if (Main::activeWorld.get() != this || !parent()) return;
+    DreamWorlds& worlds = DreamSurroundings::worlds();
+    if (!worlds.ticks(*this) || !parent()) return;
     // The same building of worlds as every other change between the gardens and the dream.
     if (!Progress::buildWorlds) return;
-    const std::shared_ptr<Overworld> sleeper = Main::overworld;
+    const std::shared_ptr<Overworld> sleeper = worlds.garden();
     Progress::buildWorlds();
-    const std::shared_ptr<DreamWorld> fresh = Main::dreamWorld;
+    const std::shared_ptr<DreamWorld> fresh = worlds.dream();
     if (!fresh || fresh.get() == this) return;
     // The new garden keeps the player asleep where it fell asleep, so waking finds it there and
     // not back at the first room.
-    if (sleeper && sleeper->player && Main::overworld && Main::overworld != sleeper)
-        Main::overworld->takePlaceOf(*sleeper->player);
+    const std::shared_ptr<Overworld> woken = worlds.garden();
+    if (sleeper && sleeper->player && woken && woken != sleeper) woken->takePlaceOf(*sleeper->player);
     // This world may be held only by the display list and the statics just replaced.
     const auto keep = shared_from_this();
-    Main::swapWorld(this, fresh, fresh, Main::WorldPlace::Back);
+    worlds.swapDream(*this, fresh);
     // The player stays on its tile, facing left, and the camera keeps its column over the whole dream.
     Entities* grid = fresh->player->parent;
     if (grid) grid->remove(fresh->player);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/MainFlags.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "entities/Animator.h"
 #include "entities/AnimatorQueue.h"
@@ -17,7 +18,6 @@
 #include "model/EntityType.h"
 #include "model/History.h"
 #include "render/SpritesheetView.h"
-#include "shell/Main.h"
 #include "storage/Config.h"
 #include "storage/Progress.h"
 
@@ -262,8 +262,8 @@ PlayerState DreamWorld::inspect(const Step& step, const std::shared_ptr<Entity>&
     player->play("inspect_" + step.word)->call(step.moveDone)->idle("inspecting_" + step.word);
     // The share of the garden's snowmen that have come into the dream, out of 33.
     int32_t n = 0;
-    if (Main::overworld)
-        for (const auto& level : Main::overworld->levels)
+    if (const auto garden = DreamSurroundings::worlds().garden())
+        for (const auto& level : garden->levels)
             if (level)
                 for (const auto& s : level->snowmen)
                     n += s->inDream ? 1 : 0;

@@ -4,17 +4,15 @@
 
 #include <limits>
 
+#include "dream/DreamSurroundings.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "input/PreviewingPush.h"
-#include "input/PreviewingWalk.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/History.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -41,16 +39,6 @@ void DreamWorld::init() {
     const std::vector<std::shared_ptr<Entity>> all = entities->array;
     for (const auto& e : all)
         if (e->type == EntityType::background && e->parent) e->parent->remove(e);
-    // The dream's push pictures are its own sheet's, drawn darker and stronger.
-    if (previewingPush) {
-        previewingPush->animation = "_dream";
-        previewingPush->alpha = 0.75;
-        previewingPush->color = 0x242620;
-    }
-    if (previewingWalk) {
-        previewingWalk->alpha = 1.5;
-        previewingWalk->color = 0x242620;
-    }
     menuCameraWidth = 30;
     menuCameraHeight = 20;
 }
@@ -65,14 +53,16 @@ void DreamWorld::onAddedToStage(platform::Event& event) {
     // The garden's handler runs this world's checkDreamChanges.
     Overworld::onAddedToStage(event);
     // The signs show only once every level of the garden is completed.
-    const bool gardenCompleted = Main::overworld && Main::overworld->allCompleted();
+    const auto garden = DreamSurroundings::worlds().garden();
+    const bool gardenCompleted = garden && garden->allCompleted();
     for (const auto& sign : signs)
         if (sign->view) sign->view->visible = gardenCompleted;
 }
 
 void DreamWorld::createGrid() {
-    if (!Main::overworld) return;
-    Entities& garden = *Main::overworld->entities;
+    const auto gardenWorld = DreamSurroundings::worlds().garden();
+    if (!gardenWorld) return;
+    Entities& garden = *gardenWorld->entities;
     const Bounds b = garden.getBounds();
     for (int32_t x = b.x; x < b.x + b.width; ++x) {
         for (int32_t y = b.y; y < b.y + b.height; ++y) {
@@ -118,11 +108,16 @@ Level* recordLevel(const Entity& e, int32_t& origX, int32_t& origY) {
     origX = found == e.data.end() ? 0 : found->second;
     found = e.data.find("origY");
     origY = found == e.data.end() ? 0 : found->second;
-    if (!Main::overworld) return nullptr;
-    return &Main::overworld->getLevelAt(origX, origY);
+    const auto garden = DreamSurroundings::worlds().garden();
+    return garden ? &garden->getLevelAt(origX, origY) : nullptr;
 }
 
 } // namespace
+
+Level* DreamWorld::gardenLevelAt(int32_t x, int32_t y) {
+    const auto garden = DreamSurroundings::worlds().garden();
+    return garden ? &garden->getLevelAt(x, y) : nullptr;
+}
 
 std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& entity) {
     if (!entity) return nullptr;

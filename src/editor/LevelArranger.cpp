@@ -6,11 +6,11 @@
 #include <map>
 
 #include "devices/Keys.h"
-#include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "entities/SpritesheetAnimator.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"

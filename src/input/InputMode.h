@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "input/PathFinding.h"
 #include "model/Direction.h"
+#include "overworld/PathFinding.h"
 
 class Overworld;
 

@@ -16,6 +16,14 @@ void InputModes::install() {
         world.previewingSwipeFromPlayer = std::make_shared<input::PreviewingSwipeFromPlayer>(world);
         world.previewingPush = std::make_shared<input::PreviewingPush>(world);
         world.previewingPush->color = 0x5F5664;
+        // The dream's push pictures are its own sheet's, drawn darker and stronger.
+        if (world.dream) {
+            world.previewingPush->animation = "_dream";
+            world.previewingPush->alpha = 0.75;
+            world.previewingPush->color = 0x242620;
+            world.previewingWalk->alpha = 1.5;
+            world.previewingWalk->color = 0x242620;
+        }
     };
     GardenHooks::idleMode = [](Overworld& world) -> std::shared_ptr<InputMode> {
         return world.awaitingInput;

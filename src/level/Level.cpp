@@ -4,11 +4,10 @@
 
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
+#include "level/LevelWorld.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
-#include "overworld/GardenHooks.h"
-#include "overworld/Overworld.h"
 #include "storage/Progress.h"
 
 Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing* update, int32_t offsetX,
@@ -20,24 +19,24 @@ Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing
     history = std::make_unique<History>(entities.get());
 }
 
-Level::Level(int32_t levelID, int32_t rotation, Overworld* world, int32_t offsetX, int32_t offsetY)
-    : Level(levelID, rotation, world ? world->entities.get() : nullptr, world ? world->update.get() : nullptr,
+Level::Level(int32_t levelID, int32_t rotation, LevelWorld* world, int32_t offsetX, int32_t offsetY)
+    : Level(levelID, rotation, world ? &world->worldGrid() : nullptr, world ? &world->frameSignal() : nullptr,
             offsetX, offsetY) {
     // LevelData only needs the world's grid; the world itself is known from here on.
     overworld = world;
 }
 
 PlayerState Level::get_state() const {
-    return overworld->state;
+    return overworld->playerState();
 }
 
 PlayerState Level::set_state(PlayerState value) {
-    overworld->state = value;
+    overworld->setPlayerState(value);
     return value;
 }
 
 std::shared_ptr<Entity> Level::get_player() const {
-    return overworld->player;
+    return overworld->playerEntity();
 }
 
 std::shared_ptr<Dizedur> Level::getNextDizedur(int32_t x, int32_t y) {
@@ -95,15 +94,13 @@ bool Level::set_completed(bool value) {
     if (value == _completed) return _completed;
     _completed = value;
     if (overworld) {
-        // A copy: opening a door changes types, never the list, but a hook may.
-        const auto all = overworld->entities->array;
+        // A copy: opening a door changes types, never the list, but the world's search may.
+        const auto all = overworld->worldGrid().array;
         for (const auto& e : all) {
             if (!contains(e->x, e->y)) continue;
             if (value) {
                 if (e->type & EntityType::entrance_closed) {
-                    auto doors = LevelHooks::findNearbyClosedDoors
-                                     ? LevelHooks::findNearbyClosedDoors(e, *overworld)
-                                     : std::vector<std::shared_ptr<Entity>>{e};
+                    const auto doors = overworld->closedDoorsNear(e);
                     for (const auto& door : doors) {
                         door->set_type(door->type == EntityType::entrance_horizontal_closed
                                            ? EntityType::entrance_horizontal_open
@@ -133,13 +130,13 @@ bool Level::set_completed(bool value) {
     if (_completed && !Progress::hasDisplayedCompetence() && Progress::hasBeenPromptedToUndo() &&
         Progress::hasBeenPromptedToReset()) {
         Progress::didUndoAndReset();
-        if (!Progress::shouldDisplayHUD() && GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+        if (!Progress::shouldDisplayHUD() && overworld) overworld->hideHUD(0.5);
     }
     return _completed;
 }
 
 void Level::updateFlowers(bool instant, bool delay) {
-    const std::shared_ptr<Entity> player = overworld ? overworld->player : nullptr;
+    const std::shared_ptr<Entity> player = overworld ? overworld->playerEntity() : nullptr;
     for (const auto& e : entities->array) {
         if (!(e->type & EntityType::flowers)) continue;
         if (!_completed) {
@@ -182,13 +179,11 @@ void Level::checkIfReentering() {
             } else {
                 // The way back to the last entry tile must not lead through this level's own open doors.
                 std::vector<std::pair<int32_t, int32_t>> blocked;
-                for (const auto& e : overworld->entities->array)
+                for (const auto& e : overworld->worldGrid().array)
                     if (contains(e->x, e->y) && (e->type & EntityType::entrance_open))
                         blocked.emplace_back(e->x, e->y);
-                const bool back =
-                    !LevelHooks::reachable ||
-                    LevelHooks::reachable(resetX.value_or(0), resetY.value_or(0), *overworld, blocked);
-                if (!back) hasReentered = true;
+                if (!overworld->canReach(resetX.value_or(0), resetY.value_or(0), blocked))
+                    hasReentered = true;
             }
         }
     }
@@ -200,7 +195,7 @@ bool Level::isStuck() const {
     for (const auto& e : entities->array)
         if (e->type & EntityType::snowball) balls.push_back(e);
     if (balls.size() > 3) return false;
-    const Entities* world = overworld ? overworld->entities.get() : entities->parent;
+    const Entities* world = overworld ? &overworld->worldGrid() : entities->parent;
     bool left = false, right = false, top = false, bottom = false;
     int large = 0, medium = 0;
     for (const auto& ball : balls) {
@@ -233,7 +228,7 @@ bool Level::isStuck() const {
 }
 
 void Level::checkStuck() {
-    if (!overworld->dream && isStuck()) {
+    if (!overworld->isDream() && isStuck()) {
         promptToReset();
         if (levelID >= 0) {
             for (const auto& e : entities->array) {
@@ -245,8 +240,8 @@ void Level::checkStuck() {
         }
         return;
     }
-    if (LevelHooks::highlightUndo) LevelHooks::highlightUndo(false);
-    if (LevelHooks::highlightReset) LevelHooks::highlightReset(false);
+    LevelScene::controls().highlightUndo(false);
+    LevelScene::controls().highlightReset(false);
 }
 
 void Level::movingDone(bool clearHistory) {
@@ -255,12 +250,10 @@ void Level::movingDone(bool clearHistory) {
     if (clearHistory) {
         save();
         history->clear();
-    } else if (levelID >= 0 && !overworld->entities->at(player->x, player->y, EntityType::entrance_open)) {
+    } else if (levelID >= 0 && !overworld->worldGrid().at(player->x, player->y, EntityType::entrance_open)) {
         save();
     }
-    overworld->lastPlayerX = player->x;
-    overworld->lastPlayerY = player->y;
-    overworld->firstMove = false;
+    overworld->moveEnded(player->x, player->y);
     overworld->checkInput();
     overworld->updateHUD();
 }

@@ -18,7 +18,7 @@
 
 class Entity;
 class LevelArranger;
-class Overworld;
+class LevelWorld;
 class SignalThing;
 struct MovePlan;
 
@@ -27,7 +27,7 @@ class Level : public std::enable_shared_from_this<Level> {
   public:
     std::unique_ptr<History> history;
     // The owning world (a dream world counts); null in the editor or without a parent.
-    Overworld* overworld = nullptr;
+    LevelWorld* overworld = nullptr;
     // The layout editor, when the level is open in it; its levels are never refused by the world grid.
     LevelArranger* arranger = nullptr;
     // Index of the level text; -1 for a world's own ground.
@@ -61,7 +61,7 @@ class Level : public std::enable_shared_from_this<Level> {
     Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing* update, int32_t offsetX,
           int32_t offsetY, LevelArranger* arranger = nullptr);
     // A level of a garden (or dream garden): its grid hangs under the world's grid.
-    Level(int32_t levelID, int32_t rotation, Overworld* world, int32_t offsetX, int32_t offsetY);
+    Level(int32_t levelID, int32_t rotation, LevelWorld* world, int32_t offsetX, int32_t offsetY);
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
     virtual ~Level() = default;
@@ -118,6 +118,8 @@ class Level : public std::enable_shared_from_this<Level> {
     void playerIdle(const std::string& direction);
     // A sound by alias, only while the window has focus.
     void playAudio(const std::string& id);
+    // A sound by alias, whatever the focus.
+    static void playSound(const std::string& id);
 
     // Sitting, hugging and falling asleep.
     void onSnooze();

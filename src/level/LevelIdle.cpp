@@ -11,13 +11,11 @@
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
-#include "menus/AreYouEnjoyingYourself.h"
+#include "level/LevelScene.h"
+#include "level/LevelWorld.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
-#include "overworld/GardenHooks.h"
-#include "overworld/Overworld.h"
 #include "platform/Actuator.h"
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
@@ -32,7 +30,7 @@ void Level::playerIdle(const std::string& word) {
         player->idle("hugging_" + word);
         return;
     }
-    if (auto seat = overworld->entities->at(x, y, EntityType::sittable)) {
+    if (auto seat = overworld->worldGrid().at(x, y, EntityType::sittable)) {
         std::string w = "left";
         const bool fromLeft = seat->type & EntityType::sittable_from_left;
         const bool fromRight = seat->type & EntityType::sittable_from_right;
@@ -49,9 +47,7 @@ void Level::playerIdle(const std::string& word) {
     const std::string stand = "stand_" + word;
     auto q = player->idle(stand, -1);
     if (MainFlags::touchscreen && levelID == 0 && !Progress::canDream())
-        q->call([this] {
-            if (LevelHooks::swipeHint) LevelHooks::swipeHint(*this);
-        });
+        q->call([this] { LevelScene::hints().showSwipeHint(*this); });
     q->idle(stand);
     const int n = static_cast<int>(std::ceil(5 * Random::uniform() + 4));
     for (int i = 0; i < n; ++i)
@@ -60,7 +56,7 @@ void Level::playerIdle(const std::string& word) {
     const int g = std::max(0, static_cast<int>(std::ceil(2 * Random::uniform() - 1)));
     const std::string gesture = g == 0 ? "scratch_head" : "wave";
     const std::string gestureSound = g == 0 ? "scratch" : "wave";
-    if (!overworld->dream) q->call([this, gestureSound] { playAudio(gestureSound); });
+    if (!overworld->isDream()) q->call([this, gestureSound] { playAudio(gestureSound); });
     q->call([this] { overworld->disturbButterflies(); })->idle(gesture + "_" + word)->call([this, word] {
         playerIdle(word);
     });
@@ -69,7 +65,10 @@ void Level::playerIdle(const std::string& word) {
 // Only the gesture sounds of the resting chain go through here; the hug's, the sleep's and the
 // prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
-    if (!MainFlags::focused) return;
+    if (MainFlags::focused) playSound(id);
+}
+
+void Level::playSound(const std::string& id) {
     if (WorldServices::playSound)
         WorldServices::playSound(id);
     else
@@ -77,10 +76,10 @@ void Level::playAudio(const std::string& id) {
 }
 
 void Level::promptToReset() {
-    if (MainFlags::oneButton || overworld->titleScreen || overworld->dream) return;
+    if (MainFlags::oneButton || overworld->showsTitle() || overworld->isDream()) return;
     if (Progress::hasBeenPromptedToReset() || !isStuck()) return;
-    if (LevelHooks::showResetPrompt) LevelHooks::showResetPrompt(*this);
-    if (LevelHooks::highlightReset) LevelHooks::highlightReset(true);
+    LevelScene::hints().showResetPrompt(*this);
+    LevelScene::controls().highlightReset(true);
 }
 
 void Level::promptToUndo() {
@@ -88,11 +87,11 @@ void Level::promptToUndo() {
     if (!Progress::hasBeenPromptedToReset() || Progress::hasBeenPromptedToUndo()) return;
     if (MainFlags::oneButton) {
         overworld->showThoughtBubble("Hold undo to reset");
-        Overworld::playSound("thought_bubble_open");
+        playSound("thought_bubble_open");
         return;
     }
-    if (LevelHooks::showUndoPrompt) LevelHooks::showUndoPrompt(*this);
-    if (LevelHooks::highlightUndo) LevelHooks::highlightUndo(true);
+    LevelScene::hints().showUndoPrompt(*this);
+    LevelScene::controls().highlightUndo(true);
 }
 
 void Level::promptToSleep() {
@@ -107,15 +106,15 @@ void Level::promptToSleep() {
     for (const std::string& name : {base, "assets:" + base})
         if (sheet.empty() && Spritesheets::spritesheets.count(name)) sheet = name;
     if (sheet.empty()) return;
-    if (LevelHooks::showSleepPrompt) LevelHooks::showSleepPrompt(*this, sheet);
-    Overworld::playSound("thought_bubble_open");
+    LevelScene::hints().showSleepPrompt(*this, sheet);
+    playSound("thought_bubble_open");
 }
 
 void Level::promptToRate() {
     // The phone platforms only, not in Chinese, once a run, and never again once declined or rated.
     if (Strings::language == "zh" || !Progress::shouldPromptToRate()) return;
     Progress::showedRatingPrompt();
-    overworld->set_menu(std::make_shared<menus::AreYouEnjoyingYourself>());
+    LevelScene::hints().showRatingPrompt(*this);
 }
 
 void Level::onSnooze() {
@@ -123,24 +122,15 @@ void Level::onSnooze() {
     saveReset();
     Progress::didSleep();
     set_state(PlayerState::Moving);
-    overworld->set_inputMode(nullptr);
-    Overworld::playSound("enter_dreamworld");
+    overworld->dropInputMode();
+    playSound("enter_dreamworld");
     // The dark fade hides the swap of the garden for the dream world, which the dream side makes.
-    Overworld* world = overworld;
-    auto enter = [world] {
-        if (LevelHooks::enterDream) LevelHooks::enterDream(*world);
-    };
-    if (LevelHooks::darkTransition)
-        LevelHooks::darkTransition(1.0 / 3.0, enter);
-    else
-        enter();
+    LevelWorld* world = overworld;
+    LevelScene::passages().darkTransition(1.0 / 3.0, [world] { LevelScene::passages().enterDream(*world); });
 }
 
 void Level::startHugMusic(const std::string& name) {
-    overworld->hugMusic = "background_" + name;
-    Overworld* world = overworld;
-    overworld->huggingMusicTimer = platform::Tween::timer(1.0);
-    overworld->huggingMusicTimer->onComplete([world] { world->huggingMusicTimer = nullptr; });
+    overworld->playHugMusic("background_" + name);
 }
 
 void Level::hugStart() {
@@ -155,7 +145,7 @@ void Level::testUnhug() {
     const auto d = DirectionTools::fromString(animation.substr(animation.rfind('_') + 1));
     if (d && DirectionTools::isKeyDown(*d, [](int32_t code) { return Keys::get(code); })) return;
     // A finger still down holds the hug too, unless it has already asked for something else.
-    const bool queued = overworld && !overworld->inputQueue.empty();
+    const bool queued = overworld && overworld->inputWaiting();
     if (!Touch::get_latest() || queued) unhug();
 }
 
@@ -174,7 +164,7 @@ void Level::unhug() {
             ->call([holder, bx, by] { holder->move(bx, by); })
             ->call([this] { overworld->checkInput(); })
             ->call([this, word] { playerIdle(word); });
-        Overworld::playSound("unhug");
+        playSound("unhug");
         set_state(PlayerState::Moving);
     } else {
         // Nothing to let go of: the player is free at once, not left moving with input dead.

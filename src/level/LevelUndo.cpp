@@ -2,43 +2,22 @@
 // playing their animations backwards, the held undo key, and the reset behind a fade (itself undoable).
 #include <algorithm>
 
-#include "audio/Audio.h"
 #include "base/MainFlags.h"
 #include "devices/Keys.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
+#include "level/LevelWorld.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
-#include "overworld/Overworld.h"
 #include "platform/Actuator.h"
 #include "platform/Tween.h"
 #include "render/SpritesheetView.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
-
-void sound(const std::string& id) {
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
-}
-
-void lightTransition(double seconds, std::function<void()> callback) {
-    if (LevelHooks::lightTransition)
-        LevelHooks::lightTransition(seconds, std::move(callback));
-    else
-        callback();
-}
-
-void hideBubble() {
-    if (GardenHooks::closeBubble) GardenHooks::closeBubble(true);
-}
 
 // Takes the entity out of its grid, changes it, and files it in the level grid again.
 template <class F> void refile(Entities& level, const std::shared_ptr<Entity>& e, F change) {
@@ -59,7 +38,7 @@ std::function<void()> Level::later(std::function<void(Level&)> action) {
 }
 
 void Level::save() {
-    if (overworld && overworld->longWalk && !overworld->firstMove && history->length() > 1)
+    if (overworld && overworld->walkingLong() && !overworld->firstMoveOfInput() && history->length() > 1)
         history->tail()->stop = false;
     auto step = history->push();
     if (step->entities.empty()) history->pop();
@@ -102,8 +81,10 @@ void Level::releaseFromDream(const Entity& snowman) {
     // A snowman built again in the dream stands for one in the garden; taking it apart there hands
     // the garden's record back.
     const auto ox = snowman.data.find("origX"), oy = snowman.data.find("origY");
-    if (!Main::overworld || ox == snowman.data.end() || oy == snowman.data.end()) return;
-    Level& garden = Main::overworld->getLevelAt(ox->second, oy->second);
+    if (ox == snowman.data.end() || oy == snowman.data.end()) return;
+    Level* gardenLevel = overworld->gardenLevelAt(ox->second, oy->second);
+    if (!gardenLevel) return;
+    Level& garden = *gardenLevel;
     auto record = garden.getDizedurAt(ox->second, oy->second, false);
     if (!record) return;
     record->inDream = false;
@@ -114,11 +95,11 @@ void Level::releaseFromDream(const Entity& snowman) {
 
 void Level::undo() {
     if (get_state() != PlayerState::Still || history->length() < 2) return;
-    sound("undo");
+    playSound("undo");
     set_state(PlayerState::Moving);
     auto step = history->pop();
     if (step->reset) {
-        lightTransition(1.0 / 6.0, [this, step] { undoReset(*step); });
+        LevelScene::passages().lightTransition(1.0 / 6.0, [this, step] { undoReset(*step); });
         return;
     }
     overworld->disturbButterflies();
@@ -130,7 +111,7 @@ void Level::undo() {
         const std::shared_ptr<Entity> E = S->entity;
         const std::shared_ptr<EntityState> P = S->previous;
         const std::string animation = S->animation.value_or("");
-        if (overworld->dream && (E->type & EntityType::snowball) && (E->type & EntityType::obstacle))
+        if (overworld->isDream() && (E->type & EntityType::snowball) && (E->type & EntityType::obstacle))
             releaseFromDream(*E);
         // A ball that rolled off a stack goes back onto it before rolling backwards.
         const auto on = animation.find("_on_"), to = animation.find("_to_");
@@ -178,9 +159,9 @@ void Level::undoStepDone() {
     if (!history->tail()->stop) {
         undo();
     } else {
-        if (!overworld->dream && GardenHooks::saveLevel) GardenHooks::saveLevel(*this);
+        if (!overworld->isDream()) overworld->saveLevel(*this);
         overworld->updateHUD();
-        if (!overworld->inputQueue.empty()) {
+        if (overworld->inputWaiting()) {
             overworld->checkInput();
         } else {
             // A timer of no length never fires; the shortest one runs on the next frame.
@@ -190,8 +171,7 @@ void Level::undoStepDone() {
         }
     }
     if (!isStuck()) {
-        if (GardenHooks::bubbleVisible && GardenHooks::bubbleVisible() && GardenHooks::closeBubble)
-            GardenHooks::closeBubble(true);
+        if (overworld->bubbleVisible()) overworld->closeBubble(true);
         if (name != "Pell" && name != "Brin") Progress::didUndo();
     }
     updateFlowers(false, false);
@@ -220,7 +200,7 @@ void Level::undoReset(const HistoryState& step) {
     for (const auto& e : std::vector<std::shared_ptr<Entity>>(entities->array))
         if (e->type != EntityType::grass) e->doIdle();
     playerIdle("left");
-    hideBubble();
+    overworld->closeBubble(true);
     overworld->updateHUD();
     updateFlowers(true);
     set_state(PlayerState::Still);
@@ -230,17 +210,16 @@ void Level::undoReset(const HistoryState& step) {
 void Level::continueUndoing() {
     if (get_state() != PlayerState::Still || history->tail()->reset) return;
     const bool held = (MainFlags::oneButton && (Keys::get(32) || Keys::get(13))) || Keys::get(90) ||
-                      Keys::get(85) || Keys::get(8) ||
-                      (LevelHooks::undoControlDown && LevelHooks::undoControlDown());
+                      Keys::get(85) || Keys::get(8) || LevelScene::controls().undoControlDown();
     if (held) undo();
 }
 
 void Level::reset() {
     if (get_state() != PlayerState::Still || history->tail()->reset) return;
     set_state(PlayerState::Moving);
-    sound("reset");
-    lightTransition(1.0 / 3.0, [this] {
-        if (LevelHooks::showUndoControl) LevelHooks::showUndoControl();
+    playSound("reset");
+    LevelScene::passages().lightTransition(1.0 / 3.0, [this] {
+        LevelScene::controls().showUndoControl();
         overworld->disturbButterflies();
         auto step = history->resetState->copy();
         step->reset = true;
@@ -263,14 +242,14 @@ void Level::reset() {
             e->changed = false;
         }
         auto player = get_player();
-        hasReentered = overworld->entities->at(player->x, player->y, EntityType::sittable) != nullptr;
+        hasReentered = overworld->worldGrid().at(player->x, player->y, EntityType::sittable) != nullptr;
         const std::string animation = player->get_animation();
         const bool right = animation.size() >= 5 && animation.compare(animation.size() - 5, 5, "right") == 0;
         playerIdle(right ? "right" : "left");
-        hideBubble();
+        overworld->closeBubble(true);
         overworld->updateHUD();
         updateFlowers(true);
         set_state(PlayerState::Still);
-        if (GardenHooks::saveLevel) GardenHooks::saveLevel(*this);
+        overworld->saveLevel(*this);
     });
 }

@@ -5,18 +5,14 @@
 #include <cmath>
 #include <utility>
 
-#include "audio/Audio.h"
 #include "base/MainFlags.h"
 #include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
+#include "level/LevelWorld.h"
 #include "level/MovePlan.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
-#include "overworld/Overworld.h"
 #include "render/SpritesheetView.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
@@ -30,27 +26,17 @@ bool startsWith(const std::string& s, const char* prefix) {
 
 // Sounds of the move rule play whatever the focus (unlike the idle gestures).
 void sound(const std::string& id) {
-    if (id.empty()) return;
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
+    if (!id.empty()) Level::playSound(id);
 }
 
 // A pushed ball closes a text bubble (a level name) at once; a picture (a hint) stays.
-void closeTextBubble() {
-    const bool image = GardenHooks::bubbleShowsImage && GardenHooks::bubbleShowsImage();
-    if (!image && GardenHooks::closeBubble) GardenHooks::closeBubble(true);
+void closeTextBubble(LevelWorld& world) {
+    if (!world.bubbleShowsImage()) world.closeBubble(true);
 }
 
-// A plain step lets the swipe-several hint close in its own time; with no such hint (no touch screen)
-// that is every bubble showing text.
-void closeSwipeBubble() {
-    if (!GardenHooks::bubbleVisible || !GardenHooks::bubbleVisible()) return;
-    const bool swipe = GardenHooks::bubbleShowsSwipeMultiple
-                           ? GardenHooks::bubbleShowsSwipeMultiple()
-                           : !(GardenHooks::bubbleShowsImage && GardenHooks::bubbleShowsImage());
-    if (swipe && GardenHooks::closeBubble) GardenHooks::closeBubble(false);
+// A plain step lets the swipe-several hint close in its own time.
+void closeSwipeBubble(LevelWorld& world) {
+    if (world.bubbleVisible() && world.bubbleShowsSwipeHint()) world.closeBubble(false);
 }
 
 } // namespace
@@ -65,7 +51,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
     if (!onDone) onDone = [this] { movingDone(); };
     auto idleFor = [this](const std::string& w) { return [this, w] { playerIdle(w); }; };
 
-    Overworld& world = *overworld;
+    LevelWorld& world = *overworld;
     std::shared_ptr<Entity> player = get_player();
     const PlayerState state = get_state();
     player->changed = true;
@@ -76,7 +62,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
     const std::string w = DirectionTools::toString(P);
     const int32_t sx = player->x - DirectionTools::toX(P);
     const int32_t sy = player->y - DirectionTools::toY(P);
-    const bool seatBlocked = world.entities->at(sx, sy, 0x58000000) != nullptr;
+    const bool seatBlocked = world.worldGrid().at(sx, sy, 0x58000000) != nullptr;
 
     if (startsWith(pose, "sitting_to_snoozing_") || startsWith(pose, "snoozing_")) {
         if (state != PlayerState::Still) return PlayerState::Still;
@@ -131,21 +117,20 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         if (state != PlayerState::Still) return PlayerState::Still;
         player->play("uninspect_" + w);
         // The step asked for is taken as soon as the player has turned back.
-        if (direction != P)
-            world.inputQueue.insert(world.inputQueue.begin(), DirectionTools::toKey(direction));
+        if (direction != P) world.takeFirst(DirectionTools::toKey(direction));
         player->queue()->call(onDone)->call(idleFor(d));
         return PlayerState::Moving;
     }
     if (startsWith(pose, "lean")) {
         if (state != PlayerState::Still) return PlayerState::Still;
-        auto hedge = world.entities->at(player->x + DirectionTools::toX(P),
-                                        player->y + DirectionTools::toY(P), EntityType::obstacle);
+        auto hedge = world.worldGrid().at(player->x + DirectionTools::toX(P),
+                                          player->y + DirectionTools::toY(P), EntityType::obstacle);
         if (hedge) hedge->idle("from_squeezed_" + DirectionTools::toOrientation(P))->still("still");
         player->play("unlean_" + w)->call(onDone)->call(idleFor(w));
         return PlayerState::Moving;
     }
 
-    const MovePlan plan = MovePlan::decide(*entities, world.entities.get(), player->x, player->y, direction);
+    const MovePlan plan = MovePlan::decide(*entities, &world.worldGrid(), player->x, player->y, direction);
 
     auto blocked = [&]() { return blockedStep(direction, onDone, state); };
 
@@ -170,7 +155,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
     switch (plan.kind) {
     case MovePlan::Kind::Obstacle: {
         // A held key walks on into an obstacle without touching it.
-        if (state != PlayerState::Still && !world.longWalk &&
+        if (state != PlayerState::Still && !world.walkingLong() &&
             DirectionTools::fromAnimation(pose) == direction)
             return blocked();
         return walkIntoObstacle(plan, direction, onDone);
@@ -178,7 +163,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
     case MovePlan::Kind::Blocked:
         return blocked();
     case MovePlan::Kind::Plain: {
-        closeSwipeBubble();
+        closeSwipeBubble(world);
         player->move(dx, dy);
         if (Config::stopEveryTile) {
             player->idle("stand_" + d + "_to_walk_" + d)
@@ -215,7 +200,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         player->play(plan.animation + d)->call(idleFor(d));
         sound(plan.sound);
         floorTrack();
-        closeTextBubble();
+        closeTextBubble(world);
         if (plan.rolledOffMedium && !Progress::hasBeenPromptedToSwipeStack()) Progress::didSwipeStack();
         return PlayerState::Moving;
     }
@@ -229,7 +214,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         player->play(plan.animation + d)->call(onDone)->call(idleFor(d));
         sound(plan.sound);
         floorTrack();
-        closeTextBubble();
+        closeTextBubble(world);
         return PlayerState::Moving;
     }
     case MovePlan::Kind::Stack: {
@@ -238,7 +223,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         plan.ball->play(plan.animation + d)->still(plan.rest);
         player->play(plan.animation + d)->call(onDone)->call(idleFor(d));
         sound(plan.sound);
-        closeTextBubble();
+        closeTextBubble(world);
         return PlayerState::Moving;
     }
     case MovePlan::Kind::Snowman: {
@@ -250,7 +235,7 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         });
         player->play(plan.animation + d)->call(idleFor(d));
         sound(plan.sound);
-        closeTextBubble();
+        closeTextBubble(world);
         return PlayerState::Moving;
     }
     }
@@ -333,7 +318,7 @@ PlayerState Level::walkIntoObstacle(const MovePlan& plan, Direction direction,
         record->hugged = true;
         Progress::save(*this);
         Progress::hugged(record->name);
-        if (LevelHooks::huggedSnowman) LevelHooks::huggedSnowman(*overworld);
+        overworld->snowmanHugged();
         if (direction != Direction::Up) player->move(dx, dy);
         startHugMusic("hugging");
         player->play("hug_" + d)->call([this] { hugStart(); })->idle("hugging_" + d);
@@ -343,7 +328,7 @@ PlayerState Level::walkIntoObstacle(const MovePlan& plan, Direction direction,
     case MovePlan::Act::Inspect: {
         player->play("inspect_" + d)->call(onDone)->idle("inspecting_" + d);
         int32_t n = 0, c = 0;
-        for (const auto& level : overworld->levels) {
+        for (const auto& level : overworld->roomLevels()) {
             if (!level) continue;
             ++n;
             c += level->hasCompletedWithoutReentering ? 1 : 0;
@@ -380,7 +365,7 @@ PlayerState Level::blockedStep(Direction direction, const std::function<void()>&
     auto player = get_player();
     player->changed = false;
     // A held key that walks into a wall just stops; a fresh press (or a long walk) shows the refusal.
-    if (!overworld->longWalk && state != PlayerState::Still) return PlayerState::Still;
+    if (!overworld->walkingLong() && state != PlayerState::Still) return PlayerState::Still;
     if (auto floor = entities->at(player->x, player->y, EntityType::floor))
         sound(floor->type == EntityType::snow ? "walk_onto_snow" : "walk_onto_grass");
     player->idle("walk_cancel_" + d)->call(onDone)->call([this, d] { playerIdle(d); });

@@ -7,13 +7,12 @@
 
 #include "audio/Audio.h"
 #include "dream/DreamWorld.h"
-#include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "model/LevelData.h"
 #include "model/Random.h"
 #include "model/SignalThing.h"
@@ -115,11 +114,12 @@ void Overworld::installServices() {
         };
     if (!WorldServices::levelPlayer)
         WorldServices::levelPlayer = [](Level& level) -> std::shared_ptr<Entity> {
-            return level.overworld ? level.overworld->player : nullptr;
+            return level.overworld ? level.overworld->playerEntity() : nullptr;
         };
     if (!WorldServices::activeLevel)
         WorldServices::activeLevel = [](Level& level) -> Level* {
-            return level.overworld ? level.overworld->activeLevel : nullptr;
+            auto* world = dynamic_cast<Overworld*>(level.overworld);
+            return world ? world->activeLevel : nullptr;
         };
     if (!WorldServices::gardenLevels)
         WorldServices::gardenLevels = []() {
@@ -131,8 +131,8 @@ void Overworld::installServices() {
         };
     if (!WorldServices::gardenGrid)
         WorldServices::gardenGrid = [](Level& level) -> Entities* {
-            return level.overworld && level.overworld->fakeLevel ? level.overworld->fakeLevel->entities.get()
-                                                                 : nullptr;
+            auto* world = dynamic_cast<Overworld*>(level.overworld);
+            return world && world->fakeLevel ? world->fakeLevel->entities.get() : nullptr;
         };
     if (!WorldServices::saveSnowmen)
         WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
@@ -140,8 +140,6 @@ void Overworld::installServices() {
     if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     if (!WorldServices::playSound)
         WorldServices::playSound = [](const std::string& alias) { Audio::play(alias); };
-    if (!LevelHooks::huggedSnowman)
-        LevelHooks::huggedSnowman = [](Overworld& world) { world.checkHuggedAllSnowmenAchievement(); };
 }
 
 void Overworld::playSound(const std::string& alias) {

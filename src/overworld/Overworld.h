@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "level/LevelWorld.h"
 #include "model/Bounds.h"
 #include "model/Direction.h"
 #include "model/PlayerState.h"
@@ -52,7 +53,7 @@ class DisplayObject;
 class Event;
 } // namespace platform
 
-class Overworld : public platform::Sprite, public World {
+class Overworld : public platform::Sprite, public World, public LevelWorld {
   public:
     // The colours handed to the frame-rate display; each world built takes the first one left.
     static inline std::vector<uint32_t> colors = {0xFFFF00FF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
@@ -157,15 +158,15 @@ class Overworld : public platform::Sprite, public World {
     virtual void loadLayout(const std::string& text);
 
     // Input driver and steps.
-    virtual void checkInput();
+    void checkInput() override;
     virtual void fixPlayerOffset();
     virtual void spawnButterflyIn(Level& level);
-    virtual void disturbButterflies();
+    void disturbButterflies() override;
     virtual void onAllCompleted();
     virtual PlayerState walk(Direction direction);
     virtual void exitThroughGate(Direction direction);
     // Writes the level's state into the saved progress.
-    virtual void saveLevel(Level& level);
+    void saveLevel(Level& level) override;
     // The step's floor sound: snow or grass under the player, in the player's grid.
     virtual void playFloorSound();
     // Moves the player into the grid of `level` (the ground for null) and makes it the active one.
@@ -180,7 +181,7 @@ class Overworld : public platform::Sprite, public World {
     virtual void clearButtonHighlights();
     virtual void updateBackgroundMusic();
     virtual void updateOverlayMusic();
-    virtual void showThoughtBubble(const std::string& text);
+    void showThoughtBubble(const std::string& text) override;
     virtual void showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
                                             double scale = 1, double padding = 0);
     // Throws "Spritesheet does not exist: Title" without the title sheet.
@@ -192,7 +193,7 @@ class Overworld : public platform::Sprite, public World {
     virtual void intro();
     virtual void onRemovedFromStage(platform::Event& event);
     // Closes the shared thought bubble (at once, or with its closing animation).
-    virtual void closeBubble(bool immediately);
+    void closeBubble(bool immediately) override;
 
     // Grid queries.
     virtual Level& getLevelAt(int32_t x, int32_t y);
@@ -256,7 +257,7 @@ class Overworld : public platform::Sprite, public World {
     virtual void setActiveLevelIfBlockedFromMovingIn(Direction direction);
     virtual void undo();
     virtual void reset();
-    virtual void updateHUD();
+    void updateHUD() override;
     virtual void takeInput(int32_t code);
     void tick() override;
     virtual void updateAnimators();
@@ -310,13 +311,41 @@ class Overworld : public platform::Sprite, public World {
     // Starts every world static afresh (tests).
     static void resetStatics();
 
+    // The world as its levels see it (OverworldLevels.cpp).
+    Entities& worldGrid() override;
+    SignalThing& frameSignal() override;
+    std::shared_ptr<Entity> playerEntity() const override;
+    PlayerState playerState() const override;
+    void setPlayerState(PlayerState value) override;
+    bool isDream() const override;
+    bool showsTitle() const override;
+    const std::vector<std::shared_ptr<Level>>& roomLevels() const override;
+    // This garden's level there (the dream asks the garden beside it).
+    Level* gardenLevelAt(int32_t x, int32_t y) override;
+    bool walkingLong() const override;
+    bool firstMoveOfInput() const override;
+    bool inputWaiting() const override;
+    void takeFirst(int32_t code) override;
+    void moveEnded(int32_t x, int32_t y) override;
+    void dropInputMode() override;
+    void hideHUD(double seconds) override;
+    bool bubbleVisible() const override;
+    bool bubbleShowsImage() const override;
+    bool bubbleShowsSwipeHint() const override;
+    // Checks whether every snowman has been hugged.
+    void snowmanHugged() override;
+    // The hug's music plays for a second at least.
+    void playHugMusic(const std::string& alias) override;
+    std::vector<std::shared_ptr<Entity>> closedDoorsNear(const std::shared_ptr<Entity>& door) override;
+    bool canReach(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>>& blocked) override;
+
     // Garden life: butterflies, achievements and the player's gestures.
     // A butterfly of the room's colour on (x, y) of the room's grid, at rest.
-    virtual std::shared_ptr<Entity> addButterfly(Level& level, int32_t x, int32_t y);
+    std::shared_ptr<Entity> addButterfly(Level& level, int32_t x, int32_t y) override;
     // A butterfly perching on (x, y), on a hedge or on the player, takes off.
     virtual void disturbButterflyAt(int32_t x, int32_t y);
     // "butterflies": every room finished on its first visit (by day, in the garden).
-    virtual void checkButterflyAchievement();
+    void checkButterflyAchievement() override;
     // "dream": the dream world is complete (asked as the dream joins the stage).
     virtual void checkDreamAchievement();
     // "hugs": every named snowman of every room, built or not, has been hugged.

@@ -7,12 +7,12 @@
 
 #include "base/MainFlags.h"
 #include "entities/Entity.h"
-#include "input/PathFinding.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "overworld/PathFinding.h"
 #include "platform/Clock.h"
 #include "platform/Ease.h"
 #include "platform/Error.h"

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "audio/Audio.h"
+#include "dream/DreamSurroundings.h"
+#include "level/LevelScene.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
@@ -100,6 +102,9 @@ int run(const ApplicationMain::Options& options) {
     // The display picks the scale between these bounds; a lower bound of N makes it N.
     if (options.assetScale > 0) Spritesheets::minScale = options.assetScale;
     GameHooks::install();
+    // A level on the plain screen would show no hint and no fade: better not to start at all.
+    if (!LevelScene::connected()) throw platform::Error("The levels' screen is not connected");
+    if (!DreamSurroundings::connected()) throw platform::Error("The dream's surroundings are not connected");
     Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
     const int status = app->run();

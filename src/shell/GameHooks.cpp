@@ -9,7 +9,6 @@
 #include "devices/Gamepad.h"
 #include "devices/Keys.h"
 #include "devices/SafeArea.h"
-#include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
 #include "entities/Entity.h"
@@ -26,7 +25,8 @@
 #include "input/RouteHooks.h"
 #include "input/Tutorial.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
+#include "menus/AreYouEnjoyingYourself.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
 #include "menus/Menu.h"
@@ -53,6 +53,7 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/DevelopmentKeys.h"
+#include "shell/DreamSide.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -231,7 +232,7 @@ void installBubble() {
 // player, else pushing the ball on the right twice with one swipe, each until the player has done it.
 void showSwipeHint(Level& level) {
     auto b = bubble();
-    Overworld* world = level.overworld;
+    auto* world = dynamic_cast<Overworld*>(level.overworld);
     if (!b || !world || !world->player || !world->previewingPush) return;
     auto& push = *world->previewingPush;
     const std::shared_ptr<platform::DisplayObject> multiple = Tutorial::swipeMultiple;
@@ -303,15 +304,6 @@ void installHud() {
     GardenHooks::fadeVersion = [](double alpha, double seconds) {
         fadeAlpha(Scene::version, alpha, seconds);
     };
-    LevelHooks::highlightUndo = [](bool on) {
-        if (auto h = hud(); h && h->undo) h->undo->set_highlighted(on);
-    };
-    LevelHooks::highlightReset = [](bool on) {
-        if (auto h = hud(); h && h->reset) h->reset->set_highlighted(on);
-    };
-    LevelHooks::showUndoControl = [] {
-        if (auto h = hud(); h && h->undo) h->undo->show();
-    };
     // On touch screens the HUD's controls are touch buttons; a tap on undo or reset is the key's
     // input while that control is enabled, a tap on the menu opens the settings over the world.
     HUDServices::touchButton = [](const std::string& kind) -> std::shared_ptr<HUDElement> {
@@ -347,7 +339,6 @@ void installHud() {
         });
         return made;
     };
-    LevelHooks::swipeHint = showSwipeHint;
     GardenHooks::bubbleShowsSwipeMultiple = [] {
         auto b = bubble();
         return b && b->image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple);
@@ -373,12 +364,6 @@ void installScreen() {
         if (Scene::game) Scene::game->setMatrix(matrix);
     };
     GardenHooks::attachWorld = attachWorld;
-    LevelHooks::lightTransition = [](double seconds, std::function<void()> callback) {
-        if (Scene::light)
-            Scene::light->transition(seconds, std::move(callback));
-        else if (callback)
-            callback();
-    };
 }
 
 void installEnding() {
@@ -407,26 +392,6 @@ void installEnding() {
 
 // Falling asleep in the garden puts the dream in its place; waking puts the garden back.
 void installDream() {
-    LevelHooks::darkTransition = [](double seconds, std::function<void()> callback) {
-        if (Scene::dark)
-            Scene::dark->transition(seconds, std::move(callback));
-        else if (callback)
-            callback();
-    };
-    DreamHooks::showDark = [](double seconds) {
-        if (Scene::dark) Scene::dark->show(seconds);
-    };
-    DreamHooks::showEndingText = [](const std::shared_ptr<platform::DisplayObject>& text) {
-        if (Scene::container) Scene::container->addChild(text);
-    };
-    LevelHooks::enterDream = [](Overworld& garden) {
-        auto* holder = garden.parent();
-        if (!holder) return;
-        if (!Main::dreamWorld) Main::dreamWorld = DreamWorld::create();
-        std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
-        // Joining the stage makes the dream take over from the garden (its checkDreamChanges).
-        Main::swapWorld(&garden, dream, dream, Main::WorldPlace::Top);
-    };
     GardenHooks::takeDreamPosition = []() -> std::shared_ptr<Entity> {
         const auto& dream = Main::dreamWorld;
         if (!dream) return nullptr;
@@ -507,28 +472,77 @@ void installEditor() {
 
 // The bubble hint of a control (reset or undo): its sheet, still on the way the player gives input.
 void showControlPrompt(Level& level, const std::string& sheetName) {
-    if (Main::touchscreen || !level.overworld) return;
+    auto* world = dynamic_cast<Overworld*>(level.overworld);
+    if (Main::touchscreen || !world) return;
     if (Scene::bubble && Scene::bubble->visible()) return;
     auto view = std::make_shared<DisplayListSpritesheetView>(Spritesheets::get(sheetName));
     auto h = hud();
     if (view->view) view->view->still(Main::mobile ? "touch" : h && h->gamepad ? "gamepad" : "keyboard");
-    level.overworld->showThoughtBubbleWithImage(view);
+    world->showThoughtBubbleWithImage(view);
     Overworld::playSound("thought_bubble_open");
 }
 
-void installLife() {
-    LevelHooks::showResetPrompt = [](Level& level) { showControlPrompt(level, "ResetBubblePrompt"); };
-    LevelHooks::showUndoPrompt = [](Level& level) { showControlPrompt(level, "UndoBubblePrompt"); };
-    LevelHooks::showSleepPrompt = [](Level& level, const std::string& sheet) {
+// The screen around every level: the bubble's hints, the HUD's undo and reset, the fades and the way
+// into the dream.
+class LevelScreen final : public LevelHints, public LevelControls, public LevelPassages {
+  public:
+    void showResetPrompt(Level& level) override { showControlPrompt(level, "ResetBubblePrompt"); }
+    void showUndoPrompt(Level& level) override { showControlPrompt(level, "UndoBubblePrompt"); }
+    void showSleepPrompt(Level& level, const std::string& sheet) override {
         auto found = Spritesheets::spritesheets.find(sheet);
-        if (found == Spritesheets::spritesheets.end() || !found->second || !level.overworld) return;
-        level.overworld->showThoughtBubbleWithImage(
-            std::make_shared<DisplayListSpritesheetView>(found->second));
-    };
-    LevelHooks::undoControlDown = [] {
+        auto* world = dynamic_cast<Overworld*>(level.overworld);
+        if (found == Spritesheets::spritesheets.end() || !found->second || !world) return;
+        world->showThoughtBubbleWithImage(std::make_shared<DisplayListSpritesheetView>(found->second));
+    }
+    void showSwipeHint(Level& level) override { ::showSwipeHint(level); }
+    void showRatingPrompt(Level& level) override {
+        if (auto* world = dynamic_cast<Overworld*>(level.overworld))
+            world->set_menu(std::make_shared<menus::AreYouEnjoyingYourself>());
+    }
+
+    void highlightUndo(bool on) override {
+        if (auto h = hud(); h && h->undo) h->undo->set_highlighted(on);
+    }
+    void highlightReset(bool on) override {
+        if (auto h = hud(); h && h->reset) h->reset->set_highlighted(on);
+    }
+    void showUndoControl() override {
+        if (auto h = hud(); h && h->undo) h->undo->show();
+    }
+    bool undoControlDown() const override {
         auto h = hud();
         return h && h->undo && h->undo->down;
-    };
+    }
+
+    void lightTransition(double seconds, std::function<void()> callback) override {
+        fade(Scene::light, seconds, std::move(callback));
+    }
+    void darkTransition(double seconds, std::function<void()> callback) override {
+        fade(Scene::dark, seconds, std::move(callback));
+    }
+    // Falling asleep in the garden puts the dream in its place.
+    void enterDream(LevelWorld& world) override {
+        auto* garden = dynamic_cast<Overworld*>(&world);
+        if (!garden || !garden->parent()) return;
+        if (!Main::dreamWorld) Main::dreamWorld = DreamWorld::create();
+        std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
+        // Joining the stage makes the dream take over from the garden (its checkDreamChanges).
+        Main::swapWorld(garden, dream, dream, Main::WorldPlace::Top);
+    }
+
+  private:
+    template <class Cover>
+    static void fade(const Cover& cover, double seconds, std::function<void()> callback) {
+        if (cover)
+            cover->transition(seconds, std::move(callback));
+        else if (callback)
+            callback();
+    }
+};
+
+LevelScreen levelScreen;
+
+void installLife() {
     HUDServices::screenDPI = [] {
         auto* app = platform::Application::current();
         return app ? app->backend().screenDPI() : 144.0;
@@ -625,4 +639,10 @@ void GameHooks::install() {
     installLife();
     installDream();
     installCloudSave();
+    connectLevelScreen();
+    DreamSide::connect();
+}
+
+void GameHooks::connectLevelScreen() {
+    LevelScene::connect(levelScreen, levelScreen, levelScreen);
 }

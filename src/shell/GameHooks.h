@@ -21,4 +21,7 @@ class GameHooks {
     static inline std::string editorResources = "resources";
     // The cloud copy's merge reaching the live garden (part of install(); alone for tests).
     static void installCloudSave();
+    // The scene's hints, HUD controls, fades and way into the dream as every level's screen (part of
+    // install(); alone for tests).
+    static void connectLevelScreen();
 };

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
-#include "level/LevelHooks.h"
 #include "platform/Sprite.h"
 #include "render/camera/Camera.h"
 #include "support/FixtureDream.h"
 #include "support/GardenRig.h"
+#include "support/RecordingDreamScreen.h"
+#include "support/RecordingLevelScreen.h"
 
 namespace dreamstay {
 
@@ -44,11 +44,6 @@ class Stay {
         dream->camera->screenSafeArea = platform::Rectangle(0, 0, 756, 504);
         Main::overworld = garden.world;
         Main::dreamWorld = dream;
-        LevelHooks::darkTransition = [this](double, std::function<void()> callback) {
-            ++darkFades;
-            callback();
-        };
-        DreamHooks::showDark = [this](double seconds) { darkShown.push_back(seconds); };
     }
 
     // The dream takes the garden's place in a container, as falling asleep does.
@@ -76,8 +71,11 @@ class Stay {
     }()};
     std::shared_ptr<DreamWorld> dream;
     std::shared_ptr<platform::Sprite> holder = std::make_shared<platform::Sprite>();
-    int darkFades = 0;
-    std::vector<double> darkShown;
+    // The dark fades (and every other thing the levels ask of the screen).
+    testsupport::RecordingLevelScreen screen;
+    // The dark cover's fades and the ending text.
+    testsupport::RecordingDreamScreen dreamScreen;
+    std::vector<double>& darkShown = dreamScreen.darkShown;
 };
 
 } // namespace dreamstay

@@ -37,7 +37,7 @@ TEST_P(WakingOnABench, TheGardenTakesTheDreamsPlace) {
     }
     stay.garden.sounds.clear();
     dream.gotoOverworld();
-    EXPECT_EQ(stay.darkFades, 1);
+    EXPECT_EQ(stay.screen.darkFades.size(), 1u);
     EXPECT_EQ(stay.garden.sounds, std::vector<std::string>{"leave_dreamworld"});
     EXPECT_EQ(dream.inputMode, nullptr);
     EXPECT_EQ(dream.player->x, 5);
@@ -73,7 +73,7 @@ TEST(DreamWaking, ResetRebuildsBehindTheDarkAndHidesTheHud) {
     stay.garden.sounds.clear();
     dream.reset();
     EXPECT_EQ(stay.garden.sounds, std::vector<std::string>{"reset"});
-    EXPECT_EQ(stay.darkFades, 1);
+    EXPECT_EQ(stay.screen.darkFades.size(), 1u);
     EXPECT_EQ(dream.state, PlayerState::Still);
     EXPECT_EQ(stray->parent, nullptr) << "what the stay added is gone";
     EXPECT_EQ(hidden, std::vector<double>{0});
@@ -86,7 +86,6 @@ class DreamEnding : public ::testing::Test {
     void SetUp() override {
         stay.enter();
         Strings::load(platform::Assets::getText("strings"));
-        DreamHooks::showEndingText = [this](const std::shared_ptr<platform::DisplayObject>& t) { shown = t; };
         const auto all = dream().entities->array;
         for (const auto& e : all)
             if (e != dream().player && e->parent) e->parent->remove(e);
@@ -103,7 +102,7 @@ class DreamEnding : public ::testing::Test {
 
     dreamstay::Stay stay;
     std::shared_ptr<Entity> ball, floor;
-    std::shared_ptr<platform::DisplayObject> shown;
+    std::shared_ptr<platform::DisplayObject>& shown = stay.dreamScreen.endingText;
 };
 
 TEST_F(DreamEnding, AWaveOfFadesFromThePlayerThenTheDarkAndTheText) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "editor/LayoutFile.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "platform/Error.h"
 #include "support/ErrorOf.h"
 

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/LayoutFile.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "model/LevelData.h"
 #include "render/Spritesheets.h"
 #include "support/ReadFile.h"

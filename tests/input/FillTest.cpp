@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
+#include "overworld/PathFinding.h"
 #include "support/FreshStart.h"
 
 namespace {

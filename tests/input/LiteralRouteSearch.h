@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "entities/Entity.h"
-#include "input/PathFinding.h"
-#include "input/RouteOverride.h"
-#include "input/RouteWorld.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "overworld/PathFinding.h"
+#include "overworld/RouteOverride.h"
+#include "overworld/RouteWorld.h"
 
 class LiteralRouteSearch {
   public:

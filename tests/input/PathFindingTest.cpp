@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
+#include "overworld/PathFinding.h"
 #include "support/FreshStart.h"
 
 namespace {

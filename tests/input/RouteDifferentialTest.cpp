@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "input/LiteralRouteSearch.h"
-#include "input/PathFinding.h"
 #include "input/RouteTestWorld.h"
 #include "model/Random.h"
+#include "overworld/PathFinding.h"
 #include "support/FreshStart.h"
 
 namespace {

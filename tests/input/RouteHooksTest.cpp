@@ -1,9 +1,7 @@
-// The route search behind the level's re-entry hook, on a garden built from a fixture room.
+// The route search behind the level's re-entry check, on a garden built from a fixture room.
 #include <gtest/gtest.h>
 
-#include "input/PathFinding.h"
-#include "input/RouteHooks.h"
-#include "level/LevelHooks.h"
+#include "overworld/PathFinding.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -13,7 +11,6 @@ TEST(RouteHooks, ReentryCheckSearchesTheGardenWithTheGivenTilesBlocked) {
     options.levels = "Room\nbald buttons\n.....\n.P1..\n.....\n";
     options.layout = "LAYOUT VERSION 1\n\n0,0\n\n";
     gardenrig::Garden garden(options);
-    RouteHooks::install();
     Overworld& world = garden.build();
     ASSERT_EQ(world.player->x, 1);
     ASSERT_EQ(world.player->y, 1);
@@ -31,7 +28,7 @@ TEST(RouteHooks, ReentryCheckSearchesTheGardenWithTheGivenTilesBlocked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LevelHooks::reachable(c.x, c.y, world, c.blocked), c.reachable);
+        EXPECT_EQ(world.canReach(c.x, c.y, c.blocked), c.reachable);
     }
     EXPECT_EQ(world.player->x, 1) << "the search never moves the player";
     EXPECT_FALSE(world.nodeCache.empty()) << "the world keeps its own cache";

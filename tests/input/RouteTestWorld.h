@@ -14,11 +14,11 @@
 
 #include "../support/StubSheets.h"
 #include "entities/Entity.h"
-#include "input/PathFinding.h"
-#include "input/RouteWorld.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "overworld/PathFinding.h"
+#include "overworld/RouteWorld.h"
 
 class RouteTestWorld {
   public:

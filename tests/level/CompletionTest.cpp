@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "level/LevelHooks.h"
 #include "level/LevelRig.h"
+#include "support/RecordingLevelScreen.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -179,9 +179,8 @@ TEST(Stuck, JudgesRoomsOfAtMostThreeBalls) {
 
 TEST(Stuck, HighlightsTheResetControlOnlyOutsideTheDream) {
     Room room("Q4'\n''4");
-    std::vector<std::string> calls;
-    LevelHooks::highlightReset = [&](bool on) { calls.push_back(on ? "reset on" : "reset off"); };
-    LevelHooks::highlightUndo = [&](bool on) { calls.push_back(on ? "undo on" : "undo off"); };
+    testsupport::RecordingLevelScreen screen;
+    std::vector<std::string>& calls = screen.highlights;
     ASSERT_TRUE(room.level().isStuck());
     room.level().checkStuck();
     EXPECT_EQ(levelrig::joined(calls), "reset on");
@@ -232,8 +231,7 @@ TEST(Entering, AgainOnTheSameTileIsNoReentry) {
     EXPECT_FALSE(level.hasReentered) << "the same tile as last time";
     // Elsewhere, with no way back to the last entry tile but through this room's open doors.
     room.player().set_x(2);
-    LevelHooks::reachable = [](int32_t, int32_t, Overworld&,
-                               const std::vector<std::pair<int32_t, int32_t>>&) { return false; };
+    static_cast<gardenrig::FixtureGarden&>(room.world()).reachAnswer = false;
     room.player().idle("stand_left");
     level.checkIfReentering();
     EXPECT_TRUE(level.hasReentered);

@@ -8,15 +8,16 @@
 
 #include "base/AssetNames.h"
 #include "base/Strings.h"
-#include "level/LevelHooks.h"
 #include "level/LevelRig.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
 #include "overworld/GardenHooks.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
+#include "shell/GameHooks.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
+#include "support/RecordingLevelScreen.h"
 
 namespace {
 
@@ -179,8 +180,7 @@ std::shared_ptr<Entity> placeIn(Room& room, Entities& grid, int32_t type, int32_
 TEST(Hugging, RecordsTheSnowmanOnceStartsTheMusicAndTellsTheGarden) {
     Room room("Q''");
     placeIn(room, *room.level().entities, EntityType::dizedur, 1, 0);
-    int told = 0;
-    LevelHooks::huggedSnowman = [&](Overworld&) { ++told; };
+    const int& told = static_cast<gardenrig::FixtureGarden&>(room.world()).hugsTold;
     room.walk(Direction::Right);
     EXPECT_EQ(room.world().hugMusic, "background_hugging");
     EXPECT_TRUE(room.world().huggingMusicTimer);
@@ -191,7 +191,6 @@ TEST(Hugging, RecordsTheSnowmanOnceStartsTheMusicAndTellsTheGarden) {
     room.world().state = PlayerState::Still;
     room.player().idle("stand_right");
     room.walk(Direction::Right);
-    LevelHooks::reset();
     EXPECT_EQ(told, 2);
     const auto* list = Progress::getHugged();
     ASSERT_TRUE(list);
@@ -284,6 +283,8 @@ TEST(Bench, SittingDownOnAPhoneAsksForARatingOnceARun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Room room("Q''");
+        // The rating prompt opens in the world's menu, as the game's screen opens it.
+        GameHooks::connectLevelScreen();
         Atlases::load("Bubble");
         for (const auto& sheet : AssetNames::interfaceSheets())
             if (sheet.name.find("Bubble") != std::string::npos)
@@ -327,10 +328,9 @@ TEST(Sleep, LettingGoFallingAsleepAndHintsSoundWithoutTheFocus) {
 TEST(Sleep, TheArrowHintUsesTheRegisteredSheetsAndFallingAsleepHandsOverToTheDream) {
     Room room("Q''");
     Progress::data["canDream"] = true;
-    std::vector<std::string> shown;
-    LevelHooks::showSleepPrompt = [&](Level&, const std::string& sheet) { shown.push_back(sheet); };
-    int dreams = 0;
-    LevelHooks::enterDream = [&](Overworld&) { ++dreams; };
+    testsupport::RecordingLevelScreen screen;
+    std::vector<std::string>& shown = screen.prompts;
+    const int& dreams = screen.dreamsEntered;
     // Without the arrow sheets the hint is left out rather than the game stopped.
     room.player().idle("sitting_left");
     EXPECT_NO_THROW(room.level().promptToSleep());
@@ -359,7 +359,6 @@ TEST(Sleep, TheArrowHintUsesTheRegisteredSheetsAndFallingAsleepHandsOverToTheDre
     room.player().idle("sitting_left");
     room.level().promptToSleep();
     EXPECT_TRUE(shown.empty());
-    LevelHooks::reset();
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "level/LevelHooks.h"
 #include "level/LevelRig.h"
 #include "model/HistoryState.h"
+#include "support/RecordingLevelScreen.h"
 
 namespace {
 
@@ -235,18 +235,17 @@ TEST(Reset, PutsTheRoomBackAndIsItselfUndone) {
 
 TEST(Reset, WaitsForTheFadeBeforeChangingAnything) {
     Room room("Q1''");
-    std::function<void()> behindTheFade;
-    LevelHooks::lightTransition = [&](double seconds, std::function<void()> callback) {
-        EXPECT_DOUBLE_EQ(seconds, 1.0 / 3.0);
-        behindTheFade = std::move(callback);
-    };
+    testsupport::RecordingLevelScreen screen;
+    screen.holdLightFades = true;
     room.walk(Direction::Right);
     ASSERT_TRUE(room.settle());
     room.world().reset();
+    ASSERT_EQ(screen.lightFades.size(), 1u);
+    EXPECT_DOUBLE_EQ(screen.lightFades[0], 1.0 / 3.0);
     EXPECT_EQ(room.world().state, PlayerState::Moving);
     EXPECT_EQ(room.map(), "'P1'");
-    ASSERT_TRUE(behindTheFade);
-    behindTheFade();
+    ASSERT_TRUE(screen.heldFade);
+    screen.heldFade();
     EXPECT_EQ(room.world().state, PlayerState::Still);
     EXPECT_EQ(room.map(), "P1''");
 }

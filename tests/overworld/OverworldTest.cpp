@@ -142,7 +142,7 @@ TEST(GardenLayout, DreamingKeepsOnlyTheFirstGroupAndTheNearGround) {
 TEST(GardenLayout, SavedStandingOnAnOpenEntranceStartsOnTheGround) {
     gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\nentrance_vertical_open,4,2\n"));
     // The saved room puts the player on its open entrance.
-    GardenHooks::loadLevel = [](Level& level) { level.overworld->player->set_x(4); };
+    GardenHooks::loadLevel = [](Level& level) { level.overworld->playerEntity()->set_x(4); };
     Overworld& world = garden.build();
     EXPECT_EQ(world.activeLevel, nullptr);
     EXPECT_EQ(world.player->parent, world.fakeLevel->entities.get());

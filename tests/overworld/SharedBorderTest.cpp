@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "dream/DreamWorld.h"
-#include "input/PathFinding.h"
 #include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
+#include "overworld/PathFinding.h"
 #include "support/FixtureDream.h"
 #include "support/GardenRig.h"
 #include "support/RouteWalk.h"

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Strings.h"
-#include "editor/LayoutFile.h"
-#include "input/Node.h"
-#include "input/PathFinding.h"
 #include "model/DirectionTools.h"
+#include "model/LayoutFile.h"
+#include "overworld/Node.h"
+#include "overworld/PathFinding.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"

@@ -23,6 +23,7 @@
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 #include "support/OpenRooms.h"
+#include "support/RecordingLevelScreen.h"
 
 namespace {
 
@@ -422,9 +423,8 @@ TEST(LifePrompts, StuckShowsTheResetPromptThenAfterAResetTheUndoPrompt) {
     Overworld& world = garden.build();
     Level& brin = *world.levels[1];
     ASSERT_EQ(world.activeLevel, &brin);
-    std::vector<std::string> prompts;
-    LevelHooks::showResetPrompt = [&](Level&) { prompts.push_back("reset"); };
-    LevelHooks::showUndoPrompt = [&](Level&) { prompts.push_back("undo"); };
+    testsupport::RecordingLevelScreen screen;
+    std::vector<std::string>& prompts = screen.prompts;
     auto play = [&](const std::string& moves) {
         for (char c : moves) {
             garden.press(codeOf(c));

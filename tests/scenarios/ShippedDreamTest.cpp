@@ -18,11 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "dream/DreamWorld.h"
-#include "input/Node.h"
-#include "input/PathFinding.h"
 #include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
 #include "model/SolutionFile.h"
+#include "overworld/Node.h"
+#include "overworld/PathFinding.h"
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"

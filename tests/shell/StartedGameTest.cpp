@@ -11,21 +11,21 @@
 
 #include "ShellRig.h"
 #include "devices/Gamepad.h"
-#include "dream/DreamHooks.h"
+#include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
 #include "entities/WorldServices.h"
 #include "hud/HUDServices.h"
-#include "input/PathFinding.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
 #include "menus/MenuHooks.h"
 #include "model/Entities.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "overworld/PathFinding.h"
 #include "render/CentredText.h"
 #include "render/Screenshots.h"
 #include "storage/CloudSave.h"
@@ -44,7 +44,7 @@ class StartedGame : public ::testing::Test {
     }
     // Falls asleep into the dream, as a bench does once the fade is dark.
     void enterDream() {
-        LevelHooks::enterDream(*garden);
+        LevelScene::passages().enterDream(*garden);
         rig.frame();
         ASSERT_EQ(Main::activeWorld, std::static_pointer_cast<World>(Main::dreamWorld));
     }
@@ -146,16 +146,9 @@ std::map<std::string, bool> hooksNow() {
     const std::vector<std::pair<std::string, bool>> groups[] = {
         {HOOK(LevelArranger, openFromGarden), HOOK(LevelArranger, attachRenderer)},
         {HOOK(HUDServices, safeArea), HOOK(HUDServices, screenDPI), HOOK(HUDServices, touchButton)},
-        {HOOK(LevelHooks, findNearbyClosedDoors), HOOK(LevelHooks, reachable),
-         HOOK(LevelHooks, lightTransition), HOOK(LevelHooks, showResetPrompt),
-         HOOK(LevelHooks, showUndoPrompt), HOOK(LevelHooks, highlightUndo), HOOK(LevelHooks, highlightReset),
-         HOOK(LevelHooks, undoControlDown), HOOK(LevelHooks, showUndoControl),
-         HOOK(LevelHooks, huggedSnowman), HOOK(LevelHooks, enterDream), HOOK(LevelHooks, darkTransition),
-         HOOK(LevelHooks, showSleepPrompt), HOOK(LevelHooks, swipeHint)},
         {HOOK(BubbleServices, world), HOOK(BubbleServices, hud)},
         {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit),
          HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug)},
-        {HOOK(DreamHooks, showDark), HOOK(DreamHooks, showEndingText)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
         {HOOK(CentredText, safeArea)},
@@ -268,6 +261,8 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
             << name << " is no longer declared";
     }
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
+    EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
+    EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
     enterDream();
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
 }

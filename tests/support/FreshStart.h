@@ -16,18 +16,17 @@
 #include "devices/Keys.h"
 #include "devices/SafeArea.h"
 #include "devices/Touch.h"
-#include "dream/DreamHooks.h"
+#include "dream/DreamSurroundings.h"
 #include "editor/LevelArranger.h"
 #include "entities/Frames.h"
 #include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
-#include "input/PathFinding.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/Tutorial.h"
-#include "level/LevelHooks.h"
+#include "level/LevelScene.h"
 #include "menus/BubbleServices.h"
 #include "menus/Credits.h"
 #include "menus/Menu.h"
@@ -37,6 +36,7 @@
 #include "model/Random.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "overworld/PathFinding.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
@@ -51,6 +51,7 @@
 #include "render/Renderer.h"
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
+#include "shell/DreamSide.h"
 #include "shell/GameHooks.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -96,8 +97,10 @@ inline void resetStaticServices() {
     Gamepad::reset();
     Tutorial::reset();
     Overworld::resetStatics();
-    LevelHooks::reset();
-    DreamHooks::reset();
+    LevelScene::reset();
+    // The dream plays on the worlds Main holds, as in the game.
+    DreamSurroundings::reset();
+    DreamSide::connect();
     WorldServices::reset();
     BubbleServices::reset();
     Menu::resetStatics();

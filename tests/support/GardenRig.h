@@ -25,7 +25,6 @@
 #include "input/InputModes.h"
 #include "input/RouteHooks.h"
 #include "level/Level.h"
-#include "level/LevelHooks.h"
 #include "model/EntityType.h"
 #include "model/LevelData.h"
 #include "overworld/GardenHooks.h"
@@ -80,6 +79,18 @@ class FixtureGarden : public Overworld {
   public:
     explicit FixtureGarden(std::string layout) : layout_(std::move(layout)) {}
     void load() override { loadLayout(layout_); }
+
+    // How often a level told the garden of a hug.
+    int hugsTold = 0;
+    // When set, the answer of the way-back search instead of the real one.
+    std::optional<bool> reachAnswer;
+    void snowmanHugged() override {
+        ++hugsTold;
+        Overworld::snowmanHugged();
+    }
+    bool canReach(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>>& blocked) override {
+        return reachAnswer ? *reachAnswer : Overworld::canReach(x, y, blocked);
+    }
 
   private:
     std::string layout_;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "input/Node.h"
-#include "input/PathFinding.h"
 #include "model/DirectionTools.h"
 #include "model/SolutionFile.h"
+#include "overworld/Node.h"
+#include "overworld/PathFinding.h"
 #include "support/GardenRig.h"
 
 namespace gardenrig {

@@ -16,8 +16,8 @@
 #include <string>
 #include <utility>
 
-#include "editor/LayoutFile.h"
 #include "model/EntityType.h"
+#include "model/LayoutFile.h"
 #include "model/LevelData.h"
 #include "platform/Error.h"
 

@@ -29,6 +29,7 @@
 #include "platform/Tween.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
+#include "shell/DreamSide.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Files.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv) {
             if (Main::overworld) Main::overworld->tick();
             if (dreamRoom) dreamRoom->tick();
         });
+        // A dream room asks for the worlds Main holds, as in the game.
+        DreamSide::connect();
         Frames::init();
         Spritesheets::set_scale(1);
         WorldAssets::load();

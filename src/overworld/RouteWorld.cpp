@@ -1,5 +1,5 @@
 // The route search's view of a world.
-#include "input/RouteWorld.h"
+#include "overworld/RouteWorld.h"
 
 #include "entities/Entity.h"
 #include "level/Level.h"

@@ -2,7 +2,7 @@
 // after every expansion (lowest key first, newest first among equal keys); a heap with lazy
 // deletion gives that same order without the re-sorting, and nodes are reset when first touched
 // by an operation instead of all at once.
-#include "input/PathFinding.h"
+#include "overworld/PathFinding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Reading and writing layout files.
-#include "editor/LayoutFile.h"
+#include "model/LayoutFile.h"
 
 #include "model/EntityType.h"
 #include "model/TextLines.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "input/Node.h"
-#include "input/RouteOverride.h"
-#include "input/RouteWorld.h"
 #include "model/Random.h"
+#include "overworld/Node.h"
+#include "overworld/RouteOverride.h"
+#include "overworld/RouteWorld.h"
 #include "platform/geom/Rectangle.h"
 
 class Entity;

@@ -1,0 +1,112 @@
+// The garden as its levels see it: its grid and player, the input flow around a move, its bubble and
+// HUD, the hug's music and the route search over the garden.
+#include "entities/Entity.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/SignalThing.h"
+#include "overworld/GardenHooks.h"
+#include "overworld/Overworld.h"
+#include "overworld/PathFinding.h"
+#include "platform/Actuator.h"
+#include "platform/Tween.h"
+
+Entities& Overworld::worldGrid() {
+    return *entities;
+}
+
+SignalThing& Overworld::frameSignal() {
+    return *update;
+}
+
+std::shared_ptr<Entity> Overworld::playerEntity() const {
+    return player;
+}
+
+PlayerState Overworld::playerState() const {
+    return state;
+}
+
+void Overworld::setPlayerState(PlayerState value) {
+    state = value;
+}
+
+bool Overworld::isDream() const {
+    return dream;
+}
+
+bool Overworld::showsTitle() const {
+    return titleScreen;
+}
+
+const std::vector<std::shared_ptr<Level>>& Overworld::roomLevels() const {
+    return levels;
+}
+
+Level* Overworld::gardenLevelAt(int32_t x, int32_t y) {
+    return &getLevelAt(x, y);
+}
+
+bool Overworld::walkingLong() const {
+    return longWalk;
+}
+
+bool Overworld::firstMoveOfInput() const {
+    return firstMove;
+}
+
+bool Overworld::inputWaiting() const {
+    return !inputQueue.empty();
+}
+
+void Overworld::takeFirst(int32_t code) {
+    inputQueue.insert(inputQueue.begin(), code);
+}
+
+void Overworld::moveEnded(int32_t x, int32_t y) {
+    lastPlayerX = x;
+    lastPlayerY = y;
+    firstMove = false;
+}
+
+void Overworld::dropInputMode() {
+    set_inputMode(nullptr);
+}
+
+void Overworld::hideHUD(double seconds) {
+    if (GardenHooks::hideHud) GardenHooks::hideHud(seconds);
+}
+
+bool Overworld::bubbleVisible() const {
+    return GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
+}
+
+bool Overworld::bubbleShowsImage() const {
+    return GardenHooks::bubbleShowsImage && GardenHooks::bubbleShowsImage();
+}
+
+bool Overworld::bubbleShowsSwipeHint() const {
+    // With no swipe hints (no touch screen) every bubble showing text counts.
+    return GardenHooks::bubbleShowsSwipeMultiple ? GardenHooks::bubbleShowsSwipeMultiple() : !bubbleShowsImage();
+}
+
+void Overworld::snowmanHugged() {
+    checkHuggedAllSnowmenAchievement();
+}
+
+void Overworld::playHugMusic(const std::string& alias) {
+    hugMusic = alias;
+    huggingMusicTimer = platform::Tween::timer(1.0);
+    huggingMusicTimer->onComplete([this] { huggingMusicTimer = nullptr; });
+}
+
+std::vector<std::shared_ptr<Entity>> Overworld::closedDoorsNear(const std::shared_ptr<Entity>& door) {
+    return PathFinding::findNearbyClosedDoors(*door, *this);
+}
+
+bool Overworld::canReach(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>>& blocked) {
+    PathFinding::Overrides overrides;
+    overrides.reserve(blocked.size());
+    for (auto [bx, by] : blocked)
+        overrides.push_back(RouteOverride{static_cast<double>(bx), static_cast<double>(by), true});
+    return PathFinding::reachable(x, y, *this, &overrides);
+}
