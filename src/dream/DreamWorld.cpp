@@ -6,12 +6,12 @@
 
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
+#include "entities/History.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/History.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "shell/Main.h"

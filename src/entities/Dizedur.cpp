@@ -1,14 +1,14 @@
 // Snowman records: shared dream looks and dissolving a dream group.
 #include "entities/Dizedur.h"
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/AnimatorQueue.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 
 std::string Dizedur::toString() const {

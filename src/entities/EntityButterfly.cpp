@@ -4,10 +4,7 @@
 // that is gone is left alone.
 #include <algorithm>
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/PlayAnimator.h"
-#include "entities/SpritesheetAnimator.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Cell.h"
@@ -15,6 +12,9 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/AnimatorQueue.h"
+#include "render/PlayAnimator.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // test and the end of a move.
 #include "level/Level.h"
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
+#include "level/LevelData.h"
 #include "level/LevelHooks.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "render/AnimatorQueue.h"
 #include "storage/Progress.h"
 
 Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing* update, int32_t offsetX,

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "entities/Dizedur.h"
+#include "entities/History.h"
 #include "model/Direction.h"
 #include "model/Entities.h"
-#include "model/History.h"
 #include "model/PlayerState.h"
 
 class Entity;

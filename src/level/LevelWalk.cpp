@@ -7,7 +7,6 @@
 
 #include "audio/Audio.h"
 #include "base/MainFlags.h"
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
@@ -17,6 +16,7 @@
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "entities/Entity.h"
-#include "entities/Frames.h"
-#include "entities/SpritesheetAnimator.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Cell.h"
@@ -17,6 +15,8 @@
 #include "model/EntityType.h"
 #include "model/Random.h"
 #include "model/SignalThing.h"
+#include "render/Frames.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "support/StubSheets.h"
 

@@ -5,12 +5,12 @@
 #include "AnimationRig.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
 #include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "support/StubSheets.h"
 

@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "editor/LayoutFile.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "platform/Error.h"
 
 namespace {
