@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelData.h"
 #include "model/EntityType.h"
@@ -69,7 +69,7 @@ struct Bench {
         WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
-        WorldServices::playSound = [](const std::string&) {};
+        SoundEffects::heard = [](const std::string&) {};
         LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
         const char* solutions = std::getenv("TARNWICK_SOLUTIONS");
         std::ifstream in(solutions ? solutions : "solutions/levels.txt");

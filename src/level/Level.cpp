@@ -16,6 +16,7 @@ Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing
     : arranger(arranger), levelID(levelID), offsetX(offsetX), offsetY(offsetY), update(update) {
     name = "LEVEL " + std::to_string(levelID + 1);
     entities = std::make_shared<Entities>(this, worldGrid);
+    entities->room = this;
     if (levelID >= 0) LevelData::loadLevel(levelID, rotation, *this);
     history = std::make_unique<History>(entities.get());
 }
@@ -263,4 +264,20 @@ void Level::movingDone(bool clearHistory) {
     overworld->firstMove = false;
     overworld->checkInput();
     overworld->updateHUD();
+}
+
+std::shared_ptr<Entity> Level::worldPlayer() {
+    return overworld ? overworld->player : nullptr;
+}
+
+bool Level::holdsWorldPlayer() {
+    return overworld && overworld->activeLevel == this;
+}
+
+Entities* Level::worldGrid() {
+    return overworld && overworld->fakeLevel ? overworld->fakeLevel->entities.get() : nullptr;
+}
+
+void Level::saveSnowmanRecords() {
+    Progress::saveSnowmen(*this);
 }

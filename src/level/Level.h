@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entities/Dizedur.h"
+#include "entities/EntityRoom.h"
 #include "entities/History.h"
 #include "model/Direction.h"
 #include "model/Entities.h"
@@ -23,7 +24,7 @@ class SignalThing;
 struct MovePlan;
 
 // Held by std::shared_ptr in a world: timers it starts hold it weakly.
-class Level : public std::enable_shared_from_this<Level> {
+class Level : public std::enable_shared_from_this<Level>, public EntityRoom {
   public:
     std::unique_ptr<History> history;
     // The owning world (a dream world counts); null in the editor or without a parent.
@@ -118,6 +119,15 @@ class Level : public std::enable_shared_from_this<Level> {
     void playerIdle(const std::string& direction);
     // A sound by alias, only while the window has focus.
     void playAudio(const std::string& id);
+
+    // What the level's entities ask of it and of its world.
+    void idlePlayer(const std::string& direction) override { playerIdle(direction); }
+    std::shared_ptr<Dizedur> snowmanAt(int32_t x, int32_t y) override { return getDizedurAt(x, y); }
+    std::shared_ptr<Entity> worldPlayer() override;
+    bool holdsWorldPlayer() override;
+    std::vector<std::shared_ptr<Dizedur>>& snowmanRecords() override { return snowmen; }
+    Entities* worldGrid() override;
+    void saveSnowmanRecords() override;
 
     // Sitting, hugging and falling asleep.
     void onSnooze();

@@ -2,13 +2,12 @@
 // prompts, the hug and falling asleep on a bench.
 #include <cmath>
 
-#include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
 #include "base/Strings.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "menus/AreYouEnjoyingYourself.h"
@@ -70,10 +69,7 @@ void Level::playerIdle(const std::string& word) {
 // prompts' sounds play whether or not the window has focus.
 void Level::playAudio(const std::string& id) {
     if (!MainFlags::focused) return;
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
+    SoundEffects::play(id);
 }
 
 void Level::promptToReset() {

@@ -2,11 +2,10 @@
 // playing their animations backwards, the held undo key, and the reset behind a fade (itself undoable).
 #include <algorithm>
 
-#include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
 #include "devices/Keys.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "model/DirectionTools.h"
@@ -23,10 +22,7 @@
 namespace {
 
 void sound(const std::string& id) {
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
+    SoundEffects::play(id);
 }
 
 void lightTransition(double seconds, std::function<void()> callback) {
@@ -109,7 +105,7 @@ void Level::releaseFromDream(const Entity& snowman) {
     record->inDream = false;
     record->sharedHeads.reset();
     record->sharedBodies.reset();
-    if (WorldServices::saveSnowmen) WorldServices::saveSnowmen(garden);
+    garden.saveSnowmanRecords();
 }
 
 void Level::undo() {

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelHooks.h"
 #include "level/MovePlan.h"
@@ -31,10 +30,7 @@ bool startsWith(const std::string& s, const char* prefix) {
 // Sounds of the move rule play whatever the focus (unlike the idle gestures).
 void sound(const std::string& id) {
     if (id.empty()) return;
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
+    SoundEffects::play(id);
 }
 
 // A pushed ball closes a text bubble (a level name) at once; a picture (a hint) stays.

@@ -13,7 +13,6 @@
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "hud/buttons/Menu.h"
@@ -613,7 +612,6 @@ void GameHooks::install() {
     Overworld::installServices();
     RouteHooks::install();
     InputModes::install();
-    WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
     GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
     GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     installBubble();

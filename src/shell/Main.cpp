@@ -37,7 +37,6 @@
 #include "platform/Tween.h"
 #include "platform/gl/GL.h"
 #include "render/Atlases.h"
-#include "render/CentredText.h"
 #include "render/Frames.h"
 #include "render/Renderer.h"
 #include "render/Spritesheets.h"
@@ -138,7 +137,6 @@ void Main::initMisc(std::function<void()> done) {
     auto& app = *app_;
     const auto stage = app.stagePtr();
     SafeArea::init(stage);
-    CentredText::safeArea = [](const platform::Stage& s) { return SafeArea::rectangleFor(s); };
     Fonts::addGameFonts();
     Config::setDisplay(std::make_shared<StageConfigDisplay>(app));
     Config::setVolumes(std::make_shared<AudioVolumes>());

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "ShellRig.h"
+#include "audio/SoundEffects.h"
 #include "devices/Gamepad.h"
 #include "dream/DreamHooks.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
-#include "entities/WorldServices.h"
+#include "entities/Dizedur.h"
 #include "hud/HUDServices.h"
 #include "input/PathFinding.h"
 #include "input/PreviewingPush.h"
@@ -26,7 +27,6 @@
 #include "model/Entities.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
-#include "render/CentredText.h"
 #include "render/Screenshots.h"
 #include "storage/CloudSave.h"
 #include "storage/Progress.h"
@@ -158,15 +158,12 @@ std::map<std::string, bool> hooksNow() {
         {HOOK(DreamHooks, showDark), HOOK(DreamHooks, showEndingText)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
-        {HOOK(CentredText, safeArea)},
         {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
         {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
         {HOOK(PathFinding, onClose)},
         {HOOK(CloudSave, initCallback)},
         {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
-        {HOOK(WorldServices, playerIdle), HOOK(WorldServices, getDizedurAt), HOOK(WorldServices, levelPlayer),
-         HOOK(WorldServices, activeLevel), HOOK(WorldServices, playSound), HOOK(WorldServices, gardenLevels),
-         HOOK(WorldServices, gardenGrid), HOOK(WorldServices, saveSnowmen)},
+        {HOOK(SoundEffects, heard)},
         {HOOK(GardenHooks, showBubbleText),
          HOOK(GardenHooks, closeBubble),
          HOOK(GardenHooks, bubbleVisible),
@@ -268,6 +265,8 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
             << name << " is no longer declared";
     }
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
+    // The interfaces that reach up are handed down once the parts exist.
+    EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
     enterDream();
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
 }

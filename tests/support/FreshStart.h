@@ -10,6 +10,7 @@
 #include <random>
 
 #include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/Fonts.h"
 #include "base/Strings.h"
 #include "devices/Gamepad.h"
@@ -18,7 +19,7 @@
 #include "devices/Touch.h"
 #include "dream/DreamHooks.h"
 #include "editor/LevelArranger.h"
-#include "entities/WorldServices.h"
+#include "entities/Dizedur.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
@@ -98,7 +99,8 @@ inline void resetStaticServices() {
     Overworld::resetStatics();
     LevelHooks::reset();
     DreamHooks::reset();
-    WorldServices::reset();
+    Dizedur::setGarden(nullptr);
+    SoundEffects::heard = nullptr;
     BubbleServices::reset();
     Menu::resetStatics();
     MenuHooks::reset();
@@ -112,7 +114,6 @@ inline void resetStaticServices() {
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
     Screenshots::now = nullptr;
-    CentredText::safeArea = nullptr;
     Renderer::reset();
     Spritesheets::reset();
     Atlases::reset();

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/RouteHooks.h"
@@ -123,7 +123,7 @@ class Garden {
             LevelData::levelGroup = {LevelData::levelGroup.at(i)};
         }
         Main::focused = true;
-        WorldServices::playSound = [this](const std::string& alias) { sounds.push_back(alias); };
+        SoundEffects::heard = [this](const std::string& alias) { sounds.push_back(alias); };
         frameToken_ = app_->stage().addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) {
             Frames::tick();
             if (world) world->tick();
@@ -133,6 +133,7 @@ class Garden {
     ~Garden() {
         world.reset();
         Main::overworld.reset();
+        SoundEffects::heard = nullptr;
         app_.reset();
         Files::flush();
         setenv("HOME", previousHome_.c_str(), 1);

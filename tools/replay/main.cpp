@@ -11,10 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "dream/DreamRoom.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelData.h"
 #include "model/EntityType.h"
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
-        WorldServices::playSound = [](const std::string&) {};
+        SoundEffects::heard = [](const std::string&) {};
         LevelData::loadLevelsFromText(levelsText);
         const std::vector<std::string> texts = LevelData::levels;
         const std::vector<int32_t> groups = LevelData::levelGroup;
