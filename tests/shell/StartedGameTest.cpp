@@ -211,7 +211,6 @@ std::map<std::string, bool> hooksNow() {
          HOOK(GardenHooks, setBubbleAutoOrient),
          HOOK(GardenHooks, dreamWorld),
          HOOK(GardenHooks, dreamGotoOverworld)},
-        {HOOK(Gamepad, showOnHud)},
     };
     std::map<std::string, bool> all;
     for (const auto& group : groups)
@@ -267,6 +266,7 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
     // The interfaces that reach up are handed down once the parts exist.
     EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
+    EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";
     enterDream();
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
 }
