@@ -1,7 +1,9 @@
 // The game's CPU time per frame with the whole garden on screen, standing still and during a push:
 // the real start-up on the headless back end with the built pack, every GL call going to the GL
 // recorder (so the driver's rasterising is left out), the camera held on the whole garden. A frame
-// is the game's tick and one render pass of the stage. Medians are reported in microseconds.
+// is the game's tick and one render pass of the stage: a whole pass, or (the *DrawingChanges
+// benchmarks, as the game's window draws) the pass that finds what changed since the last frame
+// and draws only that. Medians are reported in microseconds.
 // Run from the build folder (or set TARNWICK_ASSETS and TARNWICK_SOLUTIONS); the size is
 // TARNWICK_FRAME_SIZE ("756x504" by default, e.g. "1920x1080"), one size per process since the
 // game's services start once.
@@ -48,6 +50,8 @@ struct Game {
     platform::DisplayRenderer renderer;
     Solution solution;
     bool ready = false;
+    // Draw only what changed since the last frame, as the game's window does.
+    bool drawChanges = false;
 
     static Game& get() {
         static Game g;
@@ -110,7 +114,10 @@ struct Game {
         recorder.clear();
         const auto start = Clock::now();
         app->frame();
-        renderer.render(app->stage(), width, height);
+        if (drawChanges)
+            renderer.renderChanges(app->stage(), width, height);
+        else
+            renderer.render(app->stage(), width, height);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
@@ -145,8 +152,9 @@ void report(benchmark::State& state, std::vector<double> times) {
     state.counters["gl_calls"] = static_cast<double>(Game::get().recorder.calls().size());
 }
 
-void StandingStill(benchmark::State& state) {
+void StandingStill(benchmark::State& state, bool drawChanges) {
     Game& g = Game::get();
+    g.drawChanges = drawChanges;
     if (!g.ready) {
         state.SkipWithError("the game did not start (run from the build folder with the solutions built)");
         return;
@@ -161,8 +169,9 @@ void StandingStill(benchmark::State& state) {
 }
 
 // The solution's moves in turn; only the frames of moves that moved a snowball count.
-void DuringAPush(benchmark::State& state) {
+void DuringAPush(benchmark::State& state, bool drawChanges) {
     Game& g = Game::get();
+    g.drawChanges = drawChanges;
     if (!g.ready) {
         state.SkipWithError("the game did not start");
         return;
@@ -196,7 +205,21 @@ void DuringAPush(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(StandingStill)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DuringAPush)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingStill, WholeFrames, false)
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DuringAPush, WholeFrames, false)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingStill, DrawingChanges, true)
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DuringAPush, DrawingChanges, true)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

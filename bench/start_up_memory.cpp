@@ -42,31 +42,13 @@ Memory measure(const fs::path& game) {
                                            "4",
                                            "--report-memory",
                                            "--exit-when-started"};
-    std::vector<char*> argv = nullTerminated(args), envp = nullTerminated(env);
-
-    int out[2];
     Memory memory;
-    if (pipe(out) != 0) return memory;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
     int status = -1;
-    if (spawned) waitpid(pid, &status, 0);
+    const std::string text = outputOf(args, env, &status);
     fs::remove_all(home);
     const std::size_t at = text.find("Memory after start-up at asset scale 4:");
     long long resident = 0, peak = 0;
-    if (spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
         std::sscanf(text.c_str() + at, "Memory after start-up at asset scale 4: VmRSS %lld kB, VmHWM %lld kB",
                     &resident, &peak) == 2) {
         memory.residentMB = static_cast<double>(resident) / 1024;

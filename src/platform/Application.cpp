@@ -1,6 +1,7 @@
 // The frame loop.
 #include "platform/Application.h"
 
+#include "platform/FrameTimes.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/MainThread.h"
 #include "platform/SdlBackend.h"
@@ -45,7 +46,7 @@ void Application::frame() {
     backend_->pumpEvents(*stage_);
     MainThread::runPending();
     stage_->enterFrame();
-    backend_->present(*stage_);
+    FrameTimes::mark(backend_->present(*stage_));
     if (++framesShown_ == 1) StartUpTimes::mark("first-frame");
     if (quit_) StartUpTimes::mark("last-frame");
 }

@@ -29,6 +29,9 @@ struct WindowOptions {
     int frameRate = 60;
     // Not shown on screen (tests that only read pixels back).
     bool hidden = false;
+    // Draws only what changed since the frame before, and shows nothing new when nothing changed
+    // (DisplayRenderer::renderChanges); what the window shows is the same either way.
+    bool cacheDrawing = false;
 };
 
 class Application {

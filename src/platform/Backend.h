@@ -32,8 +32,9 @@ class Backend : public StageHost {
     virtual void attach(Stage& stage) = 0;
     // Delivers waiting input and window changes to the stage as events.
     virtual void pumpEvents(Stage& stage) = 0;
-    // Draws the display list and shows it.
-    virtual void present(Stage& stage) = 0;
+    // Draws the display list and shows it; false when the picture shown was already the frame's,
+    // so nothing needed drawing.
+    virtual bool present(Stage& stage) = 0;
     // Waits so frames come no faster than the frame rate.
     virtual void pace() = 0;
     // The user closed the window.

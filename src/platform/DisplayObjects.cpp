@@ -41,6 +41,8 @@ void Bitmap::renderContent(DisplayRenderer& renderer, const Matrix& world, const
 void OpenGLView::renderContent(DisplayRenderer& renderer, const Matrix& world, const ColorTransform& color) {
     renderMatrix_ = world;
     renderColor_ = color;
+    renderClip_ = renderer.clip();
+    renderFrame_ = renderer.clip() ? renderer.frameNumber() : 0;
     if (!render_) return;
     // Keep the callback alive even if it replaces itself.
     RenderCallback callback = render_;

@@ -14,7 +14,10 @@ class HeadlessBackend : public Backend {
 
     void attach(Stage& stage) override;
     void pumpEvents(Stage& stage) override;
-    void present(Stage&) override { ++frames_; }
+    bool present(Stage&) override {
+        ++frames_;
+        return true;
+    }
     void pace() override {}
     bool closeRequested() const override { return closeRequested_; }
 

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <epoxy/glx.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +42,11 @@ struct SdlBackend::Impl {
     std::set<SDL_JoystickID> rawHats;
     // The finger that acts as the mouse while it is down.
     std::optional<SDL_FingerID> primaryFinger;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Set when boxes of the back buffer can be copied to the window (GLX_MESA_copy_sub_buffer).
+    Display* display = nullptr;
+    ::Window drawable = 0;
+#endif
 };
 
 namespace {
@@ -125,6 +134,19 @@ SdlBackend::SdlBackend(const WindowOptions& options) : impl_(std::make_unique<Im
     vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     frameSeconds_ = 1.0 / std::max(1, options.frameRate);
+    cacheDrawing_ = options.cacheDrawing;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (cacheDrawing_ && SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        glXGetCurrentContext() != nullptr) {
+        Display* display = info.info.x11.display;
+        if (epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer")) {
+            impl_->display = display;
+            impl_->drawable = glXGetCurrentDrawable();
+        }
+    }
+#endif
 
     // The community controller mappings, when the pack carries them.
     std::error_code ec;
@@ -204,6 +226,12 @@ void SdlBackend::pumpEvents(Stage& stage) {
                 stage.resize(s.width, s.height);
                 break;
             }
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+                // The window system may have lost what the window showed.
+                wholeNext_ = true;
+                break;
             case SDL_WINDOWEVENT_MOVED:
                 stage.windowMoved();
                 break;
@@ -384,10 +412,51 @@ void SdlBackend::pumpEvents(Stage& stage) {
     stage.resize(s.width, s.height);
 }
 
-void SdlBackend::present(Stage& stage) {
+bool SdlBackend::drawsInPart() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return impl_->display != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool SdlBackend::present(Stage& stage) {
     Size s = drawableSize();
-    renderer_.render(stage, s.width, s.height);
+    if (!cacheDrawing_) {
+        renderer_.render(stage, s.width, s.height);
+        SDL_GL_SwapWindow(impl_->window);
+        return true;
+    }
+    const bool whole = wholeNext_;
+    wholeNext_ = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (impl_->display) {
+        // After a change of size the GL library notices the window's new buffers only once a frame
+        // was swapped, and the window system may resize them a little after the window was asked to
+        // change: until both agree with the frame, frames are drawn whole and swapped.
+        unsigned int bufferWidth = 0, bufferHeight = 0;
+        glXQueryDrawable(impl_->display, impl_->drawable, GLX_WIDTH, &bufferWidth);
+        glXQueryDrawable(impl_->display, impl_->drawable, GLX_HEIGHT, &bufferHeight);
+        if (s != shownSize_ || static_cast<int>(bufferWidth) != s.width ||
+            static_cast<int>(bufferHeight) != s.height) {
+            renderer_.render(stage, s.width, s.height);
+            SDL_GL_SwapWindow(impl_->window);
+            shownSize_ = s;
+            wholeNext_ = true;
+            return true;
+        }
+        // The back buffer is never swapped, only copied from, so it keeps the last frame drawn.
+        const std::vector<PixelBox> boxes = renderer_.renderChanges(stage, s.width, s.height, whole, true);
+        for (const PixelBox& b : boxes)
+            glXCopySubBufferMESA(impl_->display, impl_->drawable, b.left, s.height - b.bottom,
+                                 b.right - b.left, b.bottom - b.top);
+        return !boxes.empty();
+    }
+#endif
+    // A swapped back buffer holds nothing known: a frame that changed is drawn whole.
+    if (renderer_.renderChanges(stage, s.width, s.height, whole, false).empty()) return false;
     SDL_GL_SwapWindow(impl_->window);
+    return true;
 }
 
 void SdlBackend::pace() {
@@ -467,12 +536,56 @@ BitmapData SdlBackend::capture(Stage& stage) {
     Size s = drawableSize();
     renderer_.render(stage, s.width, s.height);
     BitmapData frame = renderer_.painter().readPixels(0, 0, s.width, s.height);
+    // The back buffer now holds this picture, not the one shown.
+    wholeNext_ = true;
     // The window is opaque whatever the framebuffer's alpha holds.
     std::uint8_t* p = frame.data();
     for (std::size_t i = 3; i < frame.byteSize(); i += 4)
         p[i] = 0xFF;
     frame.touch();
     return frame;
+}
+
+BitmapData SdlBackend::captureShown() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    // SDL has loaded the X library for its window: the one call needed is looked up there rather
+    // than linked, so the program loads and unloads what it did before.
+    static const auto getImage = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        return x11 ? reinterpret_cast<decltype(&XGetImage)>(dlsym(x11, "XGetImage")) : nullptr;
+    }();
+    if (getImage && SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        const Size s = drawableSize();
+        // Asked on the window's own connection, so every copy sent before is in the answer.
+        XImage* image =
+            getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(s.width),
+                     static_cast<unsigned>(s.height), AllPlanes, ZPixmap);
+        if (!image) throw Error("Cannot read the window's pixels");
+        BitmapData shown(s.width, s.height, true, 0xFF000000);
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0) return 0UL;
+            int shift = 0;
+            while (!((mask >> shift) & 1))
+                ++shift;
+            return ((pixel & mask) >> shift) * 255 / (mask >> shift);
+        };
+        std::uint8_t* p = shown.data();
+        for (int y = 0; y < s.height; ++y) {
+            for (int x = 0; x < s.width; ++x, p += 4) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                p[0] = static_cast<std::uint8_t>(channel(pixel, image->red_mask));
+                p[1] = static_cast<std::uint8_t>(channel(pixel, image->green_mask));
+                p[2] = static_cast<std::uint8_t>(channel(pixel, image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        shown.touch();
+        return shown;
+    }
+#endif
+    throw Error("Reading what the window shows needs an X11 window");
 }
 
 void SdlBackend::applyDisplayState(StageDisplayState state) {

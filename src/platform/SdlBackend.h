@@ -1,6 +1,10 @@
 // The real window on SDL2 with an OpenGL 2.1 compatibility context: input becomes stage events
 // (browser-style key codes, mouse, touch, game controllers, focus, resize), the display list is
 // drawn each frame, the swap waits for vsync and frames are paced to the frame rate without it.
+// With cacheDrawing a frame draws only what changed since the last: where the window system can
+// copy part of the back buffer to the window (GLX_MESA_copy_sub_buffer), which then keeps the frame
+// drawn, only the changed boxes are drawn and shown; elsewhere a frame in which nothing changed is
+// neither drawn nor shown, and any other is drawn whole.
 #pragma once
 
 #include <map>
@@ -23,7 +27,7 @@ class SdlBackend : public Backend {
 
     void attach(Stage& stage) override;
     void pumpEvents(Stage& stage) override;
-    void present(Stage& stage) override;
+    bool present(Stage& stage) override;
     void pace() override;
     bool closeRequested() const override { return closeRequested_; }
 
@@ -38,6 +42,9 @@ class SdlBackend : public Backend {
     bool supportsTouch() const override;
     int maxTextureSize() const override;
     BitmapData capture(Stage& stage) override;
+    // What the window shows now, as the window system holds it, top row first (tests compare it
+    // with a whole frame drawn afresh). Throws platform::Error for a window that is not on X11.
+    BitmapData captureShown();
     void applyDisplayState(StageDisplayState state) override;
     void setHandCursor(bool hand) override;
 
@@ -48,6 +55,8 @@ class SdlBackend : public Backend {
     unsigned long nativeWindowId() const;
     bool resizable() const;
     bool vsync() const { return vsync_; }
+    // Whether frames are drawn in part, on a back buffer copied to the window box by box.
+    bool drawsInPart() const;
     DisplayRenderer& renderer() { return renderer_; }
 
   private:
@@ -60,6 +69,12 @@ class SdlBackend : public Backend {
     DisplayRenderer renderer_;
     bool closeRequested_ = false;
     bool vsync_ = false;
+    bool cacheDrawing_ = false;
+    // The next frame is drawn and shown whole (the window lost its pixels, or a capture drew over
+    // the back buffer).
+    bool wholeNext_ = true;
+    // The size of the last frame shown by copying boxes of the back buffer.
+    Size shownSize_;
     double frameSeconds_ = 1.0 / 60;
     double nextFrame_ = 0;
     Size windowedSize_;

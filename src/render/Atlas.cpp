@@ -6,6 +6,7 @@
 #include "platform/gl/GL.h"
 #include "render/AssetBytes.h"
 #include "render/AtlasBitmap.h"
+#include "render/Atlases.h"
 
 namespace gl = platform::gl;
 
@@ -34,10 +35,12 @@ void Atlas::bake() {
     f.bindTexture(gl::TEXTURE_2D, 0);
     bitmap->dumpBits();
     baked = true;
+    ++Atlases::generation;
 }
 
 void Atlas::dispose() {
     if (!valid) throw platform::Error("Atlas.dispose called more than once for " + name);
     valid = false;
     if (bitmap) bitmap->dispose();
+    ++Atlases::generation;
 }

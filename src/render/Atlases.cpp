@@ -100,6 +100,7 @@ void Atlases::delete_(const std::string& name) {
 }
 
 void Atlases::reset() {
+    ++generation;
     atlases.clear();
     textures.clear();
     unbaked.clear();

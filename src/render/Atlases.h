@@ -19,6 +19,9 @@ class Atlases {
     static inline std::unordered_map<std::string, std::shared_ptr<Atlas>> atlases;
     static inline std::unordered_map<std::string, std::shared_ptr<AtlasTexture>> textures;
     static inline AtlasQueue unbaked;
+    // Goes up whenever a picture that sprites may show changes or goes (an atlas baked or disposed,
+    // a sprite sheet deleted): renderers that keep their drawing between frames then draw afresh.
+    static inline std::uint64_t generation = 0;
 
     // Reads "atlases/" + name + "@" + scale + "x.atlas".
     static void load(const std::string& name);

@@ -24,8 +24,11 @@ DisplayListSpritesheetView::DisplayListSpritesheetView(std::shared_ptr<Spriteshe
         target.alpha = renderAlpha();
         target.concatenatedMatrix = renderMatrix();
         target.concatenatedColorTransform = renderColorTransform();
+        target.clip = renderClip();
+        target.frame = renderFrame();
         renderer->render(target, viewport);
     });
+    setChanges(this);
     addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event& e) { startTicking(e); });
     addEventListener(platform::Event::REMOVED_FROM_STAGE, [this](platform::Event& e) { stopTicking(e); });
 }
@@ -58,6 +61,14 @@ void DisplayListSpritesheetView::stopTicking(platform::Event&) {
 
 void DisplayListSpritesheetView::tick(platform::Event&) {
     update->dispatch();
+}
+
+platform::GLViewChanges::Answer DisplayListSpritesheetView::changes(const platform::Matrix& world,
+                                                                    const platform::ColorTransform& color,
+                                                                    int width, int height,
+                                                                    std::uint64_t frame) {
+    if (!renderer) return {{0, 0, width, height}, std::nullopt};
+    return renderer->changes(world, color, width, height, frame);
 }
 
 platform::Rectangle DisplayListSpritesheetView::contentBounds() const {

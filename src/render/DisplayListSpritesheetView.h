@@ -9,13 +9,14 @@
 #include "model/SignalThing.h"
 #include "platform/Event.h"
 #include "platform/EventDispatcher.h"
+#include "platform/GLViewChanges.h"
 #include "platform/OpenGLView.h"
 #include "render/Renderer.h"
 
 class Spritesheet;
 class SpritesheetView;
 
-class DisplayListSpritesheetView : public platform::OpenGLView {
+class DisplayListSpritesheetView : public platform::OpenGLView, public platform::GLViewChanges {
   public:
     // Callers take sheets from Spritesheets::spritesheets; a null sheet draws nothing.
     explicit DisplayListSpritesheetView(std::shared_ptr<Spritesheet> sheet);
@@ -37,6 +38,10 @@ class DisplayListSpritesheetView : public platform::OpenGLView {
     // The current frame's extent in sheet units; (0, 0, 0, 0) without a frame or without drawable
     // elements. getBounds maps it into any target's space.
     platform::Rectangle contentBounds() const override;
+
+    // Where the view's drawing changed: its renderer's answer.
+    Answer changes(const platform::Matrix& world, const platform::ColorTransform& color, int width,
+                   int height, std::uint64_t frame) override;
 
   private:
     std::weak_ptr<platform::DisplayObject> tickingStage_;

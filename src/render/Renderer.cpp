@@ -1,10 +1,15 @@
 // The batched sprite renderer.
 #include "render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Error.h"
+#include "platform/Fingerprint.h"
 #include "platform/OpenGLView.h"
 #include "render/Atlas.h"
 #include "render/AtlasTexture.h"
+#include "render/Atlases.h"
 #include "render/RenderBuffer.h"
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
@@ -84,30 +89,109 @@ void Renderer::reset() {
     projectionModelViewUniform = rgbaUniform = textureUniform = -1;
 }
 
+Renderer::Renderer() {
+    clear();
+}
+
+Renderer::~Renderer() {
+    if (auto view = telling_.lock())
+        if (view->changes() == this) view->setChanges(nullptr);
+}
+
 void Renderer::render(const RenderTarget& view, const platform::Rectangle& rect) {
     if (layers.empty() || !view.visible || view.alpha == 0) return;
     if (!buffer) throw platform::Error("Renderer used before Renderer.init");
+    beginDrawing(view, rect);
+    if (view.clip && view.frame != 0 && view.frame == told_) {
+        // The views this frame's answer listed, with their boxes: only those reaching into the box
+        // drawn, the rest would be cut off anyway.
+        for (const auto& piece : drawn_.pieces())
+            if (piece.box.meets(*view.clip)) renderView(*static_cast<const SpritesheetView*>(piece.key));
+    } else {
+        for (const auto& layer : layers)
+            renderLayer(*layer);
+    }
+    buffer->flush();
+    endDrawing();
+}
+
+platform::Rectangle Renderer::pictureOf(const SpritesheetView& view) {
+    if (!view.frame) return {};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const auto& element : view.frame->elements) {
+        if (!element) continue;
+        const auto& v = element->vertices;
+        for (std::size_t k = 0; k < 8; k += 2) {
+            left = std::min(left, v[k]);
+            right = std::max(right, v[k]);
+            top = std::min(top, v[k + 1]);
+            bottom = std::max(bottom, v[k + 1]);
+        }
+    }
+    if (!(left <= right && top <= bottom)) return {};
+    return {left + view.x + view.offsetX, top + view.y + view.offsetY, right - left, bottom - top};
+}
+
+platform::GLViewChanges::Answer Renderer::changes(const platform::Matrix& world,
+                                                  const platform::ColorTransform& color, int width,
+                                                  int height, std::uint64_t frame) {
+    told_ = frame;
+    // What places and colours every view at once; and the pictures of the atlases.
+    platform::Fingerprint setting;
+    setting.add(world);
+    setting.add(color);
+    setting.add(width);
+    setting.add(height);
+    setting.add(Atlases::generation);
+    if (setting.value != setting_) drawn_.forget();
+    setting_ = setting.value;
+    drawn_.begin();
+    for (const auto& layer : layers) {
+        for (const auto& v : *layer) {
+            const SpritesheetView& view = *v;
+            // Exactly the views renderView draws.
+            if (!view.render || !view.frame || view.alpha == 0) continue;
+            platform::Fingerprint look;
+            look.add(static_cast<const void*>(view.frame.get()));
+            look.add(view.x + view.offsetX);
+            look.add(view.y + view.offsetY);
+            look.add(view.red);
+            look.add(view.green);
+            look.add(view.blue);
+            look.add(view.alpha);
+            drawn_.add(&view, look.value,
+                       [&] { return platform::PixelBox::around(pictureOf(view), world, width, height); });
+        }
+    }
+    std::optional<std::vector<platform::PixelBox>> changed = drawn_.finish();
+    return {drawn_.covers(), std::move(changed)};
+}
+
+void Renderer::beginDrawing(const RenderTarget& view, const platform::Rectangle& rect) {
     const gl::Functions& f = gl::current();
     f.viewport(static_cast<gl::GLint>(rect.x), static_cast<gl::GLint>(rect.y),
                static_cast<gl::GLsizei>(rect.width), static_cast<gl::GLsizei>(rect.height));
     f.enable(gl::BLEND);
     f.blendFunc(gl::ONE, gl::ONE_MINUS_SRC_ALPHA);
     f.useProgram(shaderProgram);
-    const auto xy = static_cast<gl::GLuint>(xyAttribute);
-    const auto uv = static_cast<gl::GLuint>(uvAttribute);
-    const auto rgba = static_cast<gl::GLuint>(rgbaAttribute);
-    f.enableVertexAttribArray(xy);
-    f.enableVertexAttribArray(uv);
-    f.enableVertexAttribArray(rgba);
+    f.enableVertexAttribArray(static_cast<gl::GLuint>(xyAttribute));
+    f.enableVertexAttribArray(static_cast<gl::GLuint>(uvAttribute));
+    f.enableVertexAttribArray(static_cast<gl::GLuint>(rgbaAttribute));
     buffer->bind();
     f.enable(gl::TEXTURE_2D);
     f.uniform1i(textureUniform, 0);
     f.activeTexture(gl::TEXTURE0);
+    setTransform(view.concatenatedMatrix, rect.width, rect.height);
+    const platform::ColorTransform& c = view.concatenatedColorTransform;
+    f.uniform4f(rgbaUniform, static_cast<float>(c.redMultiplier * c.alphaMultiplier),
+                static_cast<float>(c.greenMultiplier * c.alphaMultiplier),
+                static_cast<float>(c.blueMultiplier * c.alphaMultiplier),
+                static_cast<float>(c.alphaMultiplier));
+}
 
+void Renderer::setTransform(const platform::Matrix& m, double w, double h) {
     // The view's 2D transform to window pixels, then window pixels to clip space (y flipped), as
     // one column-major 4x4 matrix.
-    const platform::Matrix& m = view.concatenatedMatrix;
-    const double w = rect.width, h = rect.height;
     const float matrix[16] = {
         static_cast<float>(2 * m.a / w),
         static_cast<float>(-2 * m.b / h),
@@ -126,33 +210,36 @@ void Renderer::render(const RenderTarget& view, const platform::Rectangle& rect)
         0,
         1,
     };
-    f.uniformMatrix4fv(projectionModelViewUniform, 1, gl::FALSE, matrix);
-    const platform::ColorTransform& c = view.concatenatedColorTransform;
-    f.uniform4f(rgbaUniform, static_cast<float>(c.redMultiplier * c.alphaMultiplier),
-                static_cast<float>(c.greenMultiplier * c.alphaMultiplier),
-                static_cast<float>(c.blueMultiplier * c.alphaMultiplier),
-                static_cast<float>(c.alphaMultiplier));
+    gl::current().uniformMatrix4fv(projectionModelViewUniform, 1, gl::FALSE, matrix);
+}
 
-    for (const auto& layer : layers)
-        renderLayer(*layer);
-    buffer->flush();
-
+void Renderer::endDrawing() {
+    const gl::Functions& f = gl::current();
     buffer->unbind();
     f.bindTexture(gl::TEXTURE_2D, 0);
     f.disable(gl::TEXTURE_2D);
-    f.disableVertexAttribArray(xy);
-    f.disableVertexAttribArray(uv);
-    f.disableVertexAttribArray(rgba);
+    f.disableVertexAttribArray(static_cast<gl::GLuint>(xyAttribute));
+    f.disableVertexAttribArray(static_cast<gl::GLuint>(uvAttribute));
+    f.disableVertexAttribArray(static_cast<gl::GLuint>(rgbaAttribute));
     f.useProgram(0);
 }
 
-void Renderer::render(const platform::OpenGLView& view, const platform::Rectangle& rect) {
+void Renderer::render(platform::OpenGLView& view, const platform::Rectangle& rect) {
+    // A view held by a shared pointer can be told this renderer is gone.
+    if (view.changes() != this) {
+        if (auto shared = std::dynamic_pointer_cast<platform::OpenGLView>(view.self())) {
+            view.setChanges(this);
+            telling_ = shared;
+        }
+    }
     // Only the GL view's own flag and alpha decide; its combined transform and colour apply.
     RenderTarget target;
     target.visible = view.visible();
     target.alpha = view.alpha();
     target.concatenatedMatrix = view.renderMatrix();
     target.concatenatedColorTransform = view.renderColorTransform();
+    target.clip = view.renderClip();
+    target.frame = view.renderFrame();
     render(target, rect);
 }
 

@@ -1,12 +1,16 @@
 // Draws a world's layers of sprite views into a GL view in one batched pass: every element of every
 // view's frame becomes a textured quad in the shared batch, drawn with one call per run of quads on
-// the same atlas. The shader program and the batch are shared by all renderers.
+// the same atlas. The shader program and the batch are shared by all renderers. A renderer also
+// tells the display list where its drawing changed since its last pass (a record of what each view
+// looked like), so a frame can be drawn again only where something moved.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/DrawnRecord.h"
+#include "platform/GLViewChanges.h"
 #include "platform/geom/Rectangle.h"
 #include "platform/gl/GL.h"
 #include "render/RenderTarget.h"
@@ -18,7 +22,7 @@ namespace platform {
 class OpenGLView;
 }
 
-class Renderer {
+class Renderer : public platform::GLViewChanges {
   public:
     static const std::string vertexShaderSource;
     static const std::string fragmentShaderSource;
@@ -39,7 +43,10 @@ class Renderer {
     // Forgets the shared GL state (tests that switch GL tables).
     static void reset();
 
-    Renderer() { clear(); }
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     std::vector<std::shared_ptr<ViewList>> layers;
 
@@ -48,10 +55,32 @@ class Renderer {
     void queue(std::shared_ptr<ViewList> layer) { layers.push_back(std::move(layer)); }
     // Draws every layer into the GL view whose viewport (window pixels) is rect.
     void render(const RenderTarget& view, const platform::Rectangle& rect);
-    // The same from inside a GL view's render callback:
+    // The same from inside a GL view's render callback; the renderer then tells the view's changes:
     //   glView->setRender([renderer, glView](const platform::Rectangle& r) { renderer->render(*glView, r);
     //   });
-    void render(const platform::OpenGLView& view, const platform::Rectangle& rect);
+    void render(platform::OpenGLView& view, const platform::Rectangle& rect);
     void renderLayer(const ViewList& layer);
     void renderView(const SpritesheetView& view);
+
+    // Where drawing the layers now, placed by `world`, differs from this renderer's last answer.
+    Answer changes(const platform::Matrix& world, const platform::ColorTransform& color, int width,
+                   int height, std::uint64_t frame) override;
+    // The extent of a view's current frame at its place, in the units of its layers; empty without
+    // a frame or elements.
+    static platform::Rectangle pictureOf(const SpritesheetView& view);
+
+  private:
+    // The GL state for drawing the batch into the viewport rect with the target's transform and
+    // colour multipliers, and back to the state a render leaves (blending stays on).
+    static void beginDrawing(const RenderTarget& view, const platform::Rectangle& rect);
+    static void endDrawing();
+    // The shader's transform: the view's 2D matrix to pixels of a viewport width x height, to clip space.
+    static void setTransform(const platform::Matrix& m, double width, double height);
+
+    // The views drawn (keys), in order, with their boxes, as the last answer found them for `told_`.
+    platform::DrawnRecord drawn_;
+    std::uint64_t told_ = 0;
+    std::uint64_t setting_ = 0;
+    // The GL view this renderer tells the changes of.
+    std::weak_ptr<platform::OpenGLView> telling_;
 };

@@ -88,6 +88,7 @@ void Spritesheets::delete_(const std::string& name) {
     auto it = spritesheets.find(name);
     if (it == spritesheets.end()) throw platform::Error("Spritesheet does not exist to delete: " + name);
     spritesheets.erase(it);
+    ++Atlases::generation;
 }
 
 int Spritesheets::set_scale(int value) {
@@ -96,6 +97,7 @@ int Spritesheets::set_scale(int value) {
 }
 
 void Spritesheets::reset() {
+    ++Atlases::generation;
     spritesheets.clear();
     minScale = MIN_SCALE;
     maxScale = MAX_SCALE;

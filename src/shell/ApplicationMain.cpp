@@ -52,6 +52,7 @@ int run(const ApplicationMain::Options& options) {
     window.resizable = true;
     window.vsync = true;
     window.frameRate = 60;
+    window.cacheDrawing = true;
     auto app = platform::Application::createWindow(window);
     platform::StartUpTimes::mark("window");
 

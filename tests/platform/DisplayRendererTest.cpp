@@ -1,15 +1,18 @@
 // The render pass against the GL recorder: display order (a GL view's callback runs between the
 // objects around it), hidden and fully transparent subtrees skipped, bitmap textures kept while
-// their bitmap lives and dropped after. Text fields measured without any GL.
+// their bitmap lives and dropped after, and frames drawn only where they differ from the last.
+// Text fields measured without any GL.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/DisplayRenderer.h"
+#include "platform/GLViewChanges.h"
 #include "platform/OpenGLView.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
@@ -224,4 +227,150 @@ TEST(DisplayRenderer, CachedBitmapsAreDrawnOnceAndAgainOnChange) {
     EXPECT_EQ(callbacks, 2);
     EXPECT_EQ(renderer.cacheRedraws(), before);
     EXPECT_EQ(recorder.count("glBindFramebuffer"), 0u);
+}
+
+namespace {
+
+// A drawer that answers what the test tells it to.
+struct ToldChanges : GLViewChanges {
+    GLViewChanges::Answer answer;
+    Answer changes(const Matrix&, const ColorTransform&, int, int, std::uint64_t) override { return answer; }
+};
+
+// A stage of 200 x 100 with two squares, one at (10, 10) and one at (150, 50), already drawn once.
+struct ChangesRig {
+    gl::GLRecorder recorder;
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(200, 100, 0x000000);
+    DisplayRenderer renderer;
+    std::shared_ptr<Shape> a = square(), b = square();
+    static constexpr PixelBox aBox{9, 9, 21, 21}, bBox{149, 49, 161, 61};
+
+    ChangesRig() {
+        a->setX(10);
+        a->setY(10);
+        b->setX(150);
+        b->setY(50);
+        stage->addChild(a);
+        stage->addChild(b);
+    }
+    ~ChangesRig() { renderer.release(); }
+    std::vector<PixelBox> drawChanges() { return renderer.renderChanges(*stage, 200, 100); }
+};
+
+const std::vector<PixelBox> WHOLE{{0, 0, 200, 100}};
+
+} // namespace
+
+// Each kind of change of the display list draws again the boxes where the frame differs, each
+// cleared and drawn inside a scissor box; a frame in which nothing changed draws nothing at all.
+TEST(DisplayRendererChanges, DrawAgainOnlyWhereTheFrameDiffers) {
+    struct Case {
+        const char* name;
+        std::function<void(ChangesRig&)> change;
+        std::vector<PixelBox> boxes;
+    };
+    const Case cases[] = {
+        {"nothing", [](ChangesRig&) {}, {}},
+        {"moved", [](ChangesRig& r) { r.a->setX(40); }, {ChangesRig::aBox, {39, 9, 51, 21}}},
+        {"faded", [](ChangesRig& r) { r.a->setAlpha(0.5); }, {ChangesRig::aBox}},
+        {"tinted",
+         [](ChangesRig& r) { r.a->setColorTransform(ColorTransform(1, 0.5, 0.5, 1)); },
+         {ChangesRig::aBox}},
+        {"hidden", [](ChangesRig& r) { r.b->setVisible(false); }, {ChangesRig::bBox}},
+        {"drawn anew",
+         [](ChangesRig& r) {
+             r.a->graphics().clear();
+             r.a->graphics().beginFill(0xFF0000);
+             r.a->graphics().drawRect(0, 0, 5, 5);
+         },
+         {ChangesRig::aBox}},
+        {"taken away", [](ChangesRig& r) { r.stage->removeChild(r.b.get()); }, {ChangesRig::bBox}},
+        {"added",
+         [](ChangesRig& r) {
+             auto c = square();
+             c->setY(80);
+             r.stage->addChild(c);
+         },
+         {{0, 79, 11, 91}}},
+        {"a text changed",
+         [](ChangesRig& r) {
+             auto field = std::make_shared<TextField>();
+             field->setX(100);
+             field->setWidth(50);
+             field->setHeight(20);
+             r.stage->addChild(field);
+             r.drawChanges();
+             field->setText("Hello");
+         },
+         {{99, 0, 151, 21}}},
+        {"the stage's colour", [](ChangesRig& r) { r.stage->setColor(0x102030); }, WHOLE},
+        {"the frame's size", [](ChangesRig& r) { r.renderer.renderChanges(*r.stage, 100, 100); }, WHOLE},
+        {"two that stayed the same swap",
+         [](ChangesRig& r) {
+             r.stage->removeChild(r.a.get());
+             r.stage->addChild(r.a);
+         },
+         WHOLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChangesRig rig;
+        EXPECT_EQ(rig.drawChanges(), WHOLE) << "the first frame is drawn whole";
+        c.change(rig);
+        rig.recorder.clear();
+        const std::vector<PixelBox> boxes = rig.drawChanges();
+        EXPECT_EQ(boxes, c.boxes);
+        if (boxes.empty()) {
+            EXPECT_TRUE(rig.recorder.calls().empty()) << "a frame without changes reached GL";
+        } else if (boxes != WHOLE) {
+            const auto clears = rig.recorder.callsNamed("glClear");
+            ASSERT_EQ(clears.size(), boxes.size());
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(clears[i].state.scissorTest);
+                EXPECT_EQ(clears[i].state.scissor[0], boxes[i].left);
+                EXPECT_EQ(clears[i].state.scissor[1], 100 - boxes[i].bottom)
+                    << "GL counts rows from the bottom";
+            }
+        }
+    }
+}
+
+// A GL view draws what its drawer (GLViewChanges) says changed, and learns the box it is drawn
+// in; without a drawer, or when the drawer cannot tell, where it draws counts as changed.
+TEST(DisplayRendererChanges, GLViewsAreDrawnWhereTheirDrawersSayTheyChanged) {
+    ChangesRig rig;
+    auto view = std::make_shared<OpenGLView>();
+    std::vector<std::optional<PixelBox>> clips;
+    view->setRender([&](const Rectangle&) { clips.push_back(view->renderClip()); });
+    rig.stage->addChild(view);
+    rig.drawChanges();
+    EXPECT_EQ(rig.drawChanges(), WHOLE) << "a view nobody tells about changes everywhere, every frame";
+
+    ToldChanges drawer;
+    drawer.answer = {{50, 20, 80, 60}, std::vector<PixelBox>{}};
+    view->setChanges(&drawer);
+    rig.drawChanges();
+    EXPECT_TRUE(rig.drawChanges().empty());
+    drawer.answer.changed = std::vector<PixelBox>{{60, 30, 70, 40}};
+    clips.clear();
+    EXPECT_EQ(rig.drawChanges(), (std::vector<PixelBox>{{60, 30, 70, 40}}));
+    EXPECT_EQ(clips, (std::vector<std::optional<PixelBox>>{PixelBox{60, 30, 70, 40}}));
+    // Cannot tell: where it drew last and where it draws now.
+    drawer.answer = {{55, 25, 65, 35}, std::nullopt};
+    EXPECT_EQ(rig.drawChanges(), (std::vector<PixelBox>{{50, 20, 80, 60}}));
+    view->setRender(nullptr);
+    EXPECT_EQ(view->changes(), nullptr) << "a new callback forgets the drawer";
+}
+
+// Where the surface does not keep the last frame (a swapped back buffer), a frame that changed
+// anywhere is drawn whole and one that did not is not drawn at all; `whole` draws it whole anyway.
+TEST(DisplayRendererChanges, WithoutPartsAFrameIsDrawnWholeOrNotAtAll) {
+    ChangesRig rig;
+    auto drawn = [&](bool whole) { return rig.renderer.renderChanges(*rig.stage, 200, 100, whole, false); };
+    EXPECT_EQ(drawn(false), WHOLE);
+    EXPECT_TRUE(drawn(false).empty());
+    rig.a->setX(40);
+    EXPECT_EQ(drawn(false), WHOLE);
+    EXPECT_TRUE(drawn(false).empty());
+    EXPECT_EQ(drawn(true), WHOLE);
 }

@@ -1,19 +1,23 @@
 // The display list drawn in a real window (skipped without a display), checked on a few pixels of
 // the frame read back: shapes, gradients, text, bitmaps, alpha and colour combined down the tree,
-// GL views, and a screenshot file the right way up.
+// GL views, and a screenshot file the right way up; and frames drawn in part in a shown window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
 #include "platform/OpenGLView.h"
+#include "platform/SdlBackend.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
 #include "platform/TextField.h"
+#include "support/ShownFrame.h"
 
 using namespace platform;
 
@@ -189,4 +193,58 @@ TEST_F(DisplayWindow, ScreenshotIsWrittenTheRightWayUp) {
     expectColor(loaded, 5, 5, 0xFF0000);
     expectColor(loaded, 5, loaded.height() - 5, 0x0000FF);
     expectColor(loaded, 100, 100, 0xF0F0E7);
+}
+
+// Frames drawn in part on a shown window (cacheDrawing): after every frame of shapes that move, fade
+// and turn across each other, a text that changes, a bitmap redrawn and a cached sprite, the window
+// shows what a whole frame drawn afresh shows, and a frame in which nothing changed draws nothing.
+// The window must not be covered, so this runs alone.
+TEST(SerialWindowDrawing, FramesDrawnInPartShowWhatWholeFramesShow) {
+    WindowOptions options;
+    options.cacheDrawing = true;
+    options.vsync = false;
+    std::unique_ptr<Application> app;
+    try {
+        app = Application::createWindow(options);
+    } catch (const Error& e) {
+        GTEST_SKIP() << "no display: " << e.what();
+    }
+    auto& window = dynamic_cast<SdlBackend&>(app->backend());
+    if (!window.drawsInPart()) GTEST_SKIP() << "this window system copies no part of a back buffer";
+    Stage& stage = app->stage();
+    auto moving = rect(0, 0, 40, 40, 0xFF0000);
+    auto fading = rect(0, 0, 120, 60, 0x0000FF, 0.6);
+    fading->setX(100);
+    fading->setY(100);
+    auto text = std::make_shared<TextField>();
+    text->setX(300);
+    text->setY(50);
+    text->setWidth(200);
+    auto pixels = std::make_shared<BitmapData>(16, 16, true, 0xFF00FF00);
+    auto bitmap = std::make_shared<Bitmap>(pixels);
+    bitmap->setX(400);
+    bitmap->setY(300);
+    auto cached = std::make_shared<Sprite>();
+    cached->addChild(rect(-20, -20, 40, 40, 0xFFAA00));
+    cached->setCacheAsBitmap(true);
+    cached->setX(500);
+    cached->setY(150);
+    for (auto object : std::vector<std::shared_ptr<DisplayObject>>{fading, moving, text, bitmap, cached})
+        stage.addChild(object);
+
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        moving->setX(80 + i * 7.3);
+        moving->setY(90 + i * 2.1);
+        fading->setAlpha(0.3 + 0.015 * i);
+        cached->setRotation(i * 9.0);
+        if (i % 10 == 0) text->setText("Frame " + std::to_string(i));
+        if (i % 7 == 0) pixels->setPixel32(i % 16, 3, 0xFFFF00FF);
+        app->frame();
+        ASSERT_TRUE(testsupport::showsWholeFrame(window, stage, "window-drawing"));
+    }
+    const long unchanged = window.renderer().counts().unchanged;
+    app->frame();
+    EXPECT_EQ(window.renderer().counts().unchanged, unchanged + 1) << "an unchanged frame was drawn";
+    EXPECT_GT(window.renderer().counts().partial, 30) << "frames were drawn whole";
 }

@@ -1,6 +1,11 @@
 // The batched renderer against the GL recorder: what reaches GL for layers of views, the splits of
-// the batch where the atlas changes and when it is full, vertex data, uniforms and the GL state left.
+// the batch where the atlas changes and when it is full, vertex data, uniforms and the GL state left;
+// where it tells its views changed, and the views a pass over part of the frame leaves out.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "AssetRig.h"
 #include "platform/Error.h"
@@ -355,4 +360,75 @@ TEST(Renderer, SmallBatchesOfOneSizeRefillOneBuffer) {
         EXPECT_EQ(rig.recorder.count("glGenBuffers"), 0u);
         EXPECT_EQ(rig.recorder.count("glDeleteBuffers"), 0u);
     }
+}
+
+// What a renderer tells the display list about its views between two frames, with the camera at 10
+// pixels a unit: the boxes of the views that changed their picture, place, tint or opacity, came
+// or went; nothing when they stayed; anything at all when the camera or the atlases changed.
+TEST(Renderer, TellsWhereItsViewsChanged) {
+    const platform::Matrix camera(10, 0, 0, 10, 0, 0);
+    const platform::ColorTransform colour;
+    // A unit square at (1, 1) and one at (10, 2): pixels 10..20 and 100..110 with a pixel around.
+    const platform::PixelBox first{9, 9, 21, 21}, second{99, 19, 111, 31};
+    struct Case {
+        const char* name;
+        std::function<void(RendererRig&, SpritesheetView& a)> change;
+        std::optional<std::vector<platform::PixelBox>> changed;
+    };
+    const std::vector<platform::PixelBox> none;
+    const Case cases[] = {
+        {"nothing", [](RendererRig&, SpritesheetView&) {}, none},
+        {"another frame", [](RendererRig&, SpritesheetView& a) { a.frame = RendererRig::frame({"b"}); },
+         std::vector<platform::PixelBox>{first, first}},
+        {"half a tile on", [](RendererRig&, SpritesheetView& a) { a.offsetX = 0.5; },
+         std::vector<platform::PixelBox>{first, {14, 9, 26, 21}}},
+        {"a tint", [](RendererRig&, SpritesheetView& a) { a.color(0x808080); },
+         std::vector<platform::PixelBox>{first, first}},
+        {"an opacity", [](RendererRig&, SpritesheetView& a) { a.alpha = 0.5; },
+         std::vector<platform::PixelBox>{first, first}},
+        {"left out by the camera", [](RendererRig&, SpritesheetView& a) { a.render = false; },
+         std::vector<platform::PixelBox>{first}},
+        {"a view comes", [](RendererRig& r, SpritesheetView&) { r.add(RendererRig::frame({"a"}))->set_x(5); },
+         std::vector<platform::PixelBox>{{49, 0, 61, 11}}},
+        {"the atlases change", [](RendererRig&, SpritesheetView&) { ++Atlases::generation; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererRig rig;
+        auto a = rig.add(RendererRig::frame({"a"}));
+        a->set_x(1);
+        a->set_y(1);
+        auto b = rig.add(RendererRig::frame({"a"}));
+        b->set_x(10);
+        b->set_y(2);
+        EXPECT_FALSE(rig.renderer.changes(camera, colour, 200, 100, 1).changed)
+            << "a first answer knows nothing";
+        c.change(rig, *a);
+        const auto answer = rig.renderer.changes(camera, colour, 200, 100, 1);
+        EXPECT_EQ(answer.changed, c.changed);
+        EXPECT_EQ(rig.renderer.changes(camera, colour, 200, 100, 1).changed, none) << "asked again at once";
+        EXPECT_TRUE(answer.covers.meets(second)) << "the covered box holds every view";
+    }
+    // A moved camera changes every pixel.
+    RendererRig rig;
+    rig.add(RendererRig::frame({"a"}));
+    rig.renderer.changes(camera, colour, 200, 100, 1);
+    EXPECT_FALSE(rig.renderer.changes(platform::Matrix(10, 0, 0, 10, 1, 0), colour, 200, 100, 2).changed);
+}
+
+TEST(Renderer, APassDrawingPartOfTheFrameLeavesOutViewsWhollyOutsideIt) {
+    RendererRig rig;
+    rig.target.concatenatedMatrix = platform::Matrix(10, 0, 0, 10, 0, 0);
+    for (int x : {1, 5, 12}) // pixels 10..20, 50..60, 120..130
+        rig.add(RendererRig::frame({"a"}))->set_x(x);
+    rig.renderer.changes(rig.target.concatenatedMatrix, {}, 200, 100, 7);
+    rig.target.clip = platform::PixelBox{45, 0, 125, 100};
+    rig.target.frame = 7;
+    rig.render();
+    EXPECT_EQ(rig.uploadedVertices().size(), 2u * 32) << "the first view lies outside the box";
+    // A pass of another frame than the one answered for draws every view (the box cuts them off).
+    rig.target.frame = 8;
+    rig.recorder.clear();
+    rig.render();
+    EXPECT_EQ(rig.uploadedVertices().size(), 3u * 32);
 }

@@ -159,11 +159,12 @@ void GLPainter::applyState() {
     stateValid_ = true;
 }
 
-void GLPainter::beginFrame(int width, int height, std::uint32_t background) {
+void GLPainter::beginFrame(int width, int height, std::uint32_t background,
+                           const std::optional<Rectangle>& clip) {
     if (!initialized_) init();
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    clip_.reset();
+    clip_ = clip;
     applyState();
     const Functions& gl = current();
     gl.clearColor(((background >> 16) & 0xFF) / 255.f, ((background >> 8) & 0xFF) / 255.f,

@@ -36,10 +36,11 @@ class GLPainter {
     GLPainter(const GLPainter&) = delete;
     GLPainter& operator=(const GLPainter&) = delete;
 
-    // Starts a frame on a drawable of width x height pixels: viewport, projection, no clip,
-    // cleared to background (0xRRGGBB). Compiles the shader on first use (throws platform::Error
-    // if that fails).
-    void beginFrame(int width, int height, std::uint32_t background);
+    // Starts a frame on a drawable of width x height pixels: viewport, projection, the clip given
+    // (none: the whole frame), cleared to background (0xRRGGBB) inside it. Compiles the shader on
+    // first use (throws platform::Error if that fails).
+    void beginFrame(int width, int height, std::uint32_t background,
+                    const std::optional<Rectangle>& clip = std::nullopt);
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/GLContextAttributes.h"
+#include "platform/SanitizerSettings.h"
 #include "platform/gl/GL.h"
 
 // SDL's video start-up opens D-Bus, whose library keeps global allocations until the program ends
@@ -50,6 +51,9 @@ std::unique_ptr<TestContext> TestContext::create(int width, int height, std::str
     ctx->impl_->context = context;
     SDL_GL_MakeCurrent(window, context);
     loadFromCurrentContext();
+    // As for the real window: the driver the context loaded stays mapped to the end, so the leak
+    // checker can still read what it left behind.
+    detail::keepGraphicsDriverMapped();
     return ctx;
 }
 
