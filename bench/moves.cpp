@@ -8,13 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "entities/Entity.h"
-#include "entities/Frames.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "model/SolutionFile.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
@@ -23,6 +22,7 @@
 #include "platform/Event.h"
 #include "platform/Tween.h"
 #include "render/Atlases.h"
+#include "render/Frames.h"
 #include "render/Spritesheets.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
@@ -69,7 +69,7 @@ struct Bench {
         WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
-        WorldServices::playSound = [](const std::string&) {};
+        SoundEffects::heard = [](const std::string&) {};
         LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
         const char* solutions = std::getenv("TARNWICK_SOLUTIONS");
         std::ifstream in(solutions ? solutions : "solutions/levels.txt");

@@ -6,8 +6,8 @@
 
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/Entities.h"
-#include "model/LevelData.h"
 #include "platform/Error.h"
 // Entities are made with sprite views: stand-in sheets let them be built without art.
 #include "../tests/support/StubSheets.h"

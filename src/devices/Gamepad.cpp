@@ -15,7 +15,7 @@ void Gamepad::init(const std::shared_ptr<platform::Stage>& stage) {
 void Gamepad::reset() {
     gamepad.reset();
     active = false;
-    showOnHud = nullptr;
+    prompts_ = nullptr;
 }
 
 Gamepad::Gamepad(const std::shared_ptr<platform::Stage>& stage) : stage_(stage) {
@@ -49,7 +49,7 @@ void Gamepad::onKeyDown(platform::KeyboardEvent& event) {
     case 87:
     case 90:
         active = false;
-        if (showOnHud) showOnHud(false, false);
+        if (prompts_) prompts_->showGamepadPrompts(false, false);
         break;
     default:
         break;
@@ -63,7 +63,7 @@ void Gamepad::dispatchKeyboardEvent(bool down, int32_t keyCode) {
                               keyCode, 0);
     if (auto stage = stage_.lock()) stage->dispatchEvent(e);
     inControlChangeListener = false;
-    if (showOnHud) showOnHud(active, true);
+    if (prompts_) prompts_->showGamepadPrompts(active, true);
 }
 
 void Gamepad::changeButtonState(GamepadButton button, bool down) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/GamepadButton.h"
+#include "devices/GamepadPrompts.h"
 #include "platform/EventDispatcher.h"
 
 namespace platform {
@@ -21,9 +22,9 @@ class Gamepad {
     // The single gamepad, made by init; null before.
     static inline std::shared_ptr<Gamepad> gamepad;
     static inline bool active = false;
-    // Tells the HUD which prompts to show. The second argument says whether the change came from
-    // the pad, which updates the HUD only once the garden exists. Set by the game at start-up.
-    static inline std::function<void(bool gamepad, bool fromPad)> showOnHud;
+    // Where the prompts learn which input was used last; set once by the shell at start-up.
+    static void setPrompts(GamepadPrompts* prompts) { prompts_ = prompts; }
+    static GamepadPrompts* prompts() { return prompts_; }
 
     // Makes the native gamepad on the stage once; later calls keep the first.
     static void init(const std::shared_ptr<platform::Stage>& stage);
@@ -51,6 +52,7 @@ class Gamepad {
     std::vector<platform::ListenerToken> tokens_;
 
   private:
+    static inline GamepadPrompts* prompts_ = nullptr;
     int32_t held(int32_t stick) const;
     bool high(int32_t stick) const;
 };

@@ -3,11 +3,11 @@
 // is marked, and the tile a lone ball left becomes snow.
 #include "base/MainFlags.h"
 #include "dream/DreamWorld.h"
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "entities/Entity.h"
+#include "entities/History.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityState.h"
 #include "model/EntityType.h"
-#include "model/History.h"
 
 std::shared_ptr<DreamRoom> DreamRoom::create(int32_t levelIndex) {
     auto room = std::make_shared<DreamRoom>(levelIndex);

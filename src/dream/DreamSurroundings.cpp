@@ -28,7 +28,8 @@ void DreamSurroundings::reset() {
 }
 
 DreamWorlds& DreamSurroundings::worlds() {
-    if (!worldsNow) throw platform::Error("The dream asked for the worlds beside it before they were connected");
+    if (!worldsNow)
+        throw platform::Error("The dream asked for the worlds beside it before they were connected");
     return *worldsNow;
 }
 

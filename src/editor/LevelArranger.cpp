@@ -7,7 +7,6 @@
 
 #include "devices/Keys.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
@@ -22,6 +21,7 @@
 #include "platform/TextField.h"
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Renderer.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/ViewLayer.h"

@@ -1,14 +1,14 @@
 // Snowman records: shared dream looks and dissolving a dream group.
 #include "entities/Dizedur.h"
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/WorldServices.h"
-#include "level/Level.h"
+#include "entities/EntityRoom.h"
+#include "entities/SnowmanGarden.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/AnimatorQueue.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 
 std::string Dizedur::toString() const {
@@ -18,10 +18,10 @@ std::string Dizedur::toString() const {
 
 std::vector<std::string> Dizedur::shared(bool heads) const {
     std::vector<std::string> found;
-    if (!WorldServices::gardenLevels) return found;
-    for (Level* level : WorldServices::gardenLevels()) {
-        if (!level) continue;
-        for (const auto& r : level->snowmen) {
+    if (!garden_) return found;
+    for (EntityRoom* room : garden_->gardenRooms()) {
+        if (!room) continue;
+        for (const auto& r : room->snowmanRecords()) {
             if (r.get() != this && r->inDream && r->dreamX == dreamX && r->dreamY == dreamY) {
                 found.push_back(heads ? r->head : r->body);
             }
@@ -70,18 +70,18 @@ void Dizedur::animatePart(const std::shared_ptr<Entity>& entity, bool head) {
 }
 
 void Dizedur::removeFromDream() {
-    if (!WorldServices::gardenLevels) return;
+    if (!garden_) return;
     // Copied first: this record is matched like the others, and its own values never change here.
     const int32_t tileX = dreamX, tileY = dreamY;
-    for (Level* level : WorldServices::gardenLevels()) {
-        if (!level) continue;
+    for (EntityRoom* room : garden_->gardenRooms()) {
+        if (!room) continue;
         bool changed = false;
-        for (const auto& r : level->snowmen) {
+        for (const auto& r : room->snowmanRecords()) {
             if (!r->inDream || r->dreamX != tileX || r->dreamY != tileY) continue;
             r->inDream = false;
             r->sharedHeads.reset();
             r->sharedBodies.reset();
-            if (Entities* garden = WorldServices::gardenGrid ? WorldServices::gardenGrid(*level) : nullptr) {
+            if (Entities* garden = room->worldGrid()) {
                 if (auto marker = garden->at(r->x, r->y, EntityType::void_)) {
                     if (marker->parent) marker->parent->remove(marker);
                     marker->view->animator->queue->stop();
@@ -89,6 +89,6 @@ void Dizedur::removeFromDream() {
             }
             changed = true;
         }
-        if (changed && WorldServices::saveSnowmen) WorldServices::saveSnowmen(*level);
+        if (changed) room->saveSnowmanRecords();
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Entity;
+class SnowmanGarden;
 
 // Held by std::shared_ptr (a level's `snowmen`): its self-renewing animations refer to it weakly.
 class Dizedur : public std::enable_shared_from_this<Dizedur> {
@@ -46,7 +47,14 @@ class Dizedur : public std::enable_shared_from_this<Dizedur> {
 
     std::string toString() const;
 
+    // The garden whose rooms hold the records a dream group may share (set by the garden when it is
+    // made); without one a record stands alone.
+    static void setGarden(SnowmanGarden* garden) { garden_ = garden; }
+    static SnowmanGarden* garden() { return garden_; }
+
   private:
+    static inline SnowmanGarden* garden_ = nullptr;
+
     void animatePart(const std::shared_ptr<Entity>& entity, bool head);
     std::vector<std::string> shared(bool heads) const;
 };

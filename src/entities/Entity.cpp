@@ -2,15 +2,15 @@
 // operations and the rim test.
 #include "entities/Entity.h"
 
-#include "entities/AnimatorQueue.h"
-#include "entities/SpritesheetAnimator.h"
 #include "model/Cell.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/HedgeVariant.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "render/AnimatorQueue.h"
 #include "render/Spritesheet.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entities/Animatable.h"
 #include "model/Bounds.h"
 #include "model/Direction.h"
+#include "render/Animatable.h"
 
 class Entities;
 class SignalThing;

@@ -4,17 +4,17 @@
 // that is gone is left alone.
 #include <algorithm>
 
-#include "entities/AnimatorQueue.h"
+#include "audio/SoundEffects.h"
 #include "entities/Entity.h"
-#include "entities/PlayAnimator.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/WorldServices.h"
-#include "level/Level.h"
+#include "entities/EntityRoom.h"
 #include "model/Cell.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/AnimatorQueue.h"
+#include "render/PlayAnimator.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 
 namespace {
@@ -23,14 +23,13 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-Level* levelOf(const Entity& e) {
-    return e.parent ? e.parent->level : nullptr;
+EntityRoom* roomOf(const Entity& e) {
+    return e.parent ? e.parent->room : nullptr;
 }
 
 std::shared_ptr<Entity> playerOf(const Entity& e) {
-    Level* level = levelOf(e);
-    if (!level || !WorldServices::levelPlayer) return nullptr;
-    return WorldServices::levelPlayer(*level);
+    EntityRoom* room = roomOf(e);
+    return room ? room->worldPlayer() : nullptr;
 }
 
 bool standing(const Entity& player) {
@@ -73,9 +72,7 @@ bool Entity::butterflyLandOnPlayer() {
     auto q = queue();
     q->idle("land_on_player", 0, false);
     q->call(later(*this, [](Entity& e) { e.butterflyAlightIfPlayerNearby(); }));
-    q->call([] {
-        if (WorldServices::playSound) WorldServices::playSound("butterfly_land_on_player");
-    });
+    q->call([] { SoundEffects::play("butterfly_land_on_player"); });
     q->call(later(*this, [](Entity& e) { e.butterflyPerchOnPlayer(); }));
     const int perches = Random::int_(6, 2);
     for (int i = 0; i < perches; ++i)
@@ -102,11 +99,10 @@ bool Entity::butterflyLandOnHedge(Direction d) {
 }
 
 void Entity::butterflyStayIfPlayerOutOfLevel(Direction d) {
-    Level* level = levelOf(*this);
-    if (!level) return;
+    EntityRoom* room = roomOf(*this);
+    if (!room) return;
     const std::string word = DirectionTools::toString(d);
-    Level* active = WorldServices::activeLevel ? WorldServices::activeLevel(*level) : nullptr;
-    if (active == level) {
+    if (room->holdsWorldPlayer()) {
         const int32_t dx = DirectionTools::toX(d), dy = DirectionTools::toY(d);
         call(later(*this, [dx, dy](Entity& e) { e.move(-dx, -dy); }))
             ->idle("alight_from_hedge_" + word, 0, false)

@@ -2,8 +2,7 @@
 // cell, and the hand-over to the player's and the butterflies' own idle behaviour.
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
-#include "level/Level.h"
+#include "entities/EntityRoom.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -19,12 +18,11 @@ bool holds(const Entity& e, int32_t type) {
 } // namespace
 
 void Entity::doIdle() {
-    Level* level = parent ? parent->level : nullptr;
+    EntityRoom* room = parent ? parent->room : nullptr;
     switch (type) {
     case EntityType::player: {
         auto direction = DirectionTools::fromAnimation(get_animation()).value_or(Direction::Left);
-        if (level && WorldServices::playerIdle)
-            WorldServices::playerIdle(*level, DirectionTools::toString(direction));
+        if (room) room->idlePlayer(DirectionTools::toString(direction));
         return;
     }
     case EntityType::grass:
@@ -89,8 +87,8 @@ void Entity::doIdle() {
         return;
     case EntityType::dizedur_head:
     case EntityType::dizedur_middle: {
-        if (!level || !WorldServices::getDizedurAt) return;
-        auto record = WorldServices::getDizedurAt(*level, x, y);
+        if (!room) return;
+        auto record = room->snowmanAt(x, y);
         if (!record) return;
         if (type == EntityType::dizedur_head)
             still("small_dizedur_" + record->head);

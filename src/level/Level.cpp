@@ -2,12 +2,12 @@
 // test and the end of a move.
 #include "level/Level.h"
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
+#include "level/LevelData.h"
 #include "level/LevelScene.h"
 #include "level/LevelWorld.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
+#include "render/AnimatorQueue.h"
 #include "storage/Progress.h"
 
 Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing* update, int32_t offsetX,
@@ -15,6 +15,7 @@ Level::Level(int32_t levelID, int32_t rotation, Entities* worldGrid, SignalThing
     : arranger(arranger), levelID(levelID), offsetX(offsetX), offsetY(offsetY), update(update) {
     name = "LEVEL " + std::to_string(levelID + 1);
     entities = std::make_shared<Entities>(this, worldGrid);
+    entities->room = this;
     if (levelID >= 0) LevelData::loadLevel(levelID, rotation, *this);
     history = std::make_unique<History>(entities.get());
 }
@@ -256,4 +257,20 @@ void Level::movingDone(bool clearHistory) {
     overworld->moveEnded(player->x, player->y);
     overworld->checkInput();
     overworld->updateHUD();
+}
+
+std::shared_ptr<Entity> Level::worldPlayer() {
+    return overworld ? overworld->playerEntity() : nullptr;
+}
+
+bool Level::holdsWorldPlayer() {
+    return overworld && overworld->playersRoom() == this;
+}
+
+Entities* Level::worldGrid() {
+    return overworld ? overworld->outsideRoomsGrid() : nullptr;
+}
+
+void Level::saveSnowmanRecords() {
+    Progress::saveSnowmen(*this);
 }

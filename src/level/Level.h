@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "entities/Dizedur.h"
+#include "entities/EntityRoom.h"
+#include "entities/History.h"
 #include "model/Direction.h"
 #include "model/Entities.h"
-#include "model/History.h"
 #include "model/PlayerState.h"
 
 class Entity;
@@ -23,7 +24,7 @@ class SignalThing;
 struct MovePlan;
 
 // Held by std::shared_ptr in a world: timers it starts hold it weakly.
-class Level : public std::enable_shared_from_this<Level> {
+class Level : public std::enable_shared_from_this<Level>, public EntityRoom {
   public:
     std::unique_ptr<History> history;
     // The owning world (a dream world counts); null in the editor or without a parent.
@@ -120,6 +121,15 @@ class Level : public std::enable_shared_from_this<Level> {
     void playAudio(const std::string& id);
     // A sound by alias, whatever the focus.
     static void playSound(const std::string& id);
+
+    // What the level's entities ask of it and of its world.
+    void idlePlayer(const std::string& direction) override { playerIdle(direction); }
+    std::shared_ptr<Dizedur> snowmanAt(int32_t x, int32_t y) override { return getDizedurAt(x, y); }
+    std::shared_ptr<Entity> worldPlayer() override;
+    bool holdsWorldPlayer() override;
+    std::vector<std::shared_ptr<Dizedur>>& snowmanRecords() override { return snowmen; }
+    Entities* worldGrid() override;
+    void saveSnowmanRecords() override;
 
     // Sitting, hugging and falling asleep.
     void onSnooze();

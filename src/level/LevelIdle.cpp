@@ -2,14 +2,12 @@
 // prompts, the hug and falling asleep on a bench.
 #include <cmath>
 
-#include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
 #include "base/Strings.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelScene.h"
 #include "level/LevelWorld.h"
@@ -18,6 +16,7 @@
 #include "model/Random.h"
 #include "platform/Actuator.h"
 #include "platform/Tween.h"
+#include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "storage/Progress.h"
@@ -69,10 +68,7 @@ void Level::playAudio(const std::string& id) {
 }
 
 void Level::playSound(const std::string& id) {
-    if (WorldServices::playSound)
-        WorldServices::playSound(id);
-    else
-        Audio::play(id);
+    SoundEffects::play(id);
 }
 
 void Level::promptToReset() {

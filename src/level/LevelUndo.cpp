@@ -2,11 +2,10 @@
 // playing their animations backwards, the held undo key, and the reset behind a fade (itself undoable).
 #include <algorithm>
 
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
 #include "devices/Keys.h"
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "level/LevelScene.h"
 #include "level/LevelWorld.h"
@@ -14,6 +13,7 @@
 #include "model/EntityType.h"
 #include "platform/Actuator.h"
 #include "platform/Tween.h"
+#include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 #include "storage/Progress.h"
 
@@ -90,7 +90,7 @@ void Level::releaseFromDream(const Entity& snowman) {
     record->inDream = false;
     record->sharedHeads.reset();
     record->sharedBodies.reset();
-    if (WorldServices::saveSnowmen) WorldServices::saveSnowmen(garden);
+    garden.saveSnowmanRecords();
 }
 
 void Level::undo() {

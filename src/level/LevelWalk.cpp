@@ -5,14 +5,15 @@
 #include <cmath>
 #include <utility>
 
+#include "audio/SoundEffects.h"
 #include "base/MainFlags.h"
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "level/LevelWorld.h"
 #include "level/MovePlan.h"
 #include "model/DirectionTools.h"
 #include "model/EntityType.h"
+#include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 #include "storage/CloudSave.h"
 #include "storage/Config.h"

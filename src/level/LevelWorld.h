@@ -33,6 +33,10 @@ class LevelWorld {
     // The world's levels by layout index (entries may be null), and the garden's level at a tile (the
     // garden's own, also asked from the dream; null while there is no garden).
     virtual const std::vector<std::shared_ptr<Level>>& roomLevels() const = 0;
+    // The room the player stands in or is blocked at; null outside the rooms.
+    virtual Level* playersRoom() const = 0;
+    // The grid of the world's own things outside its rooms (null before the world has one).
+    virtual Entities* outsideRoomsGrid() = 0;
     virtual Level* gardenLevelAt(int32_t x, int32_t y) = 0;
 
     // The input flow around a move.

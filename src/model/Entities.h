@@ -12,6 +12,7 @@
 #include "model/Cell.h"
 
 class Entity;
+class EntityRoom;
 class Level;
 
 class Entities {
@@ -29,6 +30,8 @@ class Entities {
     std::vector<Row> map;
     Entities* parent = nullptr;
     Level* level = nullptr;
+    // What the entities of this grid ask of their room and its world; null for a grid outside rooms.
+    EntityRoom* room = nullptr;
     Callback onAdded;
     Callback onRemove;
 

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-class Entity;
-
 class EntityTools {
   public:
     EntityTools() = delete;
@@ -17,6 +15,8 @@ class EntityTools {
         return (a & type) != 0;
     }
 
-    // The match rule applied to the entity's type.
-    static bool is(const Entity& entity, int32_t type);
+    // The match rule applied to an entity's type (any object with a `type` code).
+    template <class Typed> static bool is(const Typed& entity, int32_t type) {
+        return typeIs(entity.type, type);
+    }
 };

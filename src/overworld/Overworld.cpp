@@ -6,14 +6,16 @@
 #include <algorithm>
 
 #include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "dream/DreamWorld.h"
+#include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
+#include "entities/SnowmanGarden.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
-#include "model/LevelData.h"
 #include "model/Random.h"
 #include "model/SignalThing.h"
 #include "overworld/GardenHooks.h"
@@ -105,48 +107,33 @@ std::shared_ptr<Overworld> Overworld::create() {
     return world;
 }
 
+namespace {
+
+// The rooms of the garden the game holds (not of a dream world, which has its own rooms).
+class GardenOfTheGame final : public SnowmanGarden {
+  public:
+    std::vector<EntityRoom*> gardenRooms() override {
+        std::vector<EntityRoom*> out;
+        if (Main::overworld)
+            for (const auto& l : Main::overworld->levels)
+                if (l) out.push_back(l.get());
+        return out;
+    }
+};
+
+GardenOfTheGame gardenOfTheGame;
+
+} // namespace
+
 void Overworld::installServices() {
-    if (!WorldServices::playerIdle)
-        WorldServices::playerIdle = [](Level& level, const std::string& d) { level.playerIdle(d); };
-    if (!WorldServices::getDizedurAt)
-        WorldServices::getDizedurAt = [](Level& level, int32_t x, int32_t y) {
-            return level.getDizedurAt(x, y);
-        };
-    if (!WorldServices::levelPlayer)
-        WorldServices::levelPlayer = [](Level& level) -> std::shared_ptr<Entity> {
-            return level.overworld ? level.overworld->playerEntity() : nullptr;
-        };
-    if (!WorldServices::activeLevel)
-        WorldServices::activeLevel = [](Level& level) -> Level* {
-            auto* world = dynamic_cast<Overworld*>(level.overworld);
-            return world ? world->activeLevel : nullptr;
-        };
-    if (!WorldServices::gardenLevels)
-        WorldServices::gardenLevels = []() {
-            std::vector<Level*> out;
-            if (Main::overworld)
-                for (const auto& l : Main::overworld->levels)
-                    if (l) out.push_back(l.get());
-            return out;
-        };
-    if (!WorldServices::gardenGrid)
-        WorldServices::gardenGrid = [](Level& level) -> Entities* {
-            auto* world = dynamic_cast<Overworld*>(level.overworld);
-            return world && world->fakeLevel ? world->fakeLevel->entities.get() : nullptr;
-        };
-    if (!WorldServices::saveSnowmen)
-        WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
+    // Snowman records find the others of their dream group in the garden's rooms.
+    Dizedur::setGarden(&gardenOfTheGame);
     if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
     if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
-    if (!WorldServices::playSound)
-        WorldServices::playSound = [](const std::string& alias) { Audio::play(alias); };
 }
 
 void Overworld::playSound(const std::string& alias) {
-    if (WorldServices::playSound)
-        WorldServices::playSound(alias);
-    else
-        Audio::play(alias);
+    SoundEffects::play(alias);
 }
 
 void Overworld::init() {

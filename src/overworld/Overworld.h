@@ -315,6 +315,8 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     Entities& worldGrid() override;
     SignalThing& frameSignal() override;
     std::shared_ptr<Entity> playerEntity() const override;
+    Level* playersRoom() const override;
+    Entities* outsideRoomsGrid() override;
     PlayerState playerState() const override;
     void setPlayerState(PlayerState value) override;
     bool isDream() const override;

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/DirectionTools.h"
@@ -17,6 +16,7 @@
 #include "platform/Ease.h"
 #include "platform/TextField.h"
 #include "platform/Tween.h"
+#include "render/AnimatorQueue.h"
 #include "render/CentredText.h"
 #include "render/SpritesheetView.h"
 #include "render/Transition.h"

@@ -22,6 +22,14 @@ std::shared_ptr<Entity> Overworld::playerEntity() const {
     return player;
 }
 
+Level* Overworld::playersRoom() const {
+    return activeLevel;
+}
+
+Entities* Overworld::outsideRoomsGrid() {
+    return fakeLevel ? fakeLevel->entities.get() : nullptr;
+}
+
 PlayerState Overworld::playerState() const {
     return state;
 }
@@ -86,7 +94,8 @@ bool Overworld::bubbleShowsImage() const {
 
 bool Overworld::bubbleShowsSwipeHint() const {
     // With no swipe hints (no touch screen) every bubble showing text counts.
-    return GardenHooks::bubbleShowsSwipeMultiple ? GardenHooks::bubbleShowsSwipeMultiple() : !bubbleShowsImage();
+    return GardenHooks::bubbleShowsSwipeMultiple ? GardenHooks::bubbleShowsSwipeMultiple()
+                                                 : !bubbleShowsImage();
 }
 
 void Overworld::snowmanHugged() {

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/Frames.h"
 #include "level/Level.h"
 #include "model/Cell.h"
 #include "model/DirectionTools.h"
@@ -18,6 +16,8 @@
 #include "model/Random.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "render/AnimatorQueue.h"
+#include "render/Frames.h"
 #include "render/SpritesheetView.h"
 #include "storage/Achievements.h"
 #include "storage/Progress.h"

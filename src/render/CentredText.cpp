@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "devices/SafeArea.h"
 #include "platform/Assets.h"
 #include "platform/Stage.h"
 #include "platform/TextFormat.h"
@@ -53,8 +54,8 @@ void CentredText::onEnterFrame(platform::Event&) {
 void CentredText::layout() {
     const platform::Stage* s = stage();
     if (!s) return;
-    const platform::Rectangle area =
-        safeArea ? safeArea(*s) : platform::Rectangle(0, 0, s->stageWidth(), s->stageHeight());
+    // The screen's safe area; the whole stage before it is known (this build has no screen insets).
+    const platform::Rectangle area = extension::safearea::SafeArea::rectangleFor(*s);
     const double scale = std::min(area.width / DESIGN_WIDTH, area.height / DESIGN_HEIGHT);
     setScaleX(scale);
     setScaleY(scale);

@@ -19,10 +19,6 @@ class CentredText : public platform::Sprite {
     static constexpr double DESIGN_WIDTH = 756;
     static constexpr double DESIGN_HEIGHT = 504;
 
-    // Where the screen's safe area lies, in stage pixels. Until the shell sets it, the whole stage
-    // of the text (this build has no screen insets).
-    static inline std::function<platform::Rectangle(const platform::Stage&)> safeArea;
-
     // Throws "Asset does not exist: fonts/Mathlete-Skinny.otf" without the font.
     CentredText(const std::string& text, std::uint32_t color);
 

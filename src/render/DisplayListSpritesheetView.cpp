@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "entities/SpritesheetAnimator.h"
 #include "platform/Stage.h"
 #include "render/RenderTarget.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"

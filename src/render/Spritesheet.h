@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "entities/Animation.h"
+#include "render/Animation.h"
 
 class SpritesheetAnimation;
 class SpritesheetFrame;

@@ -2,11 +2,11 @@
 // view's animator.
 #include "render/SpritesheetView.h"
 
-#include "entities/AnimatorQueue.h"
-#include "entities/SpritesheetAnimator.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "render/AnimatorQueue.h"
 #include "render/Spritesheet.h"
+#include "render/SpritesheetAnimator.h"
 
 const std::shared_ptr<const Bounds> SpritesheetView::DEFAULT_BOUNDS =
     std::make_shared<const Bounds>(0, 0, 1, 1);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "entities/Entity.h"
 #include "render/SpritesheetView.h"
 
 void Views::add(const std::shared_ptr<SpritesheetView>& view) {
@@ -17,18 +16,6 @@ void Views::remove(const std::shared_ptr<SpritesheetView>& view) {
     if (it != views.end()) views.erase(it);
     removeFromLayer(view);
     if (onRemoved) onRemoved(view);
-}
-
-void Views::addEntity(const std::shared_ptr<Entity>& entity) {
-    for (const auto& extra : entity->views)
-        add(extra);
-    if (entity->view) add(entity->view);
-}
-
-void Views::removeEntity(const std::shared_ptr<Entity>& entity) {
-    for (const auto& extra : entity->views)
-        remove(extra);
-    if (entity->view) remove(entity->view);
 }
 
 std::shared_ptr<ViewLayer> Views::getLayer(int32_t mask) const {

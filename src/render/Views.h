@@ -12,8 +12,6 @@
 
 #include "render/ViewLayer.h"
 
-class Entity;
-
 class Views {
   public:
     using Listener = std::function<void(const std::shared_ptr<SpritesheetView>&)>;
@@ -29,9 +27,18 @@ class Views {
     virtual void add(const std::shared_ptr<SpritesheetView>& view);
     // onRemoved is told even when the view was not there.
     virtual void remove(const std::shared_ptr<SpritesheetView>& view);
-    // The entity's further views, then its main view.
-    virtual void addEntity(const std::shared_ptr<Entity>& entity);
-    virtual void removeEntity(const std::shared_ptr<Entity>& entity);
+    // The entity's further views (`views`), then its main view (`view`). Any object with those two
+    // members will do, so the views need not know what an entity is.
+    template <class Bearer> void addEntity(const std::shared_ptr<Bearer>& entity) {
+        for (const auto& extra : entity->views)
+            add(extra);
+        if (entity->view) add(entity->view);
+    }
+    template <class Bearer> void removeEntity(const std::shared_ptr<Bearer>& entity) {
+        for (const auto& extra : entity->views)
+            remove(extra);
+        if (entity->view) remove(entity->view);
+    }
     virtual std::shared_ptr<ViewLayer> getLayer(int32_t mask) const;
     virtual std::vector<std::shared_ptr<ViewLayer>>& getLayers() { return layersByIndex; }
     virtual ViewList& getViews() { return views; }

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "entities/AnimatorQueue.h"
 #include "entities/Entity.h"
 #include "hud/HUD.h"
 #include "level/Level.h"
@@ -16,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Tween.h"
+#include "render/AnimatorQueue.h"
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Renderer.h"
 #include "render/Screenshots.h"

@@ -12,7 +12,6 @@
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
 #include "entities/Entity.h"
-#include "entities/WorldServices.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "hud/buttons/Menu.h"
@@ -81,6 +80,17 @@ std::shared_ptr<Bubble> bubble() {
 std::shared_ptr<HUD> hud() {
     return std::dynamic_pointer_cast<HUD>(Scene::hud);
 }
+
+// The HUD's prompts follow the pad's own presses once the garden exists, a real key press at any time.
+class HudGamepadPrompts final : public GamepadPrompts {
+  public:
+    void showGamepadPrompts(bool gamepad, bool fromPad) override {
+        if (fromPad && !Main::overworld) return;
+        if (auto h = hud()) h->set_gamepad(gamepad);
+    }
+};
+
+HudGamepadPrompts hudGamepadPrompts;
 
 platform::ListenerToken keyToken;
 platform::ListenerToken resizeToken;
@@ -343,11 +353,7 @@ void installHud() {
         auto b = bubble();
         return b && b->image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple);
     };
-    // The pad's own presses reach the HUD once the garden exists; a real key press at any time.
-    Gamepad::showOnHud = [](bool gamepad, bool fromPad) {
-        if (fromPad && !Main::overworld) return;
-        if (auto h = hud()) h->set_gamepad(gamepad);
-    };
+    Gamepad::setPrompts(&hudGamepadPrompts);
 }
 
 void installScreen() {
@@ -627,7 +633,6 @@ void GameHooks::install() {
     Overworld::installServices();
     RouteHooks::install();
     InputModes::install();
-    WorldServices::saveSnowmen = [](Level& level) { Progress::saveSnowmen(level); };
     GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
     GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     installBubble();

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entities/SpritesheetAnimator.h"
 #include "model/SignalThing.h"
 #include "platform/Event.h"
 #include "platform/Stage.h"
 #include "render/Renderer.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "shell/Scene.h"

@@ -15,13 +15,12 @@
 #include "devices/Keys.h"
 #include "devices/SafeArea.h"
 #include "devices/Touch.h"
-#include "entities/Frames.h"
 #include "input/AwaitingInput.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/Tutorial.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
@@ -38,7 +37,7 @@
 #include "platform/Tween.h"
 #include "platform/gl/GL.h"
 #include "render/Atlases.h"
-#include "render/CentredText.h"
+#include "render/Frames.h"
 #include "render/Renderer.h"
 #include "render/Spritesheets.h"
 #include "render/Transition.h"
@@ -138,7 +137,6 @@ void Main::initMisc(std::function<void()> done) {
     auto& app = *app_;
     const auto stage = app.stagePtr();
     SafeArea::init(stage);
-    CentredText::safeArea = [](const platform::Stage& s) { return SafeArea::rectangleFor(s); };
     Fonts::addGameFonts();
     Config::setDisplay(std::make_shared<StageConfigDisplay>(app));
     Config::setVolumes(std::make_shared<AudioVolumes>());

@@ -53,7 +53,10 @@ class GamepadKeys : public testsupport::FreshStartTest {
         Gamepad::init(app->stagePtr());
         log = std::make_unique<KeyLog>(app->stagePtr());
     }
-    void TearDown() override { log.reset(); }
+    void TearDown() override {
+        Gamepad::setPrompts(nullptr); // a test's prompts end with it
+        log.reset();
+    }
     void joystick(const char* type, int id, double x = 0, double y = 0) {
         JoystickEvent e(type, 0, id);
         e.x = x;
@@ -131,8 +134,12 @@ TEST_F(GamepadKeys, ButtonsAndTheHatAreKeys) {
 }
 
 TEST_F(GamepadKeys, TheLastDeviceUsedDecidesThePrompts) {
-    std::vector<std::pair<bool, bool>> shown;
-    Gamepad::showOnHud = [&](bool pad, bool fromPad) { shown.emplace_back(pad, fromPad); };
+    struct Noted : GamepadPrompts {
+        std::vector<std::pair<bool, bool>> shown;
+        void showGamepadPrompts(bool pad, bool fromPad) override { shown.emplace_back(pad, fromPad); }
+    } prompts;
+    auto& shown = prompts.shown;
+    Gamepad::setPrompts(&prompts);
     joystick(JoystickEvent::BUTTON_DOWN, NativeGamepad::X);
     EXPECT_FALSE(Gamepad::active) << "a button without a key is no input";
     joystick(JoystickEvent::BUTTON_DOWN, NativeGamepad::A);
@@ -157,6 +164,7 @@ class GamepadWindow : public PackWindowRig {
         log = std::make_unique<KeyLog>(app->stagePtr());
     }
     void TearDown() override {
+        Gamepad::setPrompts(nullptr); // a test's prompts end with it
         log.reset();
         PackWindowRig::TearDown();
     }
@@ -182,7 +190,12 @@ TEST_F(GamepadWindow, AMappedControllerPlaysAsKeysAndSwitchesThePrompts) {
     auto hud = std::make_shared<HUD>();
     stage().addChild(hud);
     hud->onResize();
-    Gamepad::showOnHud = [&](bool pad, bool) { hud->set_gamepad(pad); };
+    struct OnHud : GamepadPrompts {
+        HUD* hud = nullptr;
+        void showGamepadPrompts(bool pad, bool) override { hud->set_gamepad(pad); }
+    } prompts;
+    prompts.hud = hud.get();
+    Gamepad::setPrompts(&prompts);
     platform::VirtualController pad(true);
     if (!pad.attached()) GTEST_SKIP() << "no virtual controllers";
     settle();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dream/DreamStayRig.h"
-#include "entities/Frames.h"
 #include "platform/Tween.h"
+#include "render/Frames.h"
 #include "render/camera/Camera.h"
 
 namespace {

@@ -20,10 +20,10 @@
 
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
-#include "model/LevelData.h"
 #include "render/Spritesheets.h"
 #include "support/ReadFile.h"
 #include "support/StubSheets.h"

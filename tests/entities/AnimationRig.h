@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "entities/Animator.h"
-#include "entities/AnimatorQueue.h"
-#include "entities/Frames.h"
 #include "model/SignalThing.h"
+#include "render/Animator.h"
+#include "render/AnimatorQueue.h"
+#include "render/Frames.h"
 #include "support/FreshStart.h"
 
 struct AnimationRig {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "AnimationRig.h"
-#include "entities/AnimatorAction.h"
-#include "entities/Frames.h"
 #include "platform/Error.h"
+#include "render/AnimatorAction.h"
+#include "render/Frames.h"
 #include "support/FreshStart.h"
 
 TEST(Animator, PlayThenCallShowsEachFrameForOneStepAndCallsBackOnce) {

@@ -7,17 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "audio/SoundEffects.h"
 #include "entities/Entity.h"
-#include "entities/Frames.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Cell.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
 #include "model/SignalThing.h"
+#include "render/Frames.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
+#include "support/RecordingRoom.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -45,7 +46,8 @@ struct Garden {
     Entities world;
     std::unique_ptr<Level> level;
     std::shared_ptr<Entity> player;
-    Level* active = nullptr;
+    // The level's answers about its world: the player, and whether it is in this level.
+    testsupport::RecordingRoom room;
     std::vector<std::string> sounds;
     std::deque<double> draws;
     bool drewTooMuch = false;
@@ -54,7 +56,6 @@ struct Garden {
         Frames::reset();
         EntityType::reset();
         Spritesheets::reset();
-        WorldServices::reset();
         EntityType::assetNames[fir] = "Fir";
         EntityType::assetNames[tree] = "Tree";
         EntityType::assetNames[rock] = "Rock";
@@ -75,9 +76,9 @@ struct Garden {
                 level->entities->allAt(x, y).inside = true;
         player = std::make_shared<Entity>(EntityType::player, &update, 20, 20);
         player->still("stand_down");
-        WorldServices::levelPlayer = [this](Level&) { return player; };
-        WorldServices::activeLevel = [this](Level&) { return active; };
-        WorldServices::playSound = [this](const std::string& alias) { sounds.push_back(alias); };
+        level->entities->room = &room;
+        room.player = player;
+        SoundEffects::heard = [this](const std::string& alias) { sounds.push_back(alias); };
         // Once the script is used up every cycle is a circle and a figure of eight on the spot.
         Random::setGenerator([this] {
             if (draws.empty()) return 0.99;
@@ -88,7 +89,7 @@ struct Garden {
     }
     ~Garden() {
         Random::setGenerator(nullptr);
-        WorldServices::reset();
+        SoundEffects::heard = nullptr;
         Spritesheets::reset();
         EntityType::reset();
     }
@@ -300,7 +301,7 @@ TEST(Butterfly, PerchesOnAHedgeWhileThePlayerIsElsewhereThenComesBack) {
                                                "perch_on_hedge_left@0,3"};
     EXPECT_EQ(seen, expected);
     // The player enters the level: at the end of the current perch it steps back and idles.
-    g.active = g.level.get();
+    g.room.holdsPlayer = true;
     seen = g.watch(*b, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"perch_on_hedge_left@0,3", "alight_from_hedge_left@1,3",
                                               "circle@1,3"}));

@@ -5,42 +5,37 @@
 #include "AnimationRig.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/WorldServices.h"
-#include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
+#include "support/RecordingRoom.h"
 #include "support/StubSheets.h"
 
 namespace {
 
-// A garden of numbered levels (some absent) and its own grid, wired into the world hooks.
+// A garden of numbered rooms and its own grid, handed to the snowman records.
 struct Garden {
     SignalThing update;
-    std::vector<std::unique_ptr<Level>> levels;
+    std::vector<std::unique_ptr<testsupport::RecordingRoom>> levels;
     Entities gardenGrid;
-    std::vector<Level*> saved;
+    testsupport::RecordingGarden rooms;
 
     explicit Garden(int count) {
         Frames::reset();
         Spritesheets::reset();
         EntityType::reset();
         stubsheets::install();
-        for (int i = 0; i < count; ++i)
-            levels.push_back(std::make_unique<Level>(-1, 0, nullptr, &update, 0, 0));
-        WorldServices::gardenLevels = [this] {
-            std::vector<Level*> list;
-            for (auto& l : levels)
-                list.push_back(l.get());
-            return list;
-        };
-        WorldServices::gardenGrid = [this](Level&) { return &gardenGrid; };
-        WorldServices::saveSnowmen = [this](Level& l) { saved.push_back(&l); };
+        for (int i = 0; i < count; ++i) {
+            levels.push_back(std::make_unique<testsupport::RecordingRoom>());
+            levels.back()->grid = &gardenGrid;
+            rooms.rooms.push_back(levels.back().get());
+        }
+        Dizedur::setGarden(&rooms);
     }
     ~Garden() {
-        WorldServices::reset();
+        Dizedur::setGarden(nullptr);
         Random::setGenerator({});
         Spritesheets::reset();
     }
@@ -164,5 +159,8 @@ TEST(Dizedur, RemovingFromTheDreamDissolvesTheWholeGroup) {
     EXPECT_EQ(markerA->parent, nullptr);
     EXPECT_EQ(markerC->parent, nullptr);
     EXPECT_EQ(garden.gardenGrid.at(40, 41), keep);
-    EXPECT_EQ(garden.saved, (std::vector<Level*>{garden.levels[0].get(), garden.levels[2].get()}));
+    // The rooms whose records changed are saved, each once.
+    EXPECT_EQ(garden.levels[0]->saves, 1);
+    EXPECT_EQ(garden.levels[1]->saves, 0);
+    EXPECT_EQ(garden.levels[2]->saves, 1);
 }

@@ -7,17 +7,17 @@
 #include "AnimationRig.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "support/ErrorOf.h"
 #include "support/FreshStart.h"
+#include "support/RecordingRoom.h"
 #include "support/StubSheets.h"
 
 namespace {
@@ -399,18 +399,13 @@ TEST(Entity, FloorsShowAVariantChosenByTheirCell) {
 TEST(Entity, PlayerSnowmanPartsAndButterfliesRestThroughTheirLevel) {
     EntityRig rig;
     Level level(-1, 0, nullptr, nullptr, 0, 0);
-    std::vector<std::string> idles;
-    WorldServices::playerIdle = [&](Level& l, const std::string& d) {
-        EXPECT_EQ(&l, &level);
-        idles.push_back(d);
-    };
+    // The level's answers, noted: the level hands itself to its grid, a test its stand-in.
+    EXPECT_EQ(level.entities->room, &level);
+    testsupport::RecordingRoom room;
+    level.entities->room = &room;
+    const std::vector<std::string>& idles = room.idles;
     auto record = std::make_shared<Dizedur>("tophat", "scarf");
-    WorldServices::getDizedurAt = [&](Level&, int32_t x, int32_t y) {
-        record->assigned = true;
-        record->x = x;
-        record->y = y;
-        return record;
-    };
+    room.record = record;
     stubsheets::add("Butterfly", {"circle", "figure_of_eight"});
     Random::setGenerator([] { return 0.9; }); // one circle, then a figure of eight
     stubsheets::add("Player", {"walk_up", "sit", "stand_down"});

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "entities/Animation.h"
-#include "entities/Animator.h"
-#include "entities/Frames.h"
 #include "model/SignalThing.h"
 #include "platform/Event.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
+#include "render/Animation.h"
+#include "render/Animator.h"
+#include "render/Frames.h"
 #include "support/FreshStart.h"
 
 namespace {

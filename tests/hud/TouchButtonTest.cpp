@@ -6,8 +6,6 @@
 #include <memory>
 
 #include "HUDRig.h"
-#include "entities/Animation.h"
-#include "entities/SpritesheetAnimator.h"
 #include "hud/buttons/Drag.h"
 #include "hud/buttons/Menu.h"
 #include "hud/buttons/Remove.h"
@@ -15,7 +13,9 @@
 #include "hud/buttons/Skip.h"
 #include "hud/buttons/Undo.h"
 #include "platform/TouchEvent.h"
+#include "render/Animation.h"
 #include "render/DisplayListSpritesheetView.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "platform/Error.h"
 #include "support/ErrorOf.h"
 #include "support/StubSheets.h"

@@ -6,8 +6,8 @@
 
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "support/StubSheets.h"
 
 namespace {

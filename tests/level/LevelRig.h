@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "entities/Animator.h"
-#include "entities/AnimatorQueue.h"
-#include "entities/CallbackAnimator.h"
-#include "entities/ReverseAnimator.h"
-#include "entities/SpritesheetAnimator.h"
-#include "entities/StillAnimator.h"
+#include "render/Animator.h"
+#include "render/AnimatorQueue.h"
+#include "render/CallbackAnimator.h"
+#include "render/ReverseAnimator.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
+#include "render/StillAnimator.h"
 #include "support/GardenRig.h"
 
 namespace levelrig {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "entities/Entity.h"
-#include "model/History.h"
+#include "entities/History.h"
 #include "support/GardenRig.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "devices/SafeArea.h"
 #include "platform/Assets.h"
 #include "platform/Error.h"
 #include "platform/Stage.h"
@@ -29,11 +30,11 @@ class CentredTextTest : public ::testing::Test {
         std::filesystem::copy_file(dejaVu, root / "title.ttf",
                                    std::filesystem::copy_options::overwrite_existing);
         platform::Assets::setRoot(root.string());
-        CentredText::safeArea = nullptr;
+        extension::safearea::SafeArea::reset();
     }
     void TearDown() override {
         platform::TextRenderer::closeFonts();
-        CentredText::safeArea = nullptr;
+        extension::safearea::SafeArea::reset();
         platform::Assets::setRoot("");
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
@@ -69,13 +70,14 @@ TEST_F(CentredTextTest, FollowsTheSafeAreaFromTheFrameAfterItIsAdded) {
     };
     auto stage = std::make_shared<platform::Stage>(1512, 1008);
     auto text = std::make_shared<CentredText>("Tarnwick", 0);
-    platform::Rectangle area;
-    CentredText::safeArea = [&](const platform::Stage&) { return area; };
-    area = cases[0].area;
+    const auto setArea = [](const platform::Rectangle& area) {
+        extension::safearea::SafeArea::safeArea = std::make_shared<const platform::Rectangle>(area);
+    };
+    setArea(cases[0].area);
     stage->addChild(text);
     EXPECT_DOUBLE_EQ(text->scaleX(), 1); // not at the moment of adding
     for (const auto& c : cases) {
-        area = c.area;
+        setArea(c.area);
         stage->enterFrame();
         EXPECT_DOUBLE_EQ(text->scaleX(), c.scale);
         EXPECT_DOUBLE_EQ(text->scaleY(), c.scale);
@@ -84,7 +86,7 @@ TEST_F(CentredTextTest, FollowsTheSafeAreaFromTheFrameAfterItIsAdded) {
     }
     // Off the stage it stays where it is; back on, it follows again.
     stage->removeChild(text);
-    area = cases[0].area;
+    setArea(cases[0].area);
     stage->enterFrame();
     EXPECT_DOUBLE_EQ(text->scaleX(), 1);
     stage->addChild(text);

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "entities/Frames.h"
-#include "entities/SpritesheetAnimator.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "render/DisplayListSpritesheetView.h"
+#include "render/Frames.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetAnimation.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
 

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "AssetRig.h"
-#include "entities/AnimatorQueue.h"
-#include "entities/Frames.h"
-#include "entities/SpritesheetAnimator.h"
 #include "model/EntityType.h"
 #include "model/SignalThing.h"
 #include "platform/Clock.h"
 #include "platform/Ease.h"
 #include "platform/Error.h"
 #include "platform/Tween.h"
+#include "render/AnimatorQueue.h"
+#include "render/Frames.h"
 #include "render/SpritesheetAnimation.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "entities/Animation.h"
-#include "entities/Animator.h"
 #include "entities/Dizedur.h"
-#include "entities/SpritesheetAnimator.h"
 #include "model/DirectionTools.h"
 #include "overworld/GardenMusicWorld.h"
 #include "overworld/MusicChoice.h"
+#include "render/Animation.h"
+#include "render/Animator.h"
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Spritesheet.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"

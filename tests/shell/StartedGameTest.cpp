@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "ShellRig.h"
+#include "audio/SoundEffects.h"
 #include "devices/Gamepad.h"
 #include "dream/DreamSurroundings.h"
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
-#include "entities/WorldServices.h"
+#include "entities/Dizedur.h"
 #include "hud/HUDServices.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
@@ -151,15 +152,12 @@ std::map<std::string, bool> hooksNow() {
          HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
-        {HOOK(CentredText, safeArea)},
         {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
         {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
         {HOOK(PathFinding, onClose)},
         {HOOK(CloudSave, initCallback)},
         {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
-        {HOOK(WorldServices, playerIdle), HOOK(WorldServices, getDizedurAt), HOOK(WorldServices, levelPlayer),
-         HOOK(WorldServices, activeLevel), HOOK(WorldServices, playSound), HOOK(WorldServices, gardenLevels),
-         HOOK(WorldServices, gardenGrid), HOOK(WorldServices, saveSnowmen)},
+        {HOOK(SoundEffects, heard)},
         {HOOK(GardenHooks, showBubbleText),
          HOOK(GardenHooks, closeBubble),
          HOOK(GardenHooks, bubbleVisible),
@@ -207,7 +205,6 @@ std::map<std::string, bool> hooksNow() {
          HOOK(GardenHooks, setBubbleAutoOrient),
          HOOK(GardenHooks, dreamWorld),
          HOOK(GardenHooks, dreamGotoOverworld)},
-        {HOOK(Gamepad, showOnHud)},
     };
     std::map<std::string, bool> all;
     for (const auto& group : groups)
@@ -263,6 +260,9 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
     EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
+    // The interfaces that reach up are handed down once the parts exist.
+    EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
+    EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";
     enterDream();
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
 }

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "entities/SpritesheetAnimator.h"
 #include "overworld/GardenHooks.h"
 #include "render/Spritesheet.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"

@@ -2,7 +2,7 @@
 // values of the wrong kind, and when the record is written.
 #include "StorageTest.h"
 
-#include "model/LevelData.h"
+#include "level/LevelData.h"
 
 #include <map>
 #include <memory>

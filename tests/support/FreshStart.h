@@ -10,6 +10,7 @@
 #include <random>
 
 #include "audio/Audio.h"
+#include "audio/SoundEffects.h"
 #include "base/Fonts.h"
 #include "base/Strings.h"
 #include "devices/Gamepad.h"
@@ -18,21 +19,20 @@
 #include "devices/Touch.h"
 #include "dream/DreamSurroundings.h"
 #include "editor/LevelArranger.h"
-#include "entities/Frames.h"
-#include "entities/WorldServices.h"
+#include "entities/Dizedur.h"
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/Tutorial.h"
+#include "level/LevelData.h"
 #include "level/LevelScene.h"
 #include "menus/BubbleServices.h"
 #include "menus/Credits.h"
 #include "menus/Menu.h"
 #include "menus/MenuHooks.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "model/Random.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
@@ -48,6 +48,7 @@
 #include "render/AssetBytes.h"
 #include "render/Atlases.h"
 #include "render/CentredText.h"
+#include "render/Frames.h"
 #include "render/Renderer.h"
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
@@ -101,7 +102,8 @@ inline void resetStaticServices() {
     // The dream plays on the worlds Main holds, as in the game.
     DreamSurroundings::reset();
     DreamSide::connect();
-    WorldServices::reset();
+    Dizedur::setGarden(nullptr);
+    SoundEffects::heard = nullptr;
     BubbleServices::reset();
     Menu::resetStatics();
     MenuHooks::reset();
@@ -115,7 +117,6 @@ inline void resetStaticServices() {
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
     Screenshots::now = nullptr;
-    CentredText::safeArea = nullptr;
     Renderer::reset();
     Spritesheets::reset();
     Atlases::reset();

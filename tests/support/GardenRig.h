@@ -15,18 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "devices/Keys.h"
 #include "devices/Touch.h"
 #include "entities/Entity.h"
-#include "entities/Frames.h"
-#include "entities/WorldServices.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
 #include "input/RouteHooks.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
@@ -35,6 +34,7 @@
 #include "platform/Event.h"
 #include "platform/Tween.h"
 #include "render/Atlases.h"
+#include "render/Frames.h"
 #include "render/Spritesheets.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
@@ -134,7 +134,7 @@ class Garden {
             LevelData::levelGroup = {LevelData::levelGroup.at(i)};
         }
         Main::focused = true;
-        WorldServices::playSound = [this](const std::string& alias) { sounds.push_back(alias); };
+        SoundEffects::heard = [this](const std::string& alias) { sounds.push_back(alias); };
         frameToken_ = app_->stage().addEventListener(platform::Event::ENTER_FRAME, [this](platform::Event&) {
             Frames::tick();
             if (world) world->tick();
@@ -144,6 +144,7 @@ class Garden {
     ~Garden() {
         world.reset();
         Main::overworld.reset();
+        SoundEffects::heard = nullptr;
         app_.reset();
         Files::flush();
         setenv("HOME", previousHome_.c_str(), 1);

@@ -16,9 +16,9 @@
 #include <string>
 #include <utility>
 
+#include "level/LevelData.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
-#include "model/LevelData.h"
 #include "platform/Error.h"
 
 namespace {

@@ -11,14 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "audio/SoundEffects.h"
 #include "base/AssetNames.h"
 #include "dream/DreamRoom.h"
 #include "entities/Entity.h"
-#include "entities/Frames.h"
-#include "entities/WorldServices.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "model/LevelData.h"
 #include "model/SolutionFile.h"
 #include "model/TextLines.h"
 #include "overworld/Overworld.h"
@@ -28,6 +27,7 @@
 #include "platform/Event.h"
 #include "platform/Tween.h"
 #include "render/Atlases.h"
+#include "render/Frames.h"
 #include "render/Spritesheets.h"
 #include "shell/DreamSide.h"
 #include "shell/Main.h"
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         WorldAssets::load();
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
-        WorldServices::playSound = [](const std::string&) {};
+        SoundEffects::heard = [](const std::string&) {};
         LevelData::loadLevelsFromText(levelsText);
         const std::vector<std::string> texts = LevelData::levels;
         const std::vector<int32_t> groups = LevelData::levelGroup;

@@ -1,5 +1,5 @@
 // Recording, popping and trimming undo steps, and taking entity snapshots.
-#include "model/History.h"
+#include "entities/History.h"
 
 #include "entities/Entity.h"
 #include "model/Entities.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "entities/SteppingAnimator.h"
+#include "render/SteppingAnimator.h"
 
 class ReverseAnimator : public SteppingAnimator {
   public:

@@ -1,7 +1,7 @@
 // Backward play.
-#include "entities/ReverseAnimator.h"
+#include "render/ReverseAnimator.h"
 
-#include "entities/Animation.h"
+#include "render/Animation.h"
 
 ReverseAnimator::ReverseAnimator(const std::shared_ptr<AnimatorQueue>& queue,
                                  std::shared_ptr<Animation> animation, std::optional<int> offset,

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "entities/Entity.h"
+#include "entities/History.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/History.h"
 #include "platform/Log.h"
 #include "support/StubSheets.h"
 

@@ -1,5 +1,5 @@
 // Frame clock steps; the last-step times move by whole step lengths so remainders carry over.
-#include "entities/Frames.h"
+#include "render/Frames.h"
 
 #include "platform/Clock.h"
 

@@ -1,7 +1,7 @@
 // A function in the middle of an animation chain.
-#include "entities/CallbackAnimator.h"
+#include "render/CallbackAnimator.h"
 
-#include "entities/AnimatorQueue.h"
+#include "render/AnimatorQueue.h"
 
 CallbackAnimator::CallbackAnimator(const std::shared_ptr<AnimatorQueue>& queue,
                                    std::function<void()> callback_)

@@ -1,5 +1,5 @@
 // Reading, checking, measuring and building level texts.
-#include "model/LevelData.h"
+#include "level/LevelData.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
 // The animator: swaps in a new queue for every new chain and keeps the frame index.
-#include "entities/Animator.h"
+#include "render/Animator.h"
 
-#include "entities/AnimatorQueue.h"
 #include "model/SignalThing.h"
 #include "platform/Error.h"
+#include "render/AnimatorQueue.h"
 
 std::shared_ptr<Animator> Animator::create() {
     return make<Animator>();

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "entities/SteppingAnimator.h"
+#include "render/SteppingAnimator.h"
 
 class PlayAnimator : public SteppingAnimator {
   public:

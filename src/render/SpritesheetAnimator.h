@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "entities/Animator.h"
+#include "render/Animator.h"
 
 class SpritesheetAnimation;
 class SpritesheetView;

@@ -1,5 +1,5 @@
 // Frame indices to sprite-sheet frames.
-#include "entities/SpritesheetAnimator.h"
+#include "render/SpritesheetAnimator.h"
 
 #include "render/Spritesheet.h"
 #include "render/SpritesheetAnimation.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "entities/AnimatorAction.h"
+#include "render/AnimatorAction.h"
 
 class CallbackAnimator : public AnimatorAction {
   public:

@@ -1,9 +1,9 @@
 // Shared parts of the queue actions.
-#include "entities/AnimatorAction.h"
+#include "render/AnimatorAction.h"
 
-#include "entities/Animation.h"
-#include "entities/AnimatorQueue.h"
 #include "platform/Error.h"
+#include "render/Animation.h"
+#include "render/AnimatorQueue.h"
 
 AnimatorAction::AnimatorAction(const std::shared_ptr<AnimatorQueue>& queue_)
     : animator(queue_->animator), queue(queue_) {}

@@ -1,14 +1,14 @@
 // Queue operations. Every entry point holds the queue (and what it runs) alive, because an action
 // may replace or drop this queue from inside a callback.
-#include "entities/AnimatorQueue.h"
+#include "render/AnimatorQueue.h"
 
-#include "entities/Animator.h"
-#include "entities/AnimatorAction.h"
-#include "entities/CallbackAnimator.h"
-#include "entities/PlayAnimator.h"
-#include "entities/ReverseAnimator.h"
-#include "entities/StillAnimator.h"
 #include "platform/Error.h"
+#include "render/Animator.h"
+#include "render/AnimatorAction.h"
+#include "render/CallbackAnimator.h"
+#include "render/PlayAnimator.h"
+#include "render/ReverseAnimator.h"
+#include "render/StillAnimator.h"
 
 std::shared_ptr<AnimatorQueue> AnimatorQueue::create(std::weak_ptr<Animator> animator) {
     return std::shared_ptr<AnimatorQueue>(new AnimatorQueue(std::move(animator)));

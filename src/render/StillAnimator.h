@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "entities/AnimatorAction.h"
+#include "render/AnimatorAction.h"
 
 class Animation;
 

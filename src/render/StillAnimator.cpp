@@ -1,8 +1,8 @@
 // Holding one frame.
-#include "entities/StillAnimator.h"
+#include "render/StillAnimator.h"
 
-#include "entities/Animation.h"
-#include "entities/Animator.h"
+#include "render/Animation.h"
+#include "render/Animator.h"
 
 StillAnimator::StillAnimator(const std::shared_ptr<AnimatorQueue>& queue,
                              std::shared_ptr<Animation> animation_, std::optional<int> frame)

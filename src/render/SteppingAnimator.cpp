@@ -1,10 +1,10 @@
 // Play and reverse steps: one frame per counted clock step, never past the end frame, and not in
 // the display frame in which the action started.
-#include "entities/SteppingAnimator.h"
+#include "render/SteppingAnimator.h"
 
-#include "entities/Animator.h"
-#include "entities/AnimatorQueue.h"
-#include "entities/Frames.h"
+#include "render/Animator.h"
+#include "render/AnimatorQueue.h"
+#include "render/Frames.h"
 
 SteppingAnimator::SteppingAnimator(const std::shared_ptr<AnimatorQueue>& queue_,
                                    std::shared_ptr<Animation> animation_, int offset_, bool fast_)

@@ -5,7 +5,7 @@
 #include <deque>
 #include <memory>
 
-#include "entities/Animatable.h"
+#include "render/Animatable.h"
 
 class Animator;
 class AnimatorAction;

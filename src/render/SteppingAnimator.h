@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "entities/AnimatorAction.h"
 #include "model/SignalThing.h"
+#include "render/AnimatorAction.h"
 
 class Animation;
 

@@ -1,7 +1,7 @@
 // Forward play.
-#include "entities/PlayAnimator.h"
+#include "render/PlayAnimator.h"
 
-#include "entities/Animation.h"
+#include "render/Animation.h"
 
 PlayAnimator::PlayAnimator(const std::shared_ptr<AnimatorQueue>& queue, std::shared_ptr<Animation> animation,
                            std::optional<int> offset, std::optional<bool> fast)

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "entities/Animatable.h"
-#include "entities/Animation.h"
+#include "render/Animatable.h"
+#include "render/Animation.h"
 
 class AnimatorQueue;
 class SignalThing;
