@@ -15,6 +15,7 @@
 #include "level/LevelData.h"
 #include "model/EntityType.h"
 #include "model/SolutionFile.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -24,6 +25,7 @@
 #include "render/Atlases.h"
 #include "render/Frames.h"
 #include "render/Spritesheets.h"
+#include "shell/GardenSide.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Progress.h"
@@ -70,6 +72,9 @@ struct Bench {
         EntityType::initFromText(platform::Assets::getText("assetsizes"),
                                  platform::Assets::getText("assetlist"));
         SoundEffects::heard = [](const std::string&) {};
+        // The garden plays alone, on the worlds Main holds and the saved progress.
+        GardenAlone::connect();
+        GardenSide::connectGame();
         LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
         const char* solutions = std::getenv("TARNWICK_SOLUTIONS");
         std::ifstream in(solutions ? solutions : "solutions/levels.txt");

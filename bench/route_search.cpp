@@ -16,6 +16,7 @@
 #include "level/Level.h"
 #include "level/LevelData.h"
 #include "model/EntityType.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "overworld/RouteWorld.h"
@@ -24,6 +25,7 @@
 #include "render/Atlases.h"
 #include "render/Frames.h"
 #include "render/Spritesheets.h"
+#include "shell/GardenSide.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -137,6 +139,9 @@ struct Shipped {
                                  platform::Assets::getText("assetlist"));
         LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
         Progress::init();
+        // The garden plays alone, on the worlds Main holds and the saved progress.
+        GardenAlone::connect();
+        GardenSide::connectGame();
         world = Overworld::create();
     }
     ~Shipped() {

@@ -12,7 +12,7 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "platform/Ease.h"
 #include "platform/Tween.h"
 #include "render/Frames.h"
@@ -186,8 +186,8 @@ void DreamWorld::updateHUD() {
     if (!MainFlags::touchscreen) return;
     const std::string animation = player ? player->get_animation() : "";
     if (startsWith(animation, "sit") || startsWith(animation, "snooz") || menu) {
-        if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+        GardenSurroundings::hud().hide(0.5);
     } else if (Progress::shouldDisplayHUD()) {
-        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
+        GardenSurroundings::hud().show(0.5);
     }
 }

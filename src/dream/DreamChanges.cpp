@@ -15,7 +15,7 @@
 #include "model/Entities.h"
 #include "model/EntityState.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/PathFinding.h"
 #include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
@@ -183,6 +183,6 @@ void DreamWorld::checkDreamChanges() {
     fakeLevel->saveReset();
 
     // 9, 10.
-    if (GardenHooks::showUndo) GardenHooks::showUndo(true, std::nullopt);
+    GardenSurroundings::hud().showUndo(true, std::nullopt);
     Audio::music.get("drone_dreamworld").fadeTo(1);
 }

@@ -19,7 +19,7 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "platform/Actuator.h"
 #include "platform/Clock.h"
 #include "platform/DisplayObjectContainer.h"
@@ -118,7 +118,7 @@ void DreamWorld::reset() {
         w.checkDreamChanges();
         w.updateCameraTarget(true);
         w.camera->recalculate();
-        if (GardenHooks::hideHud) GardenHooks::hideHud(0);
+        GardenSurroundings::hud().hide(0);
     }));
 }
 

@@ -20,7 +20,7 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/DisplayObject.h"
 #include "platform/DisplayObjectContainer.h"
@@ -120,7 +120,7 @@ void AwaitingInput::onTouchBegin(platform::TouchEvent& event) {
         return;
     }
     // A bubble of text (a level's name) goes at the touch; a hint stays.
-    if (!bubbleImage() && GardenHooks::closeBubble) GardenHooks::closeBubble(true);
+    if (!bubbleImage()) GardenSurroundings::bubble().close(true);
     auto point = Touch::get(event.touchPointID);
     if (!point) return;
     platform::Point tile = overworld.getTileAt(event.stageX, event.stageY);
@@ -217,13 +217,11 @@ void AwaitingInput::onTouchEnd(platform::TouchEvent&) {
     const bool hint =
         image && (image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple) ||
                   image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeStack));
-    if ((!image || hint) && GardenHooks::closeBubble &&
-        (!GardenHooks::bubbleVisible || GardenHooks::bubbleVisible()))
-        GardenHooks::closeBubble(true);
+    if ((!image || hint) && GardenSurroundings::bubble().visible()) GardenSurroundings::bubble().close(true);
 }
 
 std::shared_ptr<platform::DisplayObject> AwaitingInput::bubbleImage() {
-    return GardenHooks::bubbleImage ? GardenHooks::bubbleImage() : nullptr;
+    return GardenSurroundings::bubble().image();
 }
 
 int32_t AwaitingInput::codeOf(int32_t keyCode, bool oneButton) {
@@ -259,7 +257,7 @@ int32_t AwaitingInput::codeOf(int32_t keyCode, bool oneButton) {
 void AwaitingInput::dismissTitle() {
     overworld.closeBubble(true);
     overworld.titleScreen = false;
-    if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
+    if (Progress::shouldDisplayHUD()) GardenSurroundings::hud().show(0.5);
     overworld.updateCameraTarget();
 }
 

@@ -1,15 +1,18 @@
-// The garden's mode hooks, filled with the real modes.
+// The garden's input modes: the real ones.
 #include "input/InputModes.h"
 
 #include "input/AwaitingInput.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/PreviewingWalk.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 
-void InputModes::install() {
-    GardenHooks::makeInputModes = [](Overworld& world) {
+namespace {
+
+class RealModes final : public GardenInputModes {
+  public:
+    void makeModes(Overworld& world) override {
         world.awaitingInput = std::make_shared<input::AwaitingInput>(world);
         world.previewingWalk = std::make_shared<input::PreviewingWalk>(world);
         world.previewingWalk->color = 0x5F5664;
@@ -24,10 +27,19 @@ void InputModes::install() {
             world.previewingWalk->alpha = 1.5;
             world.previewingWalk->color = 0x242620;
         }
-    };
-    GardenHooks::idleMode = [](Overworld& world) -> std::shared_ptr<InputMode> {
-        return world.awaitingInput;
-    };
-    GardenHooks::activateMode = [](InputMode& mode) { mode.activate(); };
-    GardenHooks::deactivateMode = [](InputMode& mode) { mode.deactivate(); };
+    }
+    std::shared_ptr<InputMode> idleMode(Overworld& world) override { return world.awaitingInput; }
+    bool idle(const Overworld& world) override {
+        return world.inputMode && world.inputMode == world.awaitingInput;
+    }
+    void activate(InputMode& mode) override { mode.activate(); }
+    void deactivate(InputMode& mode) override { mode.deactivate(); }
+};
+
+RealModes realModes;
+
+} // namespace
+
+void InputModes::install() {
+    GardenSurroundings::useInputModes(realModes);
 }

@@ -5,6 +5,6 @@ class InputModes {
   public:
     InputModes() = delete;
 
-    // Fills the garden's mode hooks; start-up calls it once (and tests that want the real modes).
+    // Connects the real modes as the garden's; start-up calls it once (and tests that want them).
     static void install();
 };

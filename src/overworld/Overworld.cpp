@@ -18,8 +18,8 @@
 #include "model/LayoutFile.h"
 #include "model/Random.h"
 #include "model/SignalThing.h"
-#include "overworld/GardenHooks.h"
 #include "overworld/GardenMusicWorld.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/MusicChoice.h"
 #include "platform/Assets.h"
 #include "platform/Error.h"
@@ -32,7 +32,6 @@
 #include "render/ViewLayer.h"
 #include "render/Views.h"
 #include "render/camera/Camera.h"
-#include "shell/Main.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -114,8 +113,8 @@ class GardenOfTheGame final : public SnowmanGarden {
   public:
     std::vector<EntityRoom*> gardenRooms() override {
         std::vector<EntityRoom*> out;
-        if (Main::overworld)
-            for (const auto& l : Main::overworld->levels)
+        if (const auto garden = GardenSurroundings::game().garden())
+            for (const auto& l : garden->levels)
                 if (l) out.push_back(l.get());
         return out;
     }
@@ -128,8 +127,6 @@ GardenOfTheGame gardenOfTheGame;
 void Overworld::installServices() {
     // Snowman records find the others of their dream group in the garden's rooms.
     Dizedur::setGarden(&gardenOfTheGame);
-    if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
-    if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
 }
 
 void Overworld::playSound(const std::string& alias) {
@@ -182,7 +179,7 @@ void Overworld::init() {
     // 22. Saved levels.
     for (const auto& level : levels) {
         if (!level) continue;
-        if (GardenHooks::loadLevel) GardenHooks::loadLevel(*level);
+        GardenSurroundings::records().loadLevel(*level);
         level->loaded = true;
         level->updateFlowers();
         if (level->hasCompletedWithoutReentering) spawnButterflyIn(*level);
@@ -198,7 +195,7 @@ void Overworld::init() {
     // 24 - 26.
     state = PlayerState::Still;
     initCamera();
-    if (GardenHooks::makeInputModes) GardenHooks::makeInputModes(*this);
+    GardenSurroundings::inputModes().makeModes(*this);
     // 27.
     stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
     // 28, 29.
@@ -282,7 +279,7 @@ void Overworld::loadLayout(const std::string& text) {
 // Seams to the parts built beside the garden
 
 void Overworld::clearButtonHighlights() {
-    if (GardenHooks::clearButtonHighlights) GardenHooks::clearButtonHighlights();
+    GardenSurroundings::hud().clearButtonHighlights();
 }
 
 void Overworld::updateBackgroundMusic() {
@@ -302,19 +299,19 @@ void Overworld::updateOverlayMusic() {
 
 void Overworld::showThoughtBubble(const std::string& text) {
     if (menu) return;
-    if (GardenHooks::showBubbleText) GardenHooks::showBubbleText(*this, text);
+    GardenSurroundings::bubble().showText(*this, text);
     updateBubblePosition();
 }
 
 void Overworld::closeBubble(bool immediately) {
-    if (GardenHooks::closeBubble) GardenHooks::closeBubble(immediately);
+    GardenSurroundings::bubble().close(immediately);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Frame step, input queue and mode switching
 
 void Overworld::tick() {
-    if (Main::fps) Main::fps->update(col);
+    GardenSurroundings::game().countFrame(col);
     if (MainFlags::focused) {
         updateBackgroundMusic();
         updateOverlayMusic();
@@ -390,46 +387,45 @@ void Overworld::updateHUD() {
     if (activeLevel) {
         if (longWalk) return;
         const auto& states = activeLevel->history->states;
-        if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(states.size() > 1);
-        if (GardenHooks::setResetEnabled)
-            GardenHooks::setResetEnabled(!states.empty() && !states.back()->reset);
+        GardenHud& hud = GardenSurroundings::hud();
+        hud.setUndoEnabled(states.size() > 1);
+        hud.setResetEnabled(!states.empty() && !states.back()->reset);
     } else {
-        if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
-        if (GardenHooks::setResetEnabled) GardenHooks::setResetEnabled(false);
+        GardenSurroundings::hud().setUndoEnabled(false);
+        GardenSurroundings::hud().setResetEnabled(false);
     }
 }
 
 void Overworld::onResize(platform::Event&) {
     updateCamera();
-    if (GardenHooks::resizeHud) GardenHooks::resizeHud();
+    GardenSurroundings::hud().resize();
 }
 
 std::shared_ptr<InputMode> Overworld::set_inputMode(std::shared_ptr<InputMode> mode) {
     if (mode == inputMode) return mode;
-    if (inputMode && GardenHooks::deactivateMode) GardenHooks::deactivateMode(*inputMode);
+    if (inputMode) GardenSurroundings::inputModes().deactivate(*inputMode);
     inputMode = mode;
-    if (inputMode && GardenHooks::activateMode) GardenHooks::activateMode(*inputMode);
+    if (inputMode) GardenSurroundings::inputModes().activate(*inputMode);
     return mode;
 }
 
 std::shared_ptr<Menu> Overworld::set_menu(std::shared_ptr<Menu> value) {
     if (value == menu) return value;
-    if (menu && GardenHooks::removeMenu) GardenHooks::removeMenu(*menu);
+    if (menu) GardenSurroundings::menus().remove(*menu);
     menu = value;
     if (value) {
         // The ring opens at the distance from the player that the camera's zoom gives the bubble.
-        if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
-        if (GardenHooks::showMenu) GardenHooks::showMenu(*this, *value);
+        GardenSurroundings::bubble().setOffset(*this, bubbleOffset());
+        GardenSurroundings::menus().show(*this, *value);
         set_inputMode(nullptr);
         closeBubble(true);
         updateBubblePosition();
         playSound("thought_bubble_open");
         inputQueue.clear();
-        if (GardenHooks::menuCentresCamera && GardenHooks::menuCentresCamera(*value))
-            updateCameraTargetToMenu(*value);
-        if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+        if (GardenSurroundings::menus().centresCamera(*value)) updateCameraTargetToMenu(*value);
+        GardenSurroundings::hud().hide(0.5);
     } else {
-        set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+        set_inputMode(GardenSurroundings::inputModes().idleMode(*this));
         tweenCameraFromMenu = true;
     }
     updateHUD();
@@ -446,7 +442,7 @@ bool Overworld::get_allCompleted() {
         }
         // At night the garden is complete when its dream is; a dream not yet entered this run first
         // brings in what the garden gives it (its copies of the snowmen built here).
-        DreamWorld* night = Main::dreamWorld.get();
+        DreamWorld* night = GardenSurroundings::game().dream();
         if (!night) return false;
         if (night->tempEntities.empty()) night->checkDreamChanges();
         return night->get_allCompleted();

@@ -93,7 +93,7 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     std::shared_ptr<InputMode> inputMode;
     // Pending input codes: 1 marks the start of a new input, 37-40 steps, 90 undo, 82 reset.
     std::vector<int32_t> inputQueue;
-    // The input modes are made by makeInputModes (absent until the input modes exist).
+    // The input modes, made by the garden's input modes at init (absent in a garden without them).
     std::shared_ptr<input::AwaitingInput> awaitingInput;
     std::shared_ptr<input::PreviewingPush> previewingPush;
     std::shared_ptr<input::PreviewingWalk> previewingWalk;
@@ -234,7 +234,7 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     CameraTarget chooseCameraTarget();
     // Slides the target so the screen shows no more empty margin beyond the garden than allowed.
     void clampWhitespace(CameraTarget& target);
-    // The idle input mode is current (always, until input modes exist).
+    // The idle input mode is current (always, in a garden without input modes).
     bool idleModeCurrent() const;
     // The connected open ground around the player.
     platform::Rectangle nearbyPark();
@@ -275,9 +275,8 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
 
     // Plays a sound effect by its alias through the world services (the audio facade by default).
     static void playSound(const std::string& alias);
-    // Fills the entity hooks that wait for a garden (the player's rest, snowman records, the
-    // player and level of a level, the garden's levels and ground, sounds) and the saving and
-    // restoring of a level in the progress record; hooks already set stay.
+    // Hands the snowman records the garden the game holds, whose rooms they search for the others
+    // of their dream group.
     static void installServices();
 
     // The end of the garden (OverworldEnding.cpp): every level completed, the gates opening, the

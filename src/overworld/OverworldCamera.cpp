@@ -10,7 +10,7 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "platform/Clock.h"
@@ -32,16 +32,11 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 } // namespace
 
 bool Overworld::idleModeCurrent() const {
-    // Until the input modes exist the garden counts as waiting for input.
-    if (!GardenHooks::idleMode) return true;
-    return inputMode && inputMode == GardenHooks::idleMode(const_cast<Overworld&>(*this));
+    return GardenSurroundings::inputModes().idle(*this);
 }
 
 platform::Rectangle Overworld::nearbyPark() {
-    if (GardenHooks::nearbyPark) {
-        const Bounds b = GardenHooks::nearbyPark(*this);
-        return platform::Rectangle(b.x, b.y, b.width, b.height);
-    }
+    if (!player) return platform::Rectangle();
     return PathFinding::findNearbyPark(*player, *this);
 }
 
@@ -227,11 +222,10 @@ void Overworld::updateCameraTarget(bool force) {
     }
     if (t.delayed) tween->delay(3);
     if (t.duration > 5 || t.sitting) {
-        if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+        GardenSurroundings::hud().hide(0.5);
     } else if (Progress::shouldDisplayHUD()) {
-        if (GardenHooks::showHud) GardenHooks::showHud(0.5);
-        if (MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
-            GardenHooks::showUndo(!t.levelCompleted, 0.5);
+        GardenSurroundings::hud().show(0.5);
+        if (MainFlags::touchscreen && activeLevel) GardenSurroundings::hud().showUndo(!t.levelCompleted, 0.5);
     }
 }
 
@@ -254,9 +248,10 @@ Bounds Overworld::getUnlockedBounds() {
 }
 
 void Overworld::updateCameraTargetToMenu(Menu& target) {
-    if (lookingAtExit || !GardenHooks::menuOrigin) return;
-    const platform::Point stagePoint = GardenHooks::menuOrigin(target);
-    const platform::Point local = globalToLocal(stagePoint);
+    if (lookingAtExit) return;
+    const std::optional<platform::Point> stagePoint = GardenSurroundings::menus().origin(target);
+    if (!stagePoint) return;
+    const platform::Point local = globalToLocal(*stagePoint);
     const platform::Point tile = camera->get_inverseMatrix().transformPoint(local);
     cameraTargetX = tile.x;
     cameraTargetY = tile.y;
@@ -274,9 +269,8 @@ void Overworld::updateScreenInputs() {
         camera->screenWidth = s->stageWidth();
         camera->screenHeight = s->stageHeight();
     }
-    camera->screenSafeArea = GardenHooks::safeArea
-                                 ? GardenHooks::safeArea()
-                                 : platform::Rectangle(0, 0, camera->screenWidth, camera->screenHeight);
+    camera->screenSafeArea = GardenSurroundings::screen().safeArea().value_or(
+        platform::Rectangle(0, 0, camera->screenWidth, camera->screenHeight));
 }
 
 void Overworld::initCamera() {
@@ -285,12 +279,12 @@ void Overworld::initCamera() {
 }
 
 void Overworld::updateCamera() {
-    if (GardenHooks::scaleBubble) GardenHooks::scaleBubble(*this, bubbleOffset());
+    GardenSurroundings::bubble().setOffset(*this, bubbleOffset());
     const double overlayAlpha =
         dream ? 0.5 : std::clamp((std::max(0.75 * camera->width, camera->height) - 15) / 30, 0.0, 1.0) * 0.5;
-    if (GardenHooks::overlay) GardenHooks::overlay(overlayAlpha);
+    GardenSurroundings::screen().setOverlay(overlayAlpha);
     updateScreenInputs();
-    if (GardenHooks::gameTransform) GardenHooks::gameTransform(camera->get_matrix());
+    GardenSurroundings::screen().setGameTransform(camera->get_matrix());
 }
 
 double Overworld::bubbleOffset() {
@@ -307,5 +301,5 @@ platform::Point Overworld::bubblePoint() {
 }
 
 void Overworld::updateBubblePosition() {
-    if (GardenHooks::placeBubble) GardenHooks::placeBubble(*this, bubblePoint());
+    GardenSurroundings::bubble().place(*this, bubblePoint());
 }

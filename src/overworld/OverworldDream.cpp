@@ -12,7 +12,7 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "storage/Progress.h"
 
@@ -52,7 +52,7 @@ void Overworld::checkDreamChanges() {
 
     // Asleep on a dream bench: the garden wakes the player on the dream player's tile, still
     // asleep when the dream player was seated or asleep.
-    auto dreamer = GardenHooks::takeDreamPosition ? GardenHooks::takeDreamPosition() : nullptr;
+    auto dreamer = GardenSurroundings::otherWorlds().takeDreamPosition();
     if (dreamer && player) takePlaceOf(*dreamer);
 
     Audio::music.get("drone_dreamworld").fadeTo(Audio::config.dreamworldDroneWakingVolume);
@@ -68,6 +68,6 @@ void Overworld::checkDreamChanges() {
         e->still("open");
     }
 
-    if (Progress::shouldDisplayHUD() && MainFlags::touchscreen && activeLevel && GardenHooks::showUndo)
-        GardenHooks::showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
+    if (Progress::shouldDisplayHUD() && MainFlags::touchscreen && activeLevel)
+        GardenSurroundings::hud().showUndo(!activeLevel->isCurrentlyCompleted(), std::nullopt);
 }

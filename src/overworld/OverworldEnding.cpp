@@ -11,7 +11,7 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Ease.h"
 #include "platform/TextField.h"
@@ -23,7 +23,6 @@
 #include "render/camera/Camera.h"
 #include "render/camera/Pan.h"
 #include "render/camera/Queue.h"
-#include "shell/Main.h"
 #include "storage/Achievements.h"
 #include "storage/Progress.h"
 
@@ -59,8 +58,8 @@ template <class F> std::function<void()> whileCurrent(Overworld& world, F f) {
 }
 
 std::shared_ptr<Transition> screenFade(bool dark) {
-    const auto& hook = dark ? GardenHooks::dark : GardenHooks::light;
-    return hook ? hook() : nullptr;
+    GardenScreen& screen = GardenSurroundings::screen();
+    return dark ? screen.dark() : screen.light();
 }
 
 // Covers (or uncovers) the screen with the light or the dark colour, then runs done. Without a
@@ -113,16 +112,14 @@ void removeEndingText(Overworld& w) {
 // The ending text fades in over the light that ended the tour; the ending then waits for the player.
 void showEndingText(Overworld& w) {
     if (w.ended) return;
-    const std::string text =
-        GardenHooks::text ? GardenHooks::text("ending_text_start", "en") : std::string("ending_text_start");
+    const std::string text = GardenSurroundings::screen().text("ending_text_start", "en");
     w.endingText = std::make_shared<CentredText>(text, ENDING_TEXT_COLOR);
     const auto achieved = Progress::getAchievements();
     if (std::find(achieved.begin(), achieved.end(), "dream") == achieved.end())
         platform::Tween::timer(7)->onComplete(
             whileCurrent(w, [](Overworld& world) { world.addEndingText("...?", 0.15); }));
-    if (GardenHooks::hideSkip) GardenHooks::hideSkip(std::nullopt);
-    if (GardenHooks::endingTextParent)
-        if (auto parent = GardenHooks::endingTextParent()) parent->addChild(w.endingText);
+    GardenSurroundings::hud().hideSkip(std::nullopt);
+    if (auto parent = GardenSurroundings::screen().endingTextParent()) parent->addChild(w.endingText);
     platform::Tween::apply(w.endingText, {w.endingText->tweenProperty("alpha", 0)});
     auto tween = platform::Tween::tween(w.endingText, 2, {w.endingText->tweenProperty("alpha", 1)});
     tween->delay(2);
@@ -177,7 +174,7 @@ void startTour(Overworld& w, Direction direction, int32_t bx, int32_t by) {
                            platform::Point{w.offsetX + w.tilesWide * 0.5, w.offsetY + w.tilesHigh * 0.5},
                            platform::ease::quadOut);
 
-    w.endingStartTime = Main::uptime();
+    w.endingStartTime = GardenSurroundings::game().uptime();
     // The slow zoom out runs beside the pans' own moves and ends as the last pan begins.
     const double zoomTime = pans->get_time() - (pans->empty() ? 0 : pans->back().time);
     auto& camera = *w.camera;
@@ -204,8 +201,9 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
             Progress::goBackToMainWorld();
         else
             Progress::beginDreaming();
-        Main::swapWorld(&old, Main::overworld, Main::overworld, Main::WorldPlace::Back);
-        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0);
+        GardenGame& game = GardenSurroundings::game();
+        game.swapWorld(old, game.garden(), GardenGame::Place::Back);
+        if (Progress::shouldDisplayHUD()) GardenSurroundings::hud().show(0);
     }));
 }
 
@@ -226,16 +224,16 @@ void enterDream(Overworld& w) {
         level->playerIdle(DirectionTools::toString(*d));
     platform::Tween::stop(w.camera);
     Overworld::playSound("enter_dreamworld");
-    std::shared_ptr<Overworld> dreamWorld = GardenHooks::dreamWorld ? GardenHooks::dreamWorld() : nullptr;
+    std::shared_ptr<Overworld> dreamWorld = GardenSurroundings::otherWorlds().dreamWorld();
     if (dreamWorld) {
-        Main::swapWorld(&w, dreamWorld, dreamWorld, Main::WorldPlace::Top);
+        GardenSurroundings::game().swapWorld(w, dreamWorld, GardenGame::Place::Top);
         if (dreamWorld->player) dreamWorld->player->move(0, -1);
         dreamWorld->updateCameraTarget(true);
     } else {
         // No dream to go to: the player is back in the garden where the tour began.
-        w.set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(w) : nullptr);
+        w.set_inputMode(GardenSurroundings::inputModes().idleMode(w));
         w.updateCameraTarget(true);
-        if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0.5);
+        if (Progress::shouldDisplayHUD()) GardenSurroundings::hud().show(0.5);
     }
     fade(false, false, 2, nullptr);
 }
@@ -258,10 +256,7 @@ void leaveDream(Overworld& w) {
             view->visible = true;
         }
     }
-    if (GardenHooks::dreamGotoOverworld)
-        GardenHooks::dreamGotoOverworld(w);
-    else
-        fade(true, false, 1, nullptr);
+    GardenSurroundings::otherWorlds().dreamGotoOverworld(w);
 }
 
 } // namespace
@@ -331,7 +326,7 @@ void Overworld::exitThroughGate(Direction direction) {
     const int32_t by = player->y - DirectionTools::toY(direction);
     walkingOut = true;
     set_inputMode(nullptr);
-    if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
+    GardenSurroundings::hud().hide(0.5);
     walkOffScreen(direction, whileAlive(*this, [direction, bx, by](Overworld& w) {
                       if (w.activeLevel && w.activeLevel->levelID == 0)
                           changeGarden(w, direction, bx, by);
@@ -413,7 +408,7 @@ void Overworld::stopEnding() {
         endingTween = nullptr;
     }
     if (endingText) platform::Tween::tween(endingText, 1, {endingText->tweenProperty("alpha", 0)});
-    if (GardenHooks::hideSkip) GardenHooks::hideSkip(0.5);
+    GardenSurroundings::hud().hideSkip(0.5);
     if (dream)
         fade(true, true, 1, whileAlive(*this, [](Overworld& w) { leaveDream(w); }));
     else
@@ -430,5 +425,5 @@ void Overworld::onTouchEnd() {
         stopEnding();
         return;
     }
-    if (GardenHooks::showSkip) GardenHooks::showSkip(0.5);
+    GardenSurroundings::hud().showSkip(0.5);
 }

@@ -4,7 +4,7 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/SignalThing.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "platform/Actuator.h"
@@ -81,21 +81,19 @@ void Overworld::dropInputMode() {
 }
 
 void Overworld::hideHUD(double seconds) {
-    if (GardenHooks::hideHud) GardenHooks::hideHud(seconds);
+    GardenSurroundings::hud().hide(seconds);
 }
 
 bool Overworld::bubbleVisible() const {
-    return GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
+    return GardenSurroundings::bubble().visible();
 }
 
 bool Overworld::bubbleShowsImage() const {
-    return GardenHooks::bubbleShowsImage && GardenHooks::bubbleShowsImage();
+    return GardenSurroundings::bubble().showsImage();
 }
 
 bool Overworld::bubbleShowsSwipeHint() const {
-    // With no swipe hints (no touch screen) every bubble showing text counts.
-    return GardenHooks::bubbleShowsSwipeMultiple ? GardenHooks::bubbleShowsSwipeMultiple()
-                                                 : !bubbleShowsImage();
+    return GardenSurroundings::bubble().showsSwipeMultiple();
 }
 
 void Overworld::snowmanHugged() {

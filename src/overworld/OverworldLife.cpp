@@ -14,7 +14,6 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
-#include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "render/AnimatorQueue.h"
 #include "render/Frames.h"
@@ -52,10 +51,6 @@ std::shared_ptr<Entity> Overworld::addButterfly(Level& level, int32_t x, int32_t
 }
 
 void Overworld::spawnButterflyIn(Level& level) {
-    if (GardenHooks::spawnButterflyIn) {
-        GardenHooks::spawnButterflyIn(*this, level);
-        return;
-    }
     if (Progress::canDream()) return;
     struct Tile {
         int32_t x;
@@ -86,10 +81,6 @@ void Overworld::spawnButterflyIn(Level& level) {
 }
 
 void Overworld::disturbButterflies() {
-    if (GardenHooks::disturbButterflies) {
-        GardenHooks::disturbButterflies(*this);
-        return;
-    }
     if (!player) return;
     const int32_t x = player->x, y = player->y;
     disturbButterflyAt(x - 1, y);
@@ -150,10 +141,7 @@ void Overworld::longHugEnded(bool lasted) {
     if (!lasted || state != PlayerState::Hugging || !player ||
         !startsWith(player->get_animation(), "hugging_"))
         return;
-    if (GardenHooks::longHugEnded)
-        GardenHooks::longHugEnded(*this);
-    else
-        checkLongHugAchievement();
+    checkLongHugAchievement();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,10 +9,9 @@
 #include "audio/AudioInstance.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
-#include "menus/Bubble.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Error.h"
 #include "platform/Event.h"
@@ -21,13 +20,12 @@
 #include "render/DisplayListSpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
-#include "shell/Scene.h"
 #include "storage/Progress.h"
 
 void Overworld::showThoughtBubbleWithImage(const std::shared_ptr<platform::DisplayObject>& image,
                                            double scale, double padding) {
     if (menu) return;
-    if (GardenHooks::showBubbleImage) GardenHooks::showBubbleImage(*this, image, scale, padding);
+    GardenSurroundings::bubble().showImage(*this, image, scale, padding);
     updateBubblePosition();
 }
 
@@ -38,10 +36,10 @@ void Overworld::showTitleScreen() {
     if (found == Spritesheets::spritesheets.end() || !found->second)
         throw platform::Error("Spritesheet does not exist: Title");
     showThoughtBubbleWithImage(std::make_shared<DisplayListSpritesheetView>(found->second));
-    if (GardenHooks::fixBubbleOpen) GardenHooks::fixBubbleOpen();
+    GardenSurroundings::bubble().fixOpen();
     updateCameraTargetToTitle();
-    if (GardenHooks::hideHud) GardenHooks::hideHud(0.5);
-    if (GardenHooks::fadeVersion) GardenHooks::fadeVersion(1, 0.5);
+    GardenSurroundings::hud().hide(0.5);
+    GardenSurroundings::hud().fadeVersion(1, 0.5);
 }
 
 void Overworld::updateCameraTargetToTitle() {
@@ -61,10 +59,10 @@ void Overworld::onAddedToStage(platform::Event&) {
     removeEventListener(stageListener);
     stageListener =
         addEventListener("removedFromStage", [this](platform::Event& e) { onRemovedFromStage(e); });
-    if (GardenHooks::attachWorld) GardenHooks::attachWorld(this);
+    GardenSurroundings::screen().attach(this);
     platform::Event resize(platform::Event::RESIZE);
     onResize(resize);
-    set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+    set_inputMode(GardenSurroundings::inputModes().idleMode(*this));
     checkDreamChanges();
     if (!dream) showOrHideHUD();
     if (doIntroWhenAdded) {
@@ -84,9 +82,9 @@ void Overworld::onAddedToStage(platform::Event&) {
         checkDreamAchievement();
     else
         checkButterflyAchievement();
-    if (activeLevel && activeLevel->isCurrentlyCompleted() && GardenHooks::showUndo)
-        GardenHooks::showUndo(false, std::nullopt);
-    if (GardenHooks::setUndoEnabled) GardenHooks::setUndoEnabled(false);
+    if (activeLevel && activeLevel->isCurrentlyCompleted())
+        GardenSurroundings::hud().showUndo(false, std::nullopt);
+    GardenSurroundings::hud().setUndoEnabled(false);
 }
 
 void Overworld::showOrHideHUD() {
@@ -95,9 +93,9 @@ void Overworld::showOrHideHUD() {
     const std::string animation = player ? player->get_animation() : "";
     const bool seated = animation.rfind("sit", 0) == 0 || animation.rfind("snooz", 0) == 0;
     if (Progress::shouldDisplayHUD() && !seated) {
-        if (GardenHooks::showHud) GardenHooks::showHud(0);
-    } else if (GardenHooks::hideHud) {
-        GardenHooks::hideHud(0);
+        GardenSurroundings::hud().show(0);
+    } else {
+        GardenSurroundings::hud().hide(0);
     }
 }
 
@@ -105,7 +103,7 @@ void Overworld::onRemovedFromStage(platform::Event&) {
     removeEventListener(stageListener);
     stageListener = addEventListener("addedToStage", [this](platform::Event& e) { onAddedToStage(e); });
     // The thought bubble goes at once: no closing animation or sound carries into the next world.
-    if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble)) bubble->hide();
+    GardenSurroundings::bubble().hide();
     // The snoozing music goes on across the change of world.
     const std::vector<std::shared_ptr<audio::AudioInstance>> playing(Audio::music.get().begin(),
                                                                      Audio::music.get().end());
@@ -113,7 +111,7 @@ void Overworld::onRemovedFromStage(platform::Event&) {
         if (instance && (!instance->alias || instance->alias->id != "background_snoozing"))
             instance->fadeOut();
     set_inputMode(nullptr);
-    if (GardenHooks::attachWorld) GardenHooks::attachWorld(nullptr);
+    GardenSurroundings::screen().attach(nullptr);
 }
 
 void Overworld::intro() {
@@ -179,7 +177,7 @@ void Overworld::intro() {
                 titleScreen = false;
                 showTitleScreen();
             }
-            set_inputMode(GardenHooks::idleMode ? GardenHooks::idleMode(*this) : nullptr);
+            set_inputMode(GardenSurroundings::inputModes().idleMode(*this));
         })
         ->call([this, d] {
             if (!levels.empty() && levels[0]) levels[0]->playerIdle(d);

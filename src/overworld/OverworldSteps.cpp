@@ -10,7 +10,7 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Clock.h"
 #include "platform/Ease.h"
@@ -148,11 +148,10 @@ void Overworld::checkInput() {
             fixPlayerOffset();
         // 10. The thought bubble's hints and texts.
         if (before) {
-            const bool showsImage = GardenHooks::bubbleShowsImage && GardenHooks::bubbleShowsImage();
-            if (showsImage && !before->isStuck()) {
-                const bool visible = GardenHooks::bubbleVisible && GardenHooks::bubbleVisible();
-                const bool swipeHint =
-                    GardenHooks::bubbleShowsSwipeMultiple && GardenHooks::bubbleShowsSwipeMultiple();
+            GardenBubble& bubble = GardenSurroundings::bubble();
+            if (bubble.showsImage() && !before->isStuck()) {
+                const bool visible = bubble.visible();
+                const bool swipeHint = bubble.showsSwipeMultiple();
                 const bool previewingPushNow = inputMode && previewingPush &&
                                                static_cast<const void*>(inputMode.get()) ==
                                                    static_cast<const void*>(previewingPush.get());
@@ -163,8 +162,7 @@ void Overworld::checkInput() {
                     closeBubble(true);
                 }
             }
-            const bool showsText = GardenHooks::bubbleShowsText && GardenHooks::bubbleShowsText();
-            if (showsText && !longWalk && !startsWith(player->get_animation(), "inspect"))
+            if (bubble.showsText() && !longWalk && !startsWith(player->get_animation(), "inspect"))
                 closeBubble(activeLevel != before);
         }
         // 11.
@@ -201,7 +199,7 @@ void Overworld::fixPlayerOffset() {
 }
 
 void Overworld::saveLevel(Level& level) {
-    if (GardenHooks::saveLevel) GardenHooks::saveLevel(level);
+    GardenSurroundings::records().saveLevel(level);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -272,8 +270,7 @@ PlayerState Overworld::walk(Direction direction) {
     if (&there == fakeLevel.get() || entities->at(tx, ty, EntityType::obstacle)) {
         // A step on the ground.
         Progress::reachedTelescope();
-        if (!Progress::hasDisplayedCompetence() && MainFlags::trailer && GardenHooks::hideHud)
-            GardenHooks::hideHud(0.5);
+        if (!Progress::hasDisplayedCompetence() && MainFlags::trailer) GardenSurroundings::hud().hide(0.5);
         PlayerState result = there.walk(direction);
         if (result == PlayerState::Moving) {
             playFloorSound();

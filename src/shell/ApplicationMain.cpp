@@ -10,6 +10,7 @@
 #include "audio/Audio.h"
 #include "dream/DreamSurroundings.h"
 #include "level/LevelScene.h"
+#include "overworld/GardenSurroundings.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
@@ -105,6 +106,8 @@ int run(const ApplicationMain::Options& options) {
     // A level on the plain screen would show no hint and no fade: better not to start at all.
     if (!LevelScene::connected()) throw platform::Error("The levels' screen is not connected");
     if (!DreamSurroundings::connected()) throw platform::Error("The dream's surroundings are not connected");
+    if (!GardenSurroundings::connected())
+        throw platform::Error("The garden's surroundings are not connected");
     Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     main = Main::create(*app, platformValue);
     const int status = app->run();

@@ -21,7 +21,6 @@
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
-#include "input/RouteHooks.h"
 #include "input/Tutorial.h"
 #include "level/Level.h"
 #include "level/LevelScene.h"
@@ -34,7 +33,7 @@
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/KeyboardEvent.h"
@@ -45,7 +44,6 @@
 #include "platform/System.h"
 #include "platform/Tween.h"
 #include "render/DisplayListSpritesheetView.h"
-#include "render/Overlay.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
@@ -53,10 +51,10 @@
 #include "render/camera/Camera.h"
 #include "shell/DevelopmentKeys.h"
 #include "shell/DreamSide.h"
+#include "shell/GardenSide.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
-#include "shell/VersionDisplay.h"
 #include "storage/CloudSave.h"
 #include "storage/Progress.h"
 
@@ -64,10 +62,6 @@ using extension::safearea::SafeArea;
 
 namespace {
 
-constexpr uint32_t DAY = 0xF0F0E7;
-constexpr uint32_t NIGHT = 0xC0A8D0;
-constexpr uint32_t OVERLAY_GARDEN = 0xE7E7F0;
-constexpr uint32_t DREAM = 0x423F50;
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr int32_t KEY_SPACE = 32;
 constexpr int32_t KEY_ENTER = 13;
@@ -92,76 +86,12 @@ class HudGamepadPrompts final : public GamepadPrompts {
 
 HudGamepadPrompts hudGamepadPrompts;
 
-platform::ListenerToken keyToken;
-platform::ListenerToken resizeToken;
-
-void fadeAlpha(const std::shared_ptr<platform::DisplayObject>& object, double alpha, double seconds) {
-    if (!object) return;
-    platform::Tween::tween(object, seconds, {object->tweenProperty("alpha", alpha)});
-}
-
-void clearButtonHighlights() {
-    if (auto h = hud()) {
-        if (h->reset) h->reset->set_highlighted(false);
-        if (h->undo) h->undo->set_highlighted(false);
-    }
-    if (Scene::version && Scene::version->visible()) fadeAlpha(Scene::version, 0, 0.5);
-}
-
-// The screen colours of the garden by day and at night, and of the dream.
-void paintScreen(platform::Stage& stage, const Overworld& world) {
-    if (world.dream) {
-        stage.setColor(DREAM);
-        if (Scene::overlay) Scene::overlay->draw(DREAM, platform::GradientType::Radial);
-        Scene::container->setColorTransform(platform::ColorTransform());
-    } else if (Progress::canDream()) {
-        Scene::container->setColorTransform(platform::ColorTransform(0.8, 0.7, 0.9, 1));
-        if (Scene::overlay) Scene::overlay->draw(OVERLAY_GARDEN, platform::GradientType::Linear);
-        stage.setColor(NIGHT);
-    } else {
-        stage.setColor(DAY);
-        if (Scene::overlay) Scene::overlay->draw(OVERLAY_GARDEN, platform::GradientType::Linear);
-        Scene::container->setColorTransform(platform::ColorTransform());
-    }
-}
-
-void attachWorld(Overworld* world) {
-    platform::Stage* stage = Scene::container ? Scene::container->stage() : nullptr;
-    if (stage && resizeToken != platform::ListenerToken{}) stage->removeEventListener(resizeToken);
-    resizeToken = {};
-    if (keyToken != platform::ListenerToken{}) Keys::removeEventListener(keyToken);
-    keyToken = {};
-    if (!world) {
-        if (Scene::overlay) Scene::overlay->setVisible(false);
-        if (Scene::game) Scene::game->setRender(nullptr);
-        return;
-    }
-    keyToken = Keys::addEventListener(platform::KeyboardEvent::KEY_DOWN, [world](platform::Event& e) {
-        auto* key = dynamic_cast<platform::KeyboardEvent*>(&e);
-        if (!key) return;
-        // A key may put another world in this one's place (the ending, clearing the progress): this
-        // one stays alive until both handlers are done with it.
-        const auto keep = world->self();
-        GameHooks::keyDown(*world, key->keyCode);
-        DevelopmentKeys::keyDown(*world, *key);
-    });
-    if (stage) {
-        resizeToken = stage->addEventListener(platform::Event::RESIZE,
-                                              [world](platform::Event& e) { world->onResize(e); });
-        paintScreen(*stage, *world);
-    }
-    if (Scene::game)
-        Scene::game->setRender([world](const platform::Rectangle& rect) {
-            if (world->renderer && Renderer::initialized) world->renderer->render(*Scene::game, rect);
-        });
-}
-
 void installBubble() {
     Scene::makeBubble = [](const FontDefinition& font) -> std::shared_ptr<platform::Sprite> {
         auto b = std::make_shared<Bubble>(BubbleFont{font.filename, font.size, font.leading, font.lineSize});
         b->autoOrient = true;
         b->onClosing = [] {
-            clearButtonHighlights();
+            GardenSide::clearButtonHighlights();
             Audio::play("thought_bubble_close");
         };
         return b;
@@ -177,65 +107,6 @@ void installBubble() {
         return {level ? level->entities.get() : nullptr, w->camera.get()};
     };
     BubbleServices::hud = []() -> HUD* { return hud().get(); };
-    GardenHooks::showBubbleText = [](Overworld&, const std::string& text) {
-        auto b = bubble();
-        if (!b) return;
-        b->autoAvoid.clear();
-        b->autoOrient = true;
-        b->set_text(text);
-        b->orientation = platform::Point{-1, -1};
-        b->scale = 1;
-        b->open();
-    };
-    GardenHooks::showBubbleImage = [](Overworld&, const std::shared_ptr<platform::DisplayObject>& image,
-                                      double scale, double padding) {
-        auto b = bubble();
-        if (!b) return;
-        b->autoAvoid.clear();
-        b->autoOrient = true;
-        b->padding = padding;
-        b->set_image(image);
-        b->orientation = platform::Point{-1, -1};
-        b->scale = scale;
-        b->open();
-    };
-    GardenHooks::fixBubbleOpen = [] {
-        if (auto b = bubble()) {
-            b->autoOrient = false;
-            b->show();
-        }
-    };
-    GardenHooks::closeBubble = [](bool immediately) {
-        if (auto b = bubble()) b->close(immediately);
-    };
-    GardenHooks::bubbleVisible = [] { return Scene::bubble && Scene::bubble->visible(); };
-    GardenHooks::bubbleImage = []() -> std::shared_ptr<platform::DisplayObject> {
-        auto b = bubble();
-        return b ? b->image : nullptr;
-    };
-    GardenHooks::bubbleShowsImage = [] {
-        auto b = bubble();
-        return b && b->image != nullptr;
-    };
-    GardenHooks::bubbleShowsText = [] {
-        auto b = bubble();
-        return b && b->text.has_value();
-    };
-    GardenHooks::placeBubble = [](Overworld& world, const platform::Point& point) {
-        // An open menu rings the player where the bubble would be.
-        if (world.menu) {
-            world.menu->setX(point.x);
-            world.menu->setY(point.y);
-        }
-        if (!Scene::bubble || !Scene::bubble->visible()) return;
-        Scene::bubble->setX(point.x);
-        Scene::bubble->setY(point.y);
-    };
-    GardenHooks::scaleBubble = [](Overworld& world, double offset) {
-        if (auto b = bubble()) b->offset = offset;
-        // Only the world's own ring: a submenu sizes its fan from the option it opened from.
-        if (world.menu) world.menu->set_offset(offset);
-    };
 }
 
 // The first level's swipe hints on touch screens: swiping the top ball off a stack beside the
@@ -287,33 +158,6 @@ void showSwipeHint(Level& level) {
 void installHud() {
     Scene::makeHud = []() -> std::shared_ptr<platform::Sprite> { return std::make_shared<HUD>(); };
     HUDServices::safeArea = [](const platform::Stage& s) { return SafeArea::rectangleFor(s); };
-    GardenHooks::setUndoEnabled = [](bool enabled) {
-        if (auto h = hud(); h && h->undo) h->undo->set_enabled(enabled);
-    };
-    GardenHooks::setResetEnabled = [](bool enabled) {
-        if (auto h = hud(); h && h->reset) h->reset->set_enabled(enabled);
-    };
-    GardenHooks::clearButtonHighlights = clearButtonHighlights;
-    GardenHooks::hideHud = [](double seconds) {
-        if (auto h = hud()) h->hide(seconds);
-    };
-    GardenHooks::showHud = [](double seconds) {
-        if (auto h = hud()) h->show(seconds);
-    };
-    GardenHooks::resizeHud = [] {
-        if (auto h = hud()) h->onResize();
-    };
-    GardenHooks::showUndo = [](bool shown, std::optional<double> seconds) {
-        auto h = hud();
-        if (!h || !h->undo) return;
-        if (shown)
-            h->undo->show(seconds);
-        else
-            h->undo->hide(seconds);
-    };
-    GardenHooks::fadeVersion = [](double alpha, double seconds) {
-        fadeAlpha(Scene::version, alpha, seconds);
-    };
     // On touch screens the HUD's controls are touch buttons; a tap on undo or reset is the key's
     // input while that control is enabled, a tap on the menu opens the settings over the world.
     HUDServices::touchButton = [](const std::string& kind) -> std::shared_ptr<HUDElement> {
@@ -349,74 +193,14 @@ void installHud() {
         });
         return made;
     };
-    GardenHooks::bubbleShowsSwipeMultiple = [] {
-        auto b = bubble();
-        return b && b->image == std::static_pointer_cast<platform::DisplayObject>(Tutorial::swipeMultiple);
-    };
     Gamepad::setPrompts(&hudGamepadPrompts);
 }
 
-void installScreen() {
-    GardenHooks::safeArea = [] {
-        auto stage = SafeArea::stage.lock();
-        return stage ? SafeArea::rectangleFor(*stage) : platform::Rectangle();
-    };
-    GardenHooks::overlay = [](double alpha) {
-        if (!Scene::overlay) return;
-        Scene::overlay->setAlpha(alpha);
-        Scene::overlay->setVisible(alpha != 0);
-    };
-    GardenHooks::gameTransform = [](const platform::Matrix& matrix) {
-        if (Scene::game) Scene::game->setMatrix(matrix);
-    };
-    GardenHooks::attachWorld = attachWorld;
-}
-
 void installEnding() {
-    GardenHooks::light = [] { return Scene::light; };
-    GardenHooks::dark = [] { return Scene::dark; };
-    GardenHooks::endingTextParent = [] { return Scene::container; };
-    GardenHooks::text = [](const std::string& key, const std::string& language) {
-        return Strings::get(key, language);
-    };
-    GardenHooks::hideSkip = [](std::optional<double> seconds) {
-        if (auto h = hud(); h && h->skip) h->skip->hide(seconds);
-    };
-    GardenHooks::showSkip = [](std::optional<double> seconds) {
-        if (auto h = hud(); h && h->skip) h->skip->show(seconds);
-    };
-    GardenHooks::setBubbleAutoOrient = [](bool on) {
-        if (auto b = bubble()) b->autoOrient = on;
-    };
     Progress::buildWorlds = GardenWorlds::buildWorlds;
-    // The ending hands over to the dream world beside the garden, and the dream's ending back.
-    GardenHooks::dreamWorld = []() -> std::shared_ptr<Overworld> { return Main::dreamWorld; };
-    GardenHooks::dreamGotoOverworld = [](Overworld& dream) {
-        if (auto* world = dynamic_cast<DreamWorld*>(&dream)) world->gotoOverworld();
-    };
-}
-
-// Falling asleep in the garden puts the dream in its place; waking puts the garden back.
-void installDream() {
-    GardenHooks::takeDreamPosition = []() -> std::shared_ptr<Entity> {
-        const auto& dream = Main::dreamWorld;
-        if (!dream) return nullptr;
-        const bool keep = dream->keepPosition;
-        dream->keepPosition = false;
-        return keep ? dream->player : nullptr;
-    };
 }
 
 void installMenus() {
-    GardenHooks::showMenu = [](Overworld& world, Menu& menu) {
-        Menu::overworld = &world;
-        if (Scene::menuContainer) Scene::menuContainer->addChild(menu.self());
-    };
-    GardenHooks::removeMenu = [](Menu& menu) {
-        if (auto* parent = menu.parent()) parent->removeChild(&menu);
-    };
-    GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
-    GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
     // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
     MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
@@ -457,7 +241,7 @@ void openEditor(const std::string& filename) {
     auto editor = std::make_shared<LevelArranger>(filename, paths);
     wireEditor(*editor);
     // The garden's controls mean nothing in the editor; the garden shows them again on return.
-    if (GardenHooks::hideHud) GardenHooks::hideHud(0);
+    GardenSurroundings::hud().hide(0);
     swapWorld(editor, editor);
 }
 
@@ -631,18 +415,14 @@ void GameHooks::keyDown(Overworld& world, int32_t keyCode) {
 
 void GameHooks::install() {
     Overworld::installServices();
-    RouteHooks::install();
+    GardenSide::connect();
     InputModes::install();
-    GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
-    GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
     installBubble();
     installHud();
-    installScreen();
     installMenus();
     installEnding();
     installEditor();
     installLife();
-    installDream();
     installCloudSave();
     connectLevelScreen();
     DreamSide::connect();

@@ -4,7 +4,7 @@
 
 #include "dream/DreamRig.h"
 #include "model/DirectionTools.h"
-#include "overworld/GardenHooks.h"
+#include "support/GardenFakes.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST_P(DreamObstacle, StepFromRest) {
     Room room("'''\n'Q'\n'''");
     const int32_t ox = 1 + DirectionTools::toX(c.direction), oy = 1 + DirectionTools::toY(c.direction);
     auto obstacle = put(room, named(c.kind), ox, oy);
-    std::vector<std::string> bubbles;
-    GardenHooks::showBubbleText = [&](Overworld&, const std::string& text) { bubbles.push_back(text); };
+    testsupport::RecordingBubble bubble;
+    std::vector<std::string>& bubbles = bubble.texts;
     EXPECT_EQ(room.walk(c.direction), PlayerState::Moving);
     EXPECT_EQ(chain(room.player()), c.player);
     EXPECT_EQ(room.player().x, c.x);

@@ -10,6 +10,7 @@
 #include "render/CentredText.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST(DreamWaking, ResetRebuildsBehindTheDarkAndHidesTheHud) {
     dreamstay::Stay stay;
     stay.enter();
     DreamWorld& dream = *stay.dream;
-    std::vector<double> hidden;
-    GardenHooks::hideHud = [&](double seconds) { hidden.push_back(seconds); };
+    testsupport::RecordingHud hud;
+    std::vector<double>& hidden = hud.hides;
     auto stray = stay.add(EntityType::small, 3, 2);
     dream.tempEntities.push_back(stray);
     dream.state = PlayerState::Moving;

@@ -22,6 +22,7 @@
 #include "render/SpritesheetView.h"
 #include "render/Spritesheets.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -52,10 +53,8 @@ class IdleKeys : public ::testing::Test {
         world = &garden.buildOnStage(60);
         ASSERT_EQ(world->inputMode, world->awaitingInput);
         ASSERT_EQ(at(), std::make_pair(3, 2));
-        GardenHooks::showHud = [this](double) { ++hudShown; };
-        GardenHooks::showBubbleImage = [this](Overworld&,
-                                              const std::shared_ptr<platform::DisplayObject>& image, double,
-                                              double) { bubbleImage = image; };
+        hudSeen = std::make_unique<testsupport::RecordingHud>();
+        bubbleSeen = std::make_unique<testsupport::RecordingBubble>();
     }
     void TearDown() override {
         Touch::reset();
@@ -78,14 +77,17 @@ class IdleKeys : public ::testing::Test {
     }
     // The sheet of the picture the thought bubble was given, if any.
     std::string bubbleSheet() const {
-        auto view = std::dynamic_pointer_cast<DisplayListSpritesheetView>(bubbleImage);
+        const auto& images = bubbleSeen->images;
+        auto view =
+            std::dynamic_pointer_cast<DisplayListSpritesheetView>(images.empty() ? nullptr : images.back());
         return view && view->view && view->view->spritesheet ? view->view->spritesheet->name : "";
     }
 
     gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
-    int hudShown = 0;
-    std::shared_ptr<platform::DisplayObject> bubbleImage;
+    // The HUD's showings and the bubble's pictures.
+    std::unique_ptr<testsupport::RecordingHud> hudSeen;
+    std::unique_ptr<testsupport::RecordingBubble> bubbleSeen;
     std::shared_ptr<Entity> entrance;
 };
 
@@ -195,8 +197,8 @@ TEST_F(IdleKeys, KeyDownOnTheTitleAndInARoom) {
         world->titleScreen = c.title;
         world->state = PlayerState::Moving;
         world->firstMove = true;
-        hudShown = 0;
-        bubbleImage = nullptr;
+        hudSeen->shows.clear();
+        bubbleSeen->images.clear();
         garden.sounds.clear();
 
         down(c.key, c.alt);
@@ -211,7 +213,7 @@ TEST_F(IdleKeys, KeyDownOnTheTitleAndInARoom) {
             EXPECT_EQ(Menu::inputMethod, MenuInputMethod::Key);
             EXPECT_EQ(world->inputMode, nullptr) << "no mode while the menu is open";
         }
-        EXPECT_EQ(hudShown, c.hud ? 1 : 0);
+        EXPECT_EQ(hudSeen->shows.size(), c.hud ? 1u : 0u);
 
         up(c.key);
         world->set_menu(nullptr);

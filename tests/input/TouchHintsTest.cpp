@@ -8,6 +8,7 @@
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 #include "support/StubSheets.h"
 
@@ -36,8 +37,9 @@ class TouchBubble : public ::testing::Test {
   protected:
     void SetUp() override {
         world = &garden.buildOnStage();
-        GardenHooks::closeBubble = [this](bool immediately) { closed.push_back(immediately); };
-        GardenHooks::bubbleImage = [this] { return image; };
+        // A touch closes what the bubble shows, as it would a visible bubble; the closes counted from here.
+        bubble.visibleNow = true;
+        closed.clear();
     }
     void TearDown() override { Touch::reset(); }
     void tap(double x, double y) {
@@ -48,8 +50,9 @@ class TouchBubble : public ::testing::Test {
 
     gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
     Overworld* world = nullptr;
-    std::vector<bool> closed;
-    std::shared_ptr<platform::DisplayObject> image;
+    testsupport::RecordingBubble bubble;
+    std::vector<bool>& closed = bubble.closes;
+    std::shared_ptr<platform::DisplayObject>& image = bubble.imageNow;
 };
 
 TEST_F(TouchBubble, TheFirstTouchOnlyTakesTheTitleAway) {

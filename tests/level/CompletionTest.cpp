@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "level/LevelRig.h"
+#include "support/GardenFakes.h"
 #include "support/RecordingLevelScreen.h"
 #include "support/StubSheets.h"
 
@@ -57,8 +58,8 @@ TEST(Completion, TheFinalSnowmanCompletesAndIsStickyAndTheHudLeavesOnce) {
     Level& level = *world.levels.at(0);
     Progress::data["hasBeenPromptedToUndo"] = true;
     Progress::data["hasBeenPromptedToReset"] = true;
-    std::vector<double> hides;
-    GardenHooks::hideHud = [&](double seconds) { hides.push_back(seconds); };
+    testsupport::RecordingHud hud;
+    std::vector<double>& hides = hud.hides;
     world.state = level.walk(Direction::Right);
     ASSERT_TRUE(garden.settle());
     EXPECT_TRUE(level.isCurrentlyCompleted()) << "a built snowman is no loose ball";

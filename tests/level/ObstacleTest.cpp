@@ -11,12 +11,12 @@
 #include "level/LevelRig.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "model/DirectionTools.h"
-#include "overworld/GardenHooks.h"
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
 #include "shell/GameHooks.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
+#include "support/GardenFakes.h"
 #include "support/RecordingLevelScreen.h"
 
 namespace {
@@ -213,9 +213,11 @@ TEST(Statue, ShowsTheShareOfRoomsSolvedAtTheFirstAttempt) {
         for (int32_t i = 0; i < s.rooms; ++i)
             levels[i]->hasCompletedWithoutReentering = i < s.firstTime;
         std::string shown;
-        GardenHooks::showBubbleText = [&](Overworld&, const std::string& text) { shown = text; };
-        room.walk(Direction::Up);
-        GardenHooks::showBubbleText = nullptr;
+        {
+            testsupport::RecordingBubble bubble;
+            room.walk(Direction::Up);
+            if (!bubble.texts.empty()) shown = bubble.texts.back();
+        }
         EXPECT_EQ(shown, s.bubble) << s.rooms << " rooms, " << s.firstTime << " at the first attempt";
     }
 }

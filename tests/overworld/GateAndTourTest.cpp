@@ -11,6 +11,7 @@
 #include "render/CentredText.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -151,7 +152,8 @@ TEST(StopEnding, InTheGardenTheDreamWorldTakesOverWithItsPlayerOneTileUp) {
     auto dream = std::make_shared<gardenrig::FixtureGarden>(*options.layout);
     dream->init();
     const int32_t dreamY = dream->player->y;
-    GardenHooks::dreamWorld = [dream] { return dream; };
+    testsupport::RecordingOtherWorlds worlds;
+    worlds.dream = dream;
     world.exitThroughGate(Direction::Down);
     ASSERT_TRUE(garden.stepUntil("the tour", [&] { return world.ending; }));
     world.stopEnding();
@@ -175,16 +177,14 @@ TEST(StopEnding, InTheDreamEverythingShowsAgainAndTheDreamGoesBack) {
     world.endingText = std::make_shared<CentredText>("goodnight", 0x242620);
     for (const auto& e : world.entities->array)
         if (e->view) e->view->alpha = 0;
-    int wentBack = 0;
-    GardenHooks::dreamGotoOverworld = [&](Overworld& w) {
-        EXPECT_EQ(&w, &world);
-        ++wentBack;
-    };
+    testsupport::RecordingOtherWorlds worlds;
+    const std::vector<Overworld*>& wentBack = worlds.wentBack;
     world.stopEnding();
     garden.frames(30);
-    EXPECT_EQ(wentBack, 0) << "before the dark covers the screen";
+    EXPECT_EQ(wentBack.size(), 0u) << "before the dark covers the screen";
     ASSERT_TRUE(garden.stepUntil(
-        "the way back", [&] { return wentBack == 1; }, 40));
+        "the way back", [&] { return wentBack.size() == 1; }, 40));
+    EXPECT_EQ(wentBack.front(), &world);
     EXPECT_FALSE(world.ending);
     EXPECT_FALSE(world.endingText);
     for (const auto& e : world.entities->array) {

@@ -13,6 +13,7 @@
 #include "render/Spritesheet.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(GardenLayout, DreamingKeepsOnlyTheFirstGroupAndTheNearGround) {
 TEST(GardenLayout, SavedStandingOnAnOpenEntranceStartsOnTheGround) {
     gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\n\nentrance_vertical_open,4,2\n"));
     // The saved room puts the player on its open entrance.
-    GardenHooks::loadLevel = [](Level& level) { level.overworld->playerEntity()->set_x(4); };
+    testsupport::StandInRecords records([](Level& level) { level.overworld->playerEntity()->set_x(4); });
     Overworld& world = garden.build();
     EXPECT_EQ(world.activeLevel, nullptr);
     EXPECT_EQ(world.player->parent, world.fakeLevel->entities.get());
@@ -298,12 +299,11 @@ class GardenInput : public ::testing::Test {
   protected:
     void SetUp() override {
         world = &garden.build();
-        GardenHooks::setUndoEnabled = [this](bool on) { undoEnabled = on; };
-        GardenHooks::setResetEnabled = [this](bool on) { resetEnabled = on; };
+        hud = std::make_unique<testsupport::RecordingHud>();
     }
     gardenrig::Garden garden{fixture("LAYOUT VERSION 1\n\n0,0\n\ngrass,5,2\ngrass,6,2\n")};
     Overworld* world = nullptr;
-    std::optional<bool> undoEnabled, resetEnabled;
+    std::unique_ptr<testsupport::RecordingHud> hud;
 };
 
 TEST_F(GardenInput, ANewInputWhileMovingReplacesWhatWaits) {
@@ -322,17 +322,17 @@ TEST_F(GardenInput, ANewInputWhileMovingReplacesWhatWaits) {
 
 TEST_F(GardenInput, HudControlsFollowTheActiveLevelsHistory) {
     world->updateHUD();
-    EXPECT_EQ(undoEnabled, false) << "one step of history";
-    EXPECT_EQ(resetEnabled, false) << "the level is as it was reset";
+    EXPECT_EQ(hud->undoEnabled, false) << "one step of history";
+    EXPECT_EQ(hud->resetEnabled, false) << "the level is as it was reset";
     world->takeInput(37);
     ASSERT_TRUE(garden.settle());
     world->updateHUD();
-    EXPECT_EQ(undoEnabled, true);
-    EXPECT_EQ(resetEnabled, true);
+    EXPECT_EQ(hud->undoEnabled, true);
+    EXPECT_EQ(hud->resetEnabled, true);
     world->activeLevel = nullptr;
     world->updateHUD();
-    EXPECT_EQ(undoEnabled, false);
-    EXPECT_EQ(resetEnabled, false);
+    EXPECT_EQ(hud->undoEnabled, false);
+    EXPECT_EQ(hud->resetEnabled, false);
 }
 
 TEST_F(GardenInput, UndoOnTheGroundOnlyStopsThePlayer) {
@@ -370,10 +370,8 @@ TEST_F(GardenCamera, TheFirstLevelIsFramedWithAnExtraColumnOnItsLeft) {
 TEST_F(GardenCamera, OnTouchScreensTheUndoControlFadesWithTheLevelsCompletion) {
     Overworld& world = garden.build();
     Main::touchscreen = true;
-    std::vector<std::pair<bool, std::optional<double>>> undo;
-    GardenHooks::showUndo = [&](bool shown, std::optional<double> seconds) {
-        undo.emplace_back(shown, seconds);
-    };
+    testsupport::RecordingHud hud;
+    const auto& undo = hud.undoShown;
     world.movePlayerTo(world.levels[1].get());
     world.player->set_x(12);
     world.player->set_y(2);
@@ -450,8 +448,8 @@ TEST_F(GardenCamera, PosesWidenOrZoomAfterADelay) {
 
 TEST_F(GardenCamera, TheBubblePointFollowsThePlayersDrawnPosition) {
     Overworld& world = garden.build();
-    std::vector<platform::Point> placed;
-    GardenHooks::placeBubble = [&](Overworld&, const platform::Point& p) { placed.push_back(p); };
+    testsupport::RecordingBubble bubble;
+    const std::vector<platform::Point>& placed = bubble.places;
     world.updateBubblePosition();
     world.player->view->offsetX = 0.5;
     world.updateBubblePosition();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "dream/DreamWorld.h"
-#include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
 #include "overworld/PathFinding.h"
 #include "support/FixtureDream.h"
@@ -41,9 +40,6 @@ class SharedBorder : public ::testing::Test {
   protected:
     void SetUp() override {
         garden.build();
-        // The route search behind the level: completing a room opens every closed entrance its path
-        // reaches.
-        RouteHooks::install();
         garden.app().stage().addChild(garden.world);
         garden.world->initCamera();
     }

@@ -6,6 +6,7 @@
 
 #include "entities/Entity.h"
 #include "entities/History.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -21,18 +22,13 @@ class Waking : public ::testing::Test {
     void build(const char* progress = nullptr) {
         if (progress) garden.saveProgress(progress);
         world = &garden.build();
-        GardenHooks::takeDreamPosition = [this] {
-            ++requests;
-            auto p = dreamer;
-            dreamer = nullptr;
-            return p;
-        };
+        worlds = std::make_unique<testsupport::RecordingOtherWorlds>();
     }
 
     // The dream's player on a tile, in a pose.
     void dreamAt(int32_t x, int32_t y, const std::string& pose) {
-        dreamer = std::make_shared<Entity>(EntityType::player, world->update.get(), x, y);
-        dreamer->idle(pose);
+        worlds->dreamer = std::make_shared<Entity>(EntityType::player, world->update.get(), x, y);
+        worlds->dreamer->idle(pose);
     }
 
     gardenrig::Garden garden{[] {
@@ -42,8 +38,8 @@ class Waking : public ::testing::Test {
         return o;
     }()};
     Overworld* world = nullptr;
-    std::shared_ptr<Entity> dreamer;
-    int requests = 0;
+    // The dream beside the garden: the player whose tile the garden wakes on.
+    std::unique_ptr<testsupport::RecordingOtherWorlds> worlds;
 };
 
 TEST_F(Waking, AsleepOnADreamBenchWakesInTheRoomOfThatTileStillAsleep) {
@@ -61,9 +57,9 @@ TEST_F(Waking, AsleepOnADreamBenchWakesInTheRoomOfThatTileStillAsleep) {
     EXPECT_EQ(world->player->get_animation(), "snoozing_right");
     EXPECT_EQ(birch.history->states.size(), 1u) << "the room's history starts again here";
     EXPECT_EQ(birch.resetX, std::optional<int32_t>(12));
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(worlds->positionRequests, 1);
     world->checkDreamChanges();
-    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(worlds->positionRequests, 2);
     EXPECT_EQ(world->player->x, 12) << "a used request moves nobody";
 }
 

@@ -23,6 +23,7 @@
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/Scene.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
 #include "support/RouteWalk.h"
@@ -45,16 +46,15 @@ struct EndingScreen {
         container->addChild(light);
         container->addChild(dark);
         Strings::load(platform::Assets::getText("strings"));
-        GardenHooks::light = [this] { return light; };
-        GardenHooks::dark = [this] { return dark; };
-        GardenHooks::endingTextParent = [this] { return container; };
-        GardenHooks::text = [](const std::string& key, const std::string& language) {
-            return Strings::get(key, language);
-        };
+        screen.lightCover = light;
+        screen.darkCover = dark;
+        screen.textParent = container;
+        screen.stringTable = true;
     }
     std::shared_ptr<Transition> light;
     std::shared_ptr<Transition> dark;
     std::shared_ptr<platform::Sprite> container;
+    testsupport::RecordingScreen screen;
 };
 
 // Puts the world on the stage, as start-up does, so that it has a screen and a parent.

@@ -21,6 +21,7 @@
 #include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 #include "support/OpenRooms.h"
 #include "support/RecordingLevelScreen.h"
@@ -234,8 +235,8 @@ TEST_F(Life, HuggingTheLastSnowmanNotYetHuggedEarnsHugs) {
 }
 
 TEST_F(Life, TheStatueShowsTheShareOfRoomsSolvedAtTheFirstVisit) {
-    std::vector<std::string> bubbles;
-    GardenHooks::showBubbleText = [&](Overworld&, const std::string& text) { bubbles.push_back(text); };
+    testsupport::RecordingBubble bubble;
+    std::vector<std::string>& bubbles = bubble.texts;
     play(SOLVE_FIRST_ROOM);
     auto statue =
         approach([](const Entity& e) { return (e.type & EntityType::statue) != 0; }, {Direction::Up});
@@ -264,12 +265,17 @@ TEST(LifePrompts, TheGameShowsTheKeyHintOfResetThenOfUndo) {
     for (const auto& sheet : AssetNames::interfaceSheets())
         if (sheet.name == "ResetBubblePrompt" || sheet.name == "UndoBubblePrompt")
             Spritesheets::load(sheet.file, sheet.hotspots, sheet.elementScale);
-    std::vector<std::string> shown;
-    GardenHooks::showBubbleImage = [&](Overworld&, const std::shared_ptr<platform::DisplayObject>& image,
-                                       double, double) {
-        auto hint = std::dynamic_pointer_cast<DisplayListSpritesheetView>(image);
-        ASSERT_TRUE(hint && hint->view && hint->view->animator->animation);
-        shown.push_back(hint->view->spritesheet->name + " " + hint->view->animator->animation->name);
+    // The hints the bubble was opened on, by sheet and animation.
+    testsupport::RecordingBubble bubble;
+    auto shownSince = [&](size_t from) {
+        std::vector<std::string> names;
+        for (size_t i = from; i < bubble.images.size(); ++i) {
+            auto hint = std::dynamic_pointer_cast<DisplayListSpritesheetView>(bubble.images[i]);
+            EXPECT_TRUE(hint && hint->view && hint->view->animator->animation);
+            if (hint && hint->view && hint->view->animator->animation)
+                names.push_back(hint->view->spritesheet->name + " " + hint->view->animator->animation->name);
+        }
+        return names;
     };
     Overworld& world = garden.build();
     auto play = [&](const std::string& moves) {
@@ -279,13 +285,13 @@ TEST(LifePrompts, TheGameShowsTheKeyHintOfResetThenOfUndo) {
         }
     };
     play("LUURDLL");
-    EXPECT_EQ(shown, std::vector<std::string>{"ResetBubblePrompt keyboard"});
+    EXPECT_EQ(shownSince(0), std::vector<std::string>{"ResetBubblePrompt keyboard"});
     garden.press(RESET);
     ASSERT_TRUE(garden.settle());
-    shown.clear();
+    const size_t before = bubble.images.size();
     garden.sounds.clear();
     play("LUURDLL");
-    EXPECT_EQ(shown, std::vector<std::string>{"UndoBubblePrompt keyboard"});
+    EXPECT_EQ(shownSince(before), std::vector<std::string>{"UndoBubblePrompt keyboard"});
     EXPECT_EQ(std::count(garden.sounds.begin(), garden.sounds.end(), "thought_bubble_open"), 1);
     EXPECT_EQ(world.state, PlayerState::Still);
 }
@@ -391,8 +397,8 @@ TEST_F(Life, IdlingRunsTheRestingChainToAGestureAndGesturesNeverLoseTheirWay) {
 }
 
 TEST_F(Life, AStumbleAgainstABallThatWillNotMoveNamesTheRoom) {
-    std::vector<std::string> bubbles;
-    GardenHooks::showBubbleText = [&](Overworld&, const std::string& text) { bubbles.push_back(text); };
+    testsupport::RecordingBubble bubble;
+    std::vector<std::string>& bubbles = bubble.texts;
     play(SOLVE_FIRST_ROOM);
     play(LEAVE_FIRST_ROOM);
     ASSERT_EQ(world().activeLevel, nullptr);

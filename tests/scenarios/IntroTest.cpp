@@ -13,10 +13,10 @@
 #include "entities/Entity.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
 #include "platform/Error.h"
 #include "render/Atlases.h"
 #include "render/camera/Camera.h"
+#include "support/GardenFakes.h"
 #include "support/GardenRig.h"
 #include "support/RouteWalk.h"
 #include "support/StubSheets.h"
@@ -40,13 +40,11 @@ std::shared_ptr<Entity> gateOf(Overworld& world) {
     return gate;
 }
 
+// The title's sheet, and the bubble that counts how often the title was fixed open in it.
 struct TitleCount {
-    TitleCount() {
-        stubsheets::add("Title", {"title"});
-        GardenHooks::fixBubbleOpen = [this] { ++shown; };
-    }
-    ~TitleCount() { GardenHooks::fixBubbleOpen = nullptr; }
-    int shown = 0;
+    TitleCount() { stubsheets::add("Title", {"title"}); }
+    testsupport::RecordingBubble bubble;
+    const int& shown = bubble.fixedOpen;
 };
 
 } // namespace
@@ -77,9 +75,7 @@ TEST(Intro, NoKeyActsDuringTheWalkInAndEscapeThenOnlySendsTheTitleAway) {
     TitleCount title;
     Atlases::load(std::vector<std::string>{"Bubble", "HUD"});
     Spritesheets::load("Arrows");
-    std::vector<std::string> pictures;
-    GardenHooks::showBubbleImage = [&](Overworld&, const std::shared_ptr<platform::DisplayObject>&, double,
-                                       double) { pictures.push_back("picture"); };
+    auto& pictures = title.bubble.images;
     Overworld& world = garden.buildOnStage(0);
     world.intro();
     garden.frames(10);

@@ -18,7 +18,6 @@
 #include <nlohmann/json.hpp>
 
 #include "dream/DreamWorld.h"
-#include "input/RouteHooks.h"
 #include "model/DirectionTools.h"
 #include "model/SolutionFile.h"
 #include "overworld/Node.h"
@@ -214,7 +213,6 @@ TEST_F(ShippedDream, TheFirstSnowmanOfCopiesOpensTheDreamAndStandsThroughWakingS
     // opened, over to its spawn without pushing anything, and its shortest solution played; then back
     // through every room to level 0, past the snowmen where they were built, and out of its gate.
     // The game's route hooks open the way on: a finished room's entrance and the next room's facing one.
-    RouteHooks::install();
     Overworld& day = *garden.world;
     const std::vector<Solution> solutions = testsupport::shippedSolutions();
     ASSERT_EQ(solutions.size(), day.levels.size());

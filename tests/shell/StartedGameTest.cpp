@@ -24,7 +24,7 @@
 #include "menus/BubbleServices.h"
 #include "menus/MenuHooks.h"
 #include "model/Entities.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "render/CentredText.h"
@@ -158,53 +158,6 @@ std::map<std::string, bool> hooksNow() {
         {HOOK(CloudSave, initCallback)},
         {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
         {HOOK(SoundEffects, heard)},
-        {HOOK(GardenHooks, showBubbleText),
-         HOOK(GardenHooks, closeBubble),
-         HOOK(GardenHooks, bubbleVisible),
-         HOOK(GardenHooks, bubbleShowsImage),
-         HOOK(GardenHooks, bubbleShowsSwipeMultiple),
-         HOOK(GardenHooks, bubbleShowsText),
-         HOOK(GardenHooks, bubbleImage),
-         HOOK(GardenHooks, showBubbleImage),
-         HOOK(GardenHooks, fixBubbleOpen),
-         HOOK(GardenHooks, fadeVersion),
-         HOOK(GardenHooks, attachWorld),
-         HOOK(GardenHooks, placeBubble),
-         HOOK(GardenHooks, setUndoEnabled),
-         HOOK(GardenHooks, setResetEnabled),
-         HOOK(GardenHooks, clearButtonHighlights),
-         HOOK(GardenHooks, hideHud),
-         HOOK(GardenHooks, showHud),
-         HOOK(GardenHooks, resizeHud),
-         HOOK(GardenHooks, makeInputModes),
-         HOOK(GardenHooks, idleMode),
-         HOOK(GardenHooks, activateMode),
-         HOOK(GardenHooks, deactivateMode),
-         HOOK(GardenHooks, showMenu),
-         HOOK(GardenHooks, removeMenu),
-         HOOK(GardenHooks, menuCentresCamera),
-         HOOK(GardenHooks, spawnButterflyIn),
-         HOOK(GardenHooks, disturbButterflies),
-         HOOK(GardenHooks, nearbyPark),
-         HOOK(GardenHooks, longHugEnded),
-         HOOK(GardenHooks, showUndo),
-         HOOK(GardenHooks, menuOrigin),
-         HOOK(GardenHooks, safeArea),
-         HOOK(GardenHooks, scaleBubble),
-         HOOK(GardenHooks, overlay),
-         HOOK(GardenHooks, gameTransform),
-         HOOK(GardenHooks, takeDreamPosition),
-         HOOK(GardenHooks, loadLevel),
-         HOOK(GardenHooks, saveLevel),
-         HOOK(GardenHooks, light),
-         HOOK(GardenHooks, dark),
-         HOOK(GardenHooks, endingTextParent),
-         HOOK(GardenHooks, text),
-         HOOK(GardenHooks, hideSkip),
-         HOOK(GardenHooks, showSkip),
-         HOOK(GardenHooks, setBubbleAutoOrient),
-         HOOK(GardenHooks, dreamWorld),
-         HOOK(GardenHooks, dreamGotoOverworld)},
     };
     std::map<std::string, bool> all;
     for (const auto& group : groups)
@@ -249,7 +202,10 @@ std::vector<std::string> emptyRequiredHooks() {
 // hook the game declares is filled by the running game, or marked optional where it is declared.
 TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     const auto declared = declaredHooks();
-    ASSERT_GT(declared.size(), 50u) << "the headers' hooks were not found";
+    // The scan finds a hook and reads its marker: the route search's seam is declared optional.
+    ASSERT_TRUE(std::any_of(declared.begin(), declared.end(), [](const Declared& d) {
+        return d.name == "PathFinding::onClose" && d.optional;
+    })) << "the headers' hooks were not found";
     // Nothing listed here that no header declares.
     for (const auto& [name, set] : hooksNow()) {
         if (name.rfind("CloudSave::garden.", 0) == 0) continue;
@@ -260,6 +216,7 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
     EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
+    EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
     // The interfaces that reach up are handed down once the parts exist.
     EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
     EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";

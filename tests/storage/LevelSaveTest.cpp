@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "overworld/GardenHooks.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
@@ -52,7 +51,6 @@ class LevelSave : public ::testing::Test {
     gardenrig::Garden garden{room()};
 
     void SetUp() override {
-        GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
         Progress::wallClock = [] { return 1.5e12; };
         garden.build();
     }
@@ -110,7 +108,6 @@ TEST_F(LevelSave, RoundTripThroughTheFile) {
     // Leave and start again: the garden is built from the file. Nothing of the old garden is held.
     ball.reset();
     garden.quit();
-    GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
     garden.build();
     Level& again = level();
     auto restored = withId(again, ballId);

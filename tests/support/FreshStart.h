@@ -34,7 +34,7 @@
 #include "menus/MenuHooks.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
-#include "overworld/GardenHooks.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "platform/Assets.h"
@@ -54,6 +54,7 @@
 #include "render/Spritesheets.h"
 #include "shell/DreamSide.h"
 #include "shell/GameHooks.h"
+#include "shell/GardenSide.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
 #include "shell/TouchScreenSwitch.h"
@@ -90,7 +91,10 @@ inline void resetStaticServices() {
     TouchScreenSwitch::reset();
     Keys::reset();
     Touch::reset();
-    GardenHooks::reset();
+    // A garden runs alone, on the worlds Main holds and the saved progress, as in the game.
+    GardenSurroundings::reset();
+    GardenAlone::connect();
+    GardenSide::connectGame();
     PathFinding::resetForTests();
     input::AwaitingInput::gameView = nullptr;
     input::PreviewingSwipeFromPlayer::screenDPI = 96;

@@ -22,11 +22,9 @@
 #include "entities/Entity.h"
 #include "input/AwaitingInput.h"
 #include "input/InputModes.h"
-#include "input/RouteHooks.h"
 #include "level/Level.h"
 #include "level/LevelData.h"
 #include "model/EntityType.h"
-#include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -171,7 +169,6 @@ class Garden {
     // and the mouse), on the stage, where its idle mode becomes current, after it has run a while
     // (the camera frames the player meanwhile).
     Overworld& buildOnStage(int framesToRun = 120) {
-        RouteHooks::install();
         InputModes::install();
         Touch::init(app_->stagePtr(), true, false);
         build();

@@ -20,6 +20,7 @@
 #include "model/EntityType.h"
 #include "model/SolutionFile.h"
 #include "model/TextLines.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -30,6 +31,7 @@
 #include "render/Frames.h"
 #include "render/Spritesheets.h"
 #include "shell/DreamSide.h"
+#include "shell/GardenSide.h"
 #include "shell/Main.h"
 #include "shell/WorldAssets.h"
 #include "storage/Files.h"
@@ -170,6 +172,9 @@ int main(int argc, char** argv) {
         });
         // A dream room asks for the worlds Main holds, as in the game.
         DreamSide::connect();
+        // The garden plays alone, on the worlds Main holds and the saved progress.
+        GardenAlone::connect();
+        GardenSide::connectGame();
         Frames::init();
         Spritesheets::set_scale(1);
         WorldAssets::load();
