@@ -60,8 +60,7 @@ class LevelWorld {
     virtual void closeBubble(bool immediately) = 0;
     virtual bool bubbleVisible() const = 0;
     virtual bool bubbleShowsImage() const = 0;
-    // The hint that teaches pushing a ball twice with one swipe is showing (without such hints: any
-    // bubble showing text).
+    // The hint that teaches pushing a ball twice with one swipe is showing.
     virtual bool bubbleShowsSwipeHint() const = 0;
 
     // Garden life.
