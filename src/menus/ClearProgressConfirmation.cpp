@@ -4,6 +4,7 @@
 
 #include "base/Strings.h"
 #include "overworld/Overworld.h"
+#include "overworld/WorldChanges.h"
 #include "render/Transition.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
@@ -48,13 +49,13 @@ bool ClearProgressConfirmation::click() {
     playSound("reset");
     auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
     if (!world) {
-        Progress::clear();
+        WorldChanges::clear();
         return false;
     }
     if (world == Main::overworld) {
         coverThen(Scene::light, [] {
             if (Main::overworld) Main::overworld->set_menu(nullptr);
-            Progress::clear();
+            WorldChanges::clear();
         });
         return false;
     }
@@ -65,7 +66,7 @@ bool ClearProgressConfirmation::click() {
         if (Scene::dark) Scene::dark->hide();
         auto dream = weakDream.lock();
         if (dream) dream->set_menu(nullptr);
-        Progress::clear();
+        WorldChanges::clear();
         replaceOnScreen(dream);
     };
     if (Scene::dark)

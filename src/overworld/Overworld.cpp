@@ -13,6 +13,7 @@
 #include "entities/SnowmanGarden.h"
 #include "level/Level.h"
 #include "level/LevelData.h"
+#include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
@@ -128,8 +129,8 @@ GardenOfTheGame gardenOfTheGame;
 void Overworld::installServices() {
     // Snowman records find the others of their dream group in the garden's rooms.
     Dizedur::setGarden(&gardenOfTheGame);
-    if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
-    if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
+    if (!GardenHooks::loadLevel) GardenHooks::loadLevel = [](Level& level) { LevelProgress::load(level); };
+    if (!GardenHooks::saveLevel) GardenHooks::saveLevel = [](Level& level) { LevelProgress::save(level); };
 }
 
 void Overworld::playSound(const std::string& alias) {

@@ -13,6 +13,7 @@
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Ease.h"
 #include "platform/TextField.h"
 #include "platform/Tween.h"
@@ -201,9 +202,9 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
         auto keep = old.self();
         old.resetPlayerTo(direction, bx, by);
         if (Progress::canDream())
-            Progress::goBackToMainWorld();
+            WorldChanges::goBackToMainWorld();
         else
-            Progress::beginDreaming();
+            WorldChanges::beginDreaming();
         Main::swapWorld(&old, Main::overworld, Main::overworld, Main::WorldPlace::Back);
         if (Progress::shouldDisplayHUD() && GardenHooks::showHud) GardenHooks::showHud(0);
     }));

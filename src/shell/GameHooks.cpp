@@ -24,6 +24,7 @@
 #include "input/RouteHooks.h"
 #include "input/Tutorial.h"
 #include "level/Level.h"
+#include "level/LevelProgress.h"
 #include "level/LevelScene.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/Bubble.h"
@@ -388,7 +389,6 @@ void installEnding() {
     GardenHooks::setBubbleAutoOrient = [](bool on) {
         if (auto b = bubble()) b->autoOrient = on;
     };
-    Progress::buildWorlds = GardenWorlds::buildWorlds;
     // The ending hands over to the dream world beside the garden, and the dream's ending back.
     GardenHooks::dreamWorld = []() -> std::shared_ptr<Overworld> { return Main::dreamWorld; };
     GardenHooks::dreamGotoOverworld = [](Overworld& dream) {
@@ -581,7 +581,7 @@ void GameHooks::installCloudSave() {
         // The level's grid is rebuilt from the record: the player steps out of it meanwhile.
         const bool playerInside = world->activeLevel == level;
         if (playerInside) world->movePlayerTo(nullptr);
-        Progress::load(*level);
+        LevelProgress::load(*level);
         if (playerInside) world->movePlayerTo(level);
     };
     CloudSave::garden.level = [](int32_t number) -> std::optional<CloudSave::GardenLevel> {
@@ -633,8 +633,8 @@ void GameHooks::install() {
     Overworld::installServices();
     RouteHooks::install();
     InputModes::install();
-    GardenHooks::loadLevel = [](Level& level) { Progress::load(level); };
-    GardenHooks::saveLevel = [](Level& level) { Progress::save(level); };
+    GardenHooks::loadLevel = [](Level& level) { LevelProgress::load(level); };
+    GardenHooks::saveLevel = [](Level& level) { LevelProgress::save(level); };
     installBubble();
     installHud();
     installScreen();

@@ -14,6 +14,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenHooks.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Error.h"
 #include "render/Atlases.h"
 #include "render/camera/Camera.h"
@@ -124,7 +125,7 @@ TEST(Intro, ClearingProgressInTheDayGardenWalksInAgain) {
     Overworld& world = garden.build();
     const auto gate = gateOf(world);
     ASSERT_TRUE(gate);
-    Progress::clear();
+    WorldChanges::clear();
     EXPECT_EQ(world.state, PlayerState::Moving) << "no intro after the clear";
     EXPECT_EQ(world.player->x, gate->x);
     EXPECT_EQ(world.player->y, gate->y + 1);

@@ -27,6 +27,7 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
+#include "overworld/WorldChanges.h"
 #include "render/CentredText.h"
 #include "render/Screenshots.h"
 #include "storage/CloudSave.h"
@@ -155,8 +156,6 @@ std::map<std::string, bool> hooksNow() {
         {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
         {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
         {HOOK(PathFinding, onClose)},
-        {HOOK(CloudSave, initCallback)},
-        {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
         {HOOK(SoundEffects, heard)},
         {HOOK(GardenHooks, showBubbleText),
          HOOK(GardenHooks, closeBubble),
@@ -260,6 +259,7 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
     EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
+    EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
     // The interfaces that reach up are handed down once the parts exist.
     EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
     EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";

@@ -37,6 +37,7 @@
 #include "overworld/GardenHooks.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
@@ -81,6 +82,8 @@ inline void resetStaticServices() {
     Config::resetForTests();
     CloudSave::resetForTests();
     Progress::resetForTests();
+    // The record counts the level data's texts, as in the game.
+    Progress::useLevelTexts(LevelData::textSizes());
     Achievements::setStoreClient(nullptr);
 
     Strings::reset();
@@ -99,8 +102,9 @@ inline void resetStaticServices() {
     Tutorial::reset();
     Overworld::resetStatics();
     LevelScene::reset();
-    // The dream plays on the worlds Main holds, as in the game.
+    // The dream and the world changes play on the worlds Main holds, as in the game.
     DreamSurroundings::reset();
+    WorldChanges::reset();
     DreamSide::connect();
     Dizedur::setGarden(nullptr);
     SoundEffects::heard = nullptr;
