@@ -38,20 +38,21 @@ HeldWorlds& WorldChanges::worlds() {
     return *held;
 }
 
-void WorldChanges::rebuildWorlds() {
-    HeldWorlds& w = worlds();
+void WorldChanges::rebuildWorlds(HeldWorlds& w) {
     w.buildWorlds();
     if (const auto garden = w.garden()) garden->doIntroWhenAdded = true;
 }
 
 void WorldChanges::beginDreaming() {
+    HeldWorlds& w = worlds();
     Progress::progressToNightWorld();
-    rebuildWorlds();
+    rebuildWorlds(w);
 }
 
 void WorldChanges::goBackToMainWorld() {
+    HeldWorlds& w = worlds();
     Progress::progressToMainWorld();
-    rebuildWorlds();
+    rebuildWorlds(w);
 }
 
 void WorldChanges::clear() {
@@ -65,7 +66,7 @@ void WorldChanges::clear() {
         // in play (the old garden or the old dream) at the back.
         const auto active = w.inPlay();
         const bool replaces = active && (active.get() == static_cast<World*>(world.get()) || w.dreamInPlay());
-        rebuildWorlds();
+        rebuildWorlds(w);
         const auto fresh = w.garden();
         w.swapIn(replaces && fresh ? dynamic_cast<platform::DisplayObject*>(active.get()) : nullptr, fresh,
                  false);

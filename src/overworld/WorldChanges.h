@@ -57,7 +57,7 @@ class WorldChanges {
 
   private:
     // New worlds from the current record, the new garden set to play its intro.
-    static void rebuildWorlds();
+    static void rebuildWorlds(HeldWorlds& worlds);
     // The garden back as its layout built it, the player at the first room's spawn tile, walking
     // in through the gate again; false when it has no first room or no player (nothing more to do).
     static bool resetGarden(Overworld& garden);

@@ -30,7 +30,6 @@
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
 #include "menus/Menu.h"
-#include "menus/MenuHooks.h"
 #include "menus/Settings.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
@@ -56,6 +55,7 @@
 #include "shell/DreamSide.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
+#include "shell/MenuSide.h"
 #include "shell/Scene.h"
 #include "shell/VersionDisplay.h"
 #include "storage/CloudSave.h"
@@ -417,8 +417,6 @@ void installMenus() {
     };
     GardenHooks::menuCentresCamera = [](Menu& menu) { return menu.autoCenterCamera; };
     GardenHooks::menuOrigin = [](Menu& menu) { return menu.localToGlobal(platform::Point{0, 0}); };
-    // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
-    MenuHooks::gamepadActive = [] { return Gamepad::active; };
 }
 
 // Puts `next` in the place of the world shown now and makes it the world the frame loop ticks. The
@@ -555,9 +553,6 @@ void installLife() {
     };
     input::PreviewingWalk::pokePlayer = [](Overworld& world) { world.pokePlayer(); };
     input::PreviewingWalk::doShrug = [](Overworld& world) { world.doShrug(); };
-    MenuHooks::shrug = [] {
-        if (Menu::overworld) Menu::overworld->doShrug();
-    };
 }
 
 // The garden's level at this number, or null when the garden has none there.
@@ -646,6 +641,7 @@ void GameHooks::install() {
     installCloudSave();
     connectLevelScreen();
     DreamSide::connect();
+    MenuSide::connect();
 }
 
 void GameHooks::connectLevelScreen() {

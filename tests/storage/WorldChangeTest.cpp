@@ -3,6 +3,7 @@
 #include "StorageTest.h"
 
 #include "overworld/WorldChanges.h"
+#include "platform/Error.h"
 #include "support/FixedLevelTexts.h"
 #include "support/FixtureWorlds.h"
 
@@ -84,4 +85,15 @@ TEST_F(WorldChangeTest, ClearingTheNightGardenBuildsNewWorldsFromTheClearedRecor
     EXPECT_TRUE(clearedFirst) << "the new worlds were built before the record was cleared";
     EXPECT_FALSE(Progress::data.contains("canDream"));
     EXPECT_FALSE(Progress::data.contains("moreDream"));
+}
+
+// A world change before the game has connected its worlds fails at once and leaves the record alone.
+TEST_F(WorldChangeTest, AChangeBeforeTheWorldsAreConnectedThrows) {
+    Progress::initFrom(*Files::parse(kRecord));
+    WorldChanges::reset();
+    for (void (*change)() :
+         {WorldChanges::beginDreaming, WorldChanges::goBackToMainWorld, WorldChanges::clear})
+        EXPECT_THROW(change(), platform::Error);
+    EXPECT_EQ(Progress::data["level"], 3);
+    EXPECT_EQ(Files::pending(), 0u);
 }

@@ -56,6 +56,7 @@
 #include "shell/DreamSide.h"
 #include "shell/GameHooks.h"
 #include "shell/Main.h"
+#include "shell/MenuSide.h"
 #include "shell/Scene.h"
 #include "shell/TouchScreenSwitch.h"
 #include "storage/Achievements.h"
@@ -110,6 +111,8 @@ inline void resetStaticServices() {
     SoundEffects::heard = nullptr;
     BubbleServices::reset();
     Menu::resetStatics();
+    // The menus play on the worlds Main holds, as in the game.
+    MenuSide::connect();
     MenuHooks::reset();
     Credits::resetForTests();
     HUDServices::reset();
