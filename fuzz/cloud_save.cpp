@@ -46,6 +46,14 @@ CloudSave::Garden garden() {
     return g;
 }
 
+// Six level texts of 4 by 4 tiles.
+class FuzzLevelTexts final : public LevelTextSizes {
+  public:
+    int count() const override { return 6; }
+    int width(int) const override { return 4; }
+    int height(int) const override { return 4; }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::atexit([] { rmdir(home); });
         }
         platform::setLogSink([](const std::string&) {});
-        Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+        static const FuzzLevelTexts texts;
+        Progress::useLevelTexts(texts);
         return true;
     }();
     (void)ready;

@@ -8,10 +8,23 @@
 #include "storage/Files.h"
 #include "storage/Progress.h"
 
+namespace {
+
+// Four level texts, 3 + i tiles wide and 5 high.
+class FuzzLevelTexts final : public LevelTextSizes {
+  public:
+    int count() const override { return 4; }
+    int width(int index) const override { return 3 + index; }
+    int height(int) const override { return 5; }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         platform::setLogSink([](const std::string&) {});
-        Progress::levelTexts = {[] { return 4; }, [](int i) { return 3 + i; }, [](int) { return 5; }};
+        static const FuzzLevelTexts texts;
+        Progress::useLevelTexts(texts);
         return true;
     }();
     (void)ready;

@@ -130,9 +130,8 @@ void DreamWorld::rebuildWorlds() {
     DreamWorlds& worlds = DreamSurroundings::worlds();
     if (!worlds.ticks(*this) || !parent()) return;
     // The same building of worlds as every other change between the gardens and the dream.
-    if (!Progress::buildWorlds) return;
     const std::shared_ptr<Overworld> sleeper = worlds.garden();
-    Progress::buildWorlds();
+    worlds.buildWorlds();
     const std::shared_ptr<DreamWorld> fresh = worlds.dream();
     if (!fresh || fresh.get() == this) return;
     // The new garden keeps the player asleep where it fell asleep, so waking finds it there and

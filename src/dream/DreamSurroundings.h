@@ -27,6 +27,9 @@ class DreamWorlds {
     virtual void tick(const std::shared_ptr<World>& world) = 0;
     // The fresh dream takes the place of the one leaving, behind what covers it.
     virtual void swapDream(DreamWorld& leaving, const std::shared_ptr<DreamWorld>& fresh) = 0;
+    // A new garden and a new dream world, built from the record as it is now, take the places of
+    // the ones the game holds (the same building as every change between the gardens).
+    virtual void buildWorlds() = 0;
 };
 
 // The screen the dream is shown on.

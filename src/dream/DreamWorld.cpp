@@ -9,6 +9,7 @@
 #include "entities/Entity.h"
 #include "entities/History.h"
 #include "level/Level.h"
+#include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "render/SpritesheetView.h"
@@ -138,6 +139,6 @@ void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& par
         record->inDream = true;
         record->dreamX = e->x;
         record->dreamY = e->y;
-        Progress::saveSnowmen(*level);
+        LevelProgress::saveSnowmen(*level);
     }
 }

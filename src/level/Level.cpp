@@ -4,6 +4,7 @@
 
 #include "entities/Entity.h"
 #include "level/LevelData.h"
+#include "level/LevelProgress.h"
 #include "level/LevelScene.h"
 #include "level/LevelWorld.h"
 #include "model/EntityType.h"
@@ -272,5 +273,5 @@ Entities* Level::worldGrid() {
 }
 
 void Level::saveSnowmanRecords() {
-    Progress::saveSnowmen(*this);
+    LevelProgress::saveSnowmen(*this);
 }

@@ -273,3 +273,19 @@ std::shared_ptr<Entity> LevelData::add(int32_t type, int32_t x, int32_t y, Level
     }
     return entity;
 }
+
+namespace {
+
+class LoadedTextSizes final : public LevelTextSizes {
+  public:
+    int count() const override { return static_cast<int>(LevelData::levels.size()); }
+    int width(int index) const override { return LevelData::getLevelWidth(index); }
+    int height(int index) const override { return LevelData::getLevelHeight(index); }
+};
+
+} // namespace
+
+const LevelTextSizes& LevelData::textSizes() {
+    static const LoadedTextSizes sizes;
+    return sizes;
+}

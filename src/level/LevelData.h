@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/LevelTextSizes.h"
+
 class Entity;
 class Level;
 
@@ -40,6 +42,10 @@ class LevelData {
     static void fromPuzzleScript(const std::string& text, int32_t rotation, Level& level);
     // Adds one entity at level cell (x, y); nothing when the world grid keeps its own there.
     static std::shared_ptr<Entity> add(int32_t type, int32_t x, int32_t y, Level& level);
+
+    // The level texts as the progress record asks for them (Progress::useLevelTexts): the live
+    // list, so texts loaded later are counted.
+    static const LevelTextSizes& textSizes();
 
     // Forgets every level (for tests).
     static void reset();

@@ -9,6 +9,7 @@
 #include "base/MainFlags.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
+#include "level/LevelProgress.h"
 #include "level/LevelWorld.h"
 #include "level/MovePlan.h"
 #include "model/DirectionTools.h"
@@ -317,7 +318,7 @@ PlayerState Level::walkIntoObstacle(const MovePlan& plan, Direction direction,
     case MovePlan::Act::Hug: {
         auto record = getDizedurAt(obstacle->x, obstacle->y);
         record->hugged = true;
-        Progress::save(*this);
+        LevelProgress::save(*this);
         Progress::hugged(record->name);
         overworld->snowmanHugged();
         if (direction != Direction::Up) player->move(dx, dy);

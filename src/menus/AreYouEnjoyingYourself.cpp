@@ -4,8 +4,8 @@
 
 #include "base/Strings.h"
 #include "menus/AreYouEnjoyingYourselfOptions.h"
+#include "menus/MenuWorlds.h"
 #include "overworld/Overworld.h"
-#include "shell/Main.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 
@@ -37,7 +37,7 @@ void AreYouEnjoyingYourself::saveNeverAgain() {
 }
 
 void AreYouEnjoyingYourself::removeFromWorld() {
-    if (auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) world->set_menu(nullptr);
+    if (auto world = Menu::worlds().inPlay()) world->set_menu(nullptr);
 }
 
 } // namespace menus

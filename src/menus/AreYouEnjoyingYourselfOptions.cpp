@@ -3,7 +3,7 @@
 
 #include "base/Strings.h"
 #include "menus/AreYouEnjoyingYourself.h"
-#include "menus/MenuHooks.h"
+#include "menus/MenuWorlds.h"
 #include "menus/RateTheGame.h"
 
 namespace menus {
@@ -27,9 +27,7 @@ bool AreYouEnjoyingYourselfOptions::click() {
 void AreYouEnjoyingYourselfOptions::back() {
     if (selection && selection == no) {
         AreYouEnjoyingYourself::saveNeverAgain();
-        onClosed = [] {
-            if (MenuHooks::shrug) MenuHooks::shrug();
-        };
+        onClosed = [] { Menu::worlds().shrug(); };
     }
     if (menu) menu->back();
     close();

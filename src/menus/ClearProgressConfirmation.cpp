@@ -3,10 +3,10 @@
 #include "menus/ClearProgressConfirmation.h"
 
 #include "base/Strings.h"
+#include "menus/MenuWorlds.h"
 #include "overworld/Overworld.h"
+#include "overworld/WorldChanges.h"
 #include "render/Transition.h"
-#include "shell/Main.h"
-#include "shell/Scene.h"
 #include "storage/Progress.h"
 
 namespace menus {
@@ -24,7 +24,7 @@ void coverThen(const std::shared_ptr<Transition>& cover, std::function<void()> t
 // After clearing from the dream the active world is a new garden; it takes the dream's place on
 // screen, so nothing is left showing a world the game no longer runs.
 void replaceOnScreen(const std::shared_ptr<Overworld>& old) {
-    auto now = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+    auto now = Menu::worlds().inPlay();
     if (!old || !now || now == old) return;
     auto* parent = old->parent();
     if (parent == nullptr) return;
@@ -46,15 +46,16 @@ bool ClearProgressConfirmation::click() {
     if (!selection || selection != yes) return false;
     enabled = false;
     playSound("reset");
-    auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+    MenuWorlds& worlds = Menu::worlds();
+    auto world = worlds.inPlay();
     if (!world) {
-        Progress::clear();
+        WorldChanges::clear();
         return false;
     }
-    if (world == Main::overworld) {
-        coverThen(Scene::light, [] {
-            if (Main::overworld) Main::overworld->set_menu(nullptr);
-            Progress::clear();
+    if (world == worlds.garden()) {
+        coverThen(worlds.lightCover(), [] {
+            if (auto garden = Menu::worlds().garden()) garden->set_menu(nullptr);
+            WorldChanges::clear();
         });
         return false;
     }
@@ -62,16 +63,17 @@ bool ClearProgressConfirmation::click() {
     // gone is not kept alive or touched.
     std::weak_ptr<Overworld> weakDream = world;
     auto clearFromDream = [weakDream] {
-        if (Scene::dark) Scene::dark->hide();
+        if (auto dark = Menu::worlds().darkCover()) dark->hide();
         auto dream = weakDream.lock();
         if (dream) dream->set_menu(nullptr);
-        Progress::clear();
+        WorldChanges::clear();
         replaceOnScreen(dream);
     };
-    if (Scene::dark)
-        Scene::dark->show(std::nullopt, [clearFromDream] { coverThen(Scene::light, clearFromDream); });
+    if (auto dark = worlds.darkCover())
+        dark->show(std::nullopt,
+                   [clearFromDream] { coverThen(Menu::worlds().lightCover(), clearFromDream); });
     else
-        coverThen(Scene::light, clearFromDream);
+        coverThen(worlds.lightCover(), clearFromDream);
     return false;
 }
 

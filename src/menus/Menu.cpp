@@ -8,10 +8,13 @@
 
 #include "audio/Audio.h"
 #include "base/Strings.h"
+#include "devices/Gamepad.h"
 #include "menus/MenuHooks.h"
+#include "menus/MenuWorlds.h"
 #include "menus/Submenu.h"
 #include "model/Random.h"
 #include "overworld/Overworld.h"
+#include "platform/Error.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
 
@@ -48,9 +51,28 @@ void Menu::playSound(const std::string& id) {
         Audio::play(id);
 }
 
+namespace {
+MenuWorlds* connectedWorlds = nullptr;
+} // namespace
+
+void Menu::useWorlds(MenuWorlds& worlds) {
+    connectedWorlds = &worlds;
+}
+
+bool Menu::connected() {
+    return connectedWorlds != nullptr;
+}
+
+MenuWorlds& Menu::worlds() {
+    if (!connectedWorlds)
+        throw platform::Error("Menu: asked for the worlds around the menus before they were connected");
+    return *connectedWorlds;
+}
+
 void Menu::resetStatics() {
     inputMethod.reset();
     overworld = nullptr;
+    connectedWorlds = nullptr;
 }
 
 platform::Stage* Menu::listenedStage() const {
@@ -241,7 +263,8 @@ void Menu::handleKeyPress(int keyCode) {
         __back();
         break;
     case 90:
-        if (MenuHooks::gamepadActive && MenuHooks::gamepadActive()) {
+        // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
+        if (Gamepad::active) {
             inputMethod = MenuInputMethod::Key;
             __back();
         }

@@ -18,6 +18,7 @@
 #include "platform/MouseEvent.h"
 #include "platform/Sprite.h"
 
+class MenuWorlds;
 class Overworld;
 class Submenu;
 
@@ -93,7 +94,12 @@ class Menu : public platform::Sprite {
 
     // The plain sound of a menu (through MenuHooks::play, else the audio libraries).
     static void playSound(const std::string& id);
-    // Forgets the shared input method and world (tests).
+    // The game around the menus, connected once at start-up.
+    static void useWorlds(MenuWorlds& worlds);
+    static bool connected();
+    // The connected surroundings; throws platform::Error while nothing is connected.
+    static MenuWorlds& worlds();
+    // Forgets the shared input method and world, and the connected surroundings (tests).
     static void resetStatics();
 
   protected:

@@ -1,6 +1,6 @@
-// What the menus reach outside themselves for: sounds, the browser, quitting, the gamepad and the
-// player's shrug. An empty hook takes the plain route (Audio, the platform's opener, a flushed quit);
-// tests and the shell replace them.
+// Test seams of the menus: their sounds, the browser and quitting. An empty hook takes the plain
+// route (Audio, the platform's opener, a flushed quit), as the running game does; tests replace them.
+// What the menus need of the game around them is MenuWorlds.
 #pragma once
 
 #include <functional>
@@ -18,16 +18,10 @@ class MenuHooks {
     // Optional (a test seam): ends the program; unset, every queued save is written and the
     // platform quits.
     static inline std::function<void()> quit;
-    // Whether a gamepad drives the game (Z then goes back, as Escape does).
-    static inline std::function<bool()> gamepadActive;
-    // The player shrugs (after turning down the rating prompt).
-    static inline std::function<void()> shrug;
 
     static void reset() {
         play = nullptr;
         openURL = nullptr;
         quit = nullptr;
-        gamepadActive = nullptr;
-        shrug = nullptr;
     }
 };

@@ -6,9 +6,9 @@
 #include "menus/About.h"
 #include "menus/AudioSettings.h"
 #include "menus/MenuHooks.h"
+#include "menus/MenuWorlds.h"
 #include "overworld/Overworld.h"
 #include "platform/System.h"
-#include "shell/Main.h"
 #include "storage/Files.h"
 
 namespace menus {
@@ -27,7 +27,7 @@ Settings::Settings() {
         set_options({settings, credits, quit});
     }
     onClosed = [] {
-        if (auto world = std::dynamic_pointer_cast<Overworld>(Main::activeWorld)) world->set_menu(nullptr);
+        if (auto world = Menu::worlds().inPlay()) world->set_menu(nullptr);
     };
 }
 

@@ -13,6 +13,7 @@
 #include "entities/SnowmanGarden.h"
 #include "level/Level.h"
 #include "level/LevelData.h"
+#include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"

@@ -13,6 +13,7 @@
 #include "model/EntityType.h"
 #include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Ease.h"
 #include "platform/TextField.h"
 #include "platform/Tween.h"
@@ -198,9 +199,9 @@ void changeGarden(Overworld& w, Direction direction, int32_t bx, int32_t by) {
         auto keep = old.self();
         old.resetPlayerTo(direction, bx, by);
         if (Progress::canDream())
-            Progress::goBackToMainWorld();
+            WorldChanges::goBackToMainWorld();
         else
-            Progress::beginDreaming();
+            WorldChanges::beginDreaming();
         GardenGame& game = GardenSurroundings::game();
         game.swapWorld(old, game.garden(), GardenGame::Place::Back);
         if (Progress::shouldDisplayHUD()) GardenSurroundings::hud().show(0);

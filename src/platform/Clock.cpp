@@ -1,4 +1,4 @@
-// Steady-clock time with a replaceable source.
+// Steady-clock and wall-clock time, each with a replaceable source.
 #include "platform/Clock.h"
 
 #include <chrono>
@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 std::mutex clockMutex;
 std::function<double()> clockSource;
+std::function<double()> wallSource;
 std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clock::now();
 } // namespace
 
@@ -24,6 +25,12 @@ double Clock::now() {
 }
 
 double Clock::wallMillis() {
+    std::function<double()> source;
+    {
+        std::lock_guard lock(clockMutex);
+        source = wallSource;
+    }
+    if (source) return source();
     using namespace std::chrono;
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
@@ -33,9 +40,15 @@ void Clock::setSource(std::function<double()> source) {
     clockSource = std::move(source);
 }
 
+void Clock::setWallSource(std::function<double()> source) {
+    std::lock_guard lock(clockMutex);
+    wallSource = std::move(source);
+}
+
 void Clock::reset() {
     std::lock_guard lock(clockMutex);
     clockSource = nullptr;
+    wallSource = nullptr;
     clockStart = std::chrono::steady_clock::now();
 }
 

@@ -10,11 +10,14 @@ class Clock {
   public:
     // Seconds since the clock was first read (or since reset), never going backwards.
     static double now();
-    // Milliseconds since the epoch, from the wall clock (for saved times).
+    // Milliseconds since the epoch, from the wall clock (the times stamped on saves and pictures).
     static double wallMillis();
     // Replaces the time source; an empty function restores the steady clock.
     static void setSource(std::function<double()> source);
-    // Restores the steady clock and starts counting from zero again.
+    // Replaces the wall clock's source (milliseconds since the epoch); an empty function restores
+    // the system's wall clock.
+    static void setWallSource(std::function<double()> source);
+    // Restores the steady clock and the system's wall clock and starts counting from zero again.
     static void reset();
 };
 

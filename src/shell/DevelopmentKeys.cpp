@@ -11,6 +11,7 @@
 #include "level/Level.h"
 #include "menus/Bubble.h"
 #include "overworld/Overworld.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Ease.h"
 #include "platform/Error.h"
 #include "platform/KeyboardEvent.h"
@@ -117,7 +118,7 @@ void developmentKey(Overworld& world, int keyCode) {
     case DevelopmentKeys::CLEAR: {
         // An open menu would stay over the fresh garden.
         if (world.menu) world.set_menu(nullptr);
-        Progress::clear();
+        WorldChanges::clear();
         break;
     }
     case DevelopmentKeys::SMALLER_HUD:

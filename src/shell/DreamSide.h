@@ -6,6 +6,7 @@ class DreamSide {
   public:
     DreamSide() = delete;
 
-    // Connects the worlds Main holds and the scene as the dream's surroundings.
+    // Connects the worlds Main holds and the scene as the dream's surroundings; the same worlds
+    // serve the world changes (WorldChanges).
     static void connect();
 };

@@ -23,12 +23,12 @@
 #include "input/PreviewingWalk.h"
 #include "input/Tutorial.h"
 #include "level/Level.h"
+#include "level/LevelProgress.h"
 #include "level/LevelScene.h"
 #include "menus/AreYouEnjoyingYourself.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
 #include "menus/Menu.h"
-#include "menus/MenuHooks.h"
 #include "menus/Settings.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
@@ -54,6 +54,7 @@
 #include "shell/GardenSide.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
+#include "shell/MenuSide.h"
 #include "shell/Scene.h"
 #include "storage/CloudSave.h"
 #include "storage/Progress.h"
@@ -196,15 +197,6 @@ void installHud() {
     Gamepad::setPrompts(&hudGamepadPrompts);
 }
 
-void installEnding() {
-    Progress::buildWorlds = GardenWorlds::buildWorlds;
-}
-
-void installMenus() {
-    // The pad's B arrives as Z; in a menu it goes back while the pad is the device in use.
-    MenuHooks::gamepadActive = [] { return Gamepad::active; };
-}
-
 // Puts `next` in the place of the world shown now and makes it the world the frame loop ticks. The
 // one leaving is kept until the next frame: the swap runs inside its own key handler.
 void swapWorld(const std::shared_ptr<World>& next, const std::shared_ptr<platform::DisplayObject>& shown) {
@@ -339,9 +331,6 @@ void installLife() {
     };
     input::PreviewingWalk::pokePlayer = [](Overworld& world) { world.pokePlayer(); };
     input::PreviewingWalk::doShrug = [](Overworld& world) { world.doShrug(); };
-    MenuHooks::shrug = [] {
-        if (Menu::overworld) Menu::overworld->doShrug();
-    };
 }
 
 // The garden's level at this number, or null when the garden has none there.
@@ -365,7 +354,7 @@ void GameHooks::installCloudSave() {
         // The level's grid is rebuilt from the record: the player steps out of it meanwhile.
         const bool playerInside = world->activeLevel == level;
         if (playerInside) world->movePlayerTo(nullptr);
-        Progress::load(*level);
+        LevelProgress::load(*level);
         if (playerInside) world->movePlayerTo(level);
     };
     CloudSave::garden.level = [](int32_t number) -> std::optional<CloudSave::GardenLevel> {
@@ -419,13 +408,12 @@ void GameHooks::install() {
     InputModes::install();
     installBubble();
     installHud();
-    installMenus();
-    installEnding();
     installEditor();
     installLife();
     installCloudSave();
     connectLevelScreen();
     DreamSide::connect();
+    MenuSide::connect();
 }
 
 void GameHooks::connectLevelScreen() {

@@ -10,6 +10,7 @@
 #include "entities/Entity.h"
 #include "hud/HUD.h"
 #include "input/Tutorial.h"
+#include "level/LevelProgress.h"
 #include "menus/Bubble.h"
 #include "menus/Menu.h"
 #include "overworld/GardenSurroundings.h"
@@ -284,8 +285,8 @@ class MainGame final : public GardenGame {
 // The saved progress.
 class ProgressRecords final : public GardenRecords {
   public:
-    void loadLevel(Level& level) override { Progress::load(level); }
-    void saveLevel(Level& level) override { Progress::save(level); }
+    void loadLevel(Level& level) override { LevelProgress::load(level); }
+    void saveLevel(Level& level) override { LevelProgress::save(level); }
 };
 
 SceneBubble sceneBubble;

@@ -3,6 +3,7 @@
 // says where the player was.
 #include "storage/CloudSave.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@
 #include "storage/RecordValues.h"
 
 namespace {
+
+// What init() leaves waiting for the initial merge, used up by it.
+std::function<void()> initCallback;
 
 using Json = CloudSave::Record;
 using V = RecordValues;

@@ -20,8 +20,6 @@ class CloudSave {
     static inline bool enabled = false;
     // The local record holds progress the cloud copy lacks.
     static inline bool saveRequested = false;
-    // Optional (not a hook): the callback init() leaves waiting for the initial merge, used up by it.
-    static inline std::function<void()> initCallback;
 
     // Flags a merge can only switch on.
     static constexpr std::array<const char*, 8> BOOLEANS_TO_MERGE = {"hasBeenPromptedToUndo",

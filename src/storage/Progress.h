@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-class Level;
+#include "storage/LevelTextSizes.h"
 
 class Progress {
   public:
@@ -26,16 +25,11 @@ class Progress {
     static inline Record data = Record::object();
     static inline bool hasPromptedToRateThisSession = false;
 
-    // What the conversion of old records needs of the level texts and entity codes. Unset, the
-    // game's level data and entity type names answer; tests may put stand-ins here.
-    struct LevelTexts {
-        std::function<int()> count;
-        std::function<int(int)> width;
-        std::function<int(int)> height;
-    };
-    static inline LevelTexts levelTexts;
-    // Optional (a test seam): the names of entity codes for the conversion; unset, the game's.
-    static inline std::function<std::string(std::int32_t)> typeToString;
+    // The level texts the conversion of old records and the cloud copy's merge consult; the game
+    // connects the level data's at start-up (tests may connect stand-ins).
+    static void useLevelTexts(const LevelTextSizes& texts);
+    // The connected level texts; throws platform::Error while none are connected.
+    static const LevelTextSizes& levelTexts();
 
     // Reads the record and converts it to the current version (nothing is written).
     static void init();
@@ -44,7 +38,7 @@ class Progress {
     static Record getData();
     static std::int32_t convertTypeV3To4(std::int32_t type);
     static bool isNewGame();
-    // How many level texts there are (the hook's answer when one is set).
+    // How many level texts there are.
     static int countLevelTexts();
     static bool toBool(const Record& value);
 
@@ -89,33 +83,18 @@ class Progress {
     // The granted ids, in order (a copy: granting again while going through it is safe).
     static std::vector<std::string> getAchievements();
 
-    // One level's state in the record, written to the file (nothing for a world's own ground).
-    static void save(Level& level);
-    // The level's built snowmen into its record, then the whole record to the file.
-    static void saveSnowmen(Level& level);
-    // Puts a freshly built level back as the record left it; nothing when the record has no entry.
-    static void load(Level& level);
-    // Erases the progress, writes the record, and puts the game back in its first state: a new
-    // garden when the night garden was in force, otherwise the day garden reset in place.
-    static void clear();
-
-    // The world changes between the day garden ("layout") and the night garden ("layout_dream").
-    // The record becomes that of a fresh night garden (no saved player place) and is written.
+    // The record's part of the world changes (the worlds themselves change in
+    // overworld/WorldChanges.h). The record becomes that of a fresh night garden (no saved player
+    // place) and is written.
     static void progressToNightWorld();
-    // progressToNightWorld, then new worlds; the new garden plays its intro when it joins the stage.
-    static void beginDreaming();
-    // The record back to a fresh day garden (every level record kept but the player's place),
-    // written, then new worlds that play the intro. The caller puts the new garden on the stage.
-    static void goBackToMainWorld();
-    // Builds a new garden into Main::overworld and a new dream world into Main::dreamWorld (the
-    // dream slot may stay empty). Filled by the shell; unset, a new garden alone is built.
-    static inline std::function<void()> buildWorlds;
+    // The record back to a fresh day garden (every level record kept but the player's place), and
+    // written at once like the other world change: a quit before the next save must not wake the
+    // player in the night garden again.
+    static void progressToMainWorld();
+    // Erases the progress (the cloud copy switched off) and writes the record.
+    static void clearRecord();
 
-    // Optional (a test seam): the milliseconds since 1970 stamped on each save; unset, the system's
-    // wall clock.
-    static inline std::function<double()> wallClock;
-
-    // Empty record and start values again (tests).
+    // Empty record and start values again (tests); the connected level texts stay.
     static void resetForTests();
 
   private:
@@ -125,8 +104,6 @@ class Progress {
     static void write();
     // Forgets the player's saved place in every level record.
     static void forgetPlayerPlaces();
-    // New worlds from the current record, the new garden set to play its intro.
-    static void rebuildWorlds();
 
     template <class T> static const auto& deref(const T& value) {
         if constexpr (requires { *value; }) {

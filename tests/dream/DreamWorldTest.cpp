@@ -14,6 +14,7 @@
 #include "storage/Progress.h"
 #include "support/ErrorOf.h"
 #include "support/FixtureDream.h"
+#include "support/FixtureWorlds.h"
 
 namespace {
 
@@ -297,11 +298,11 @@ TEST(DreamSnowman, TheFirstOneRecordsItsSnowmenAndRebuildsBothWorlds) {
     Stack s(d);
     ASSERT_TRUE(s.large && s.medium && s.small);
     std::shared_ptr<FixtureDream> fresh;
-    Progress::buildWorlds = [&] {
+    testsupport::FixtureWorlds worlds([&] {
         fresh = std::make_shared<FixtureDream>(d.layout);
         fresh->init();
         Main::dreamWorld = fresh;
-    };
+    });
     d.garden->world = d.world;
 
     EXPECT_EQ(d.garden->world->walk(Direction::Right), PlayerState::Moving);

@@ -5,6 +5,7 @@
 
 #include "MenuRig.h"
 #include "audio/Audio.h"
+#include "devices/Gamepad.h"
 #include "menus/AudioSettings.h"
 #include "menus/Settings.h"
 #include "menus/Submenu.h"
@@ -128,7 +129,7 @@ TEST_F(MenuTest, KeysChooseGoBackAndYieldToAFingerOrAFocus) {
     };
     for (const auto& c : cases) {
         sounds.clear();
-        MenuHooks::gamepadActive = [&c] { return c.gamepad; };
+        Gamepad::active = c.gamepad;
         auto menu = shown(std::make_shared<Plain>(2));
         press(c.key);
         release(c.key);

@@ -15,6 +15,7 @@
 #include "menus/Settings.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "support/RecordingMenuWorlds.h"
 
 namespace {
 
@@ -53,8 +54,11 @@ TEST_F(PromptTest, RatingPromptAnswersOnPhones) {
     for (const auto& c : cases) {
         Progress::data = Progress::Record::object();
         opened.clear();
-        int shrugs = 0;
-        MenuHooks::shrug = [&shrugs] { ++shrugs; };
+        // Lives past the test: the menus may still ask for it while the stage is cleared.
+        static testsupport::RecordingMenuWorlds worlds;
+        worlds.shrugs = 0;
+        Menu::useWorlds(worlds);
+        const int& shrugs = worlds.shrugs;
         Main::mobile = true;
         Main::platform = c.platform;
         auto prompt = shown(std::make_shared<menus::AreYouEnjoyingYourself>());

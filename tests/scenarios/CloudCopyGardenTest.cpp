@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "level/LevelProgress.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 #include "support/ShippedSolutions.h"
@@ -86,7 +87,7 @@ TEST_F(CloudCopyGarden, ALevelRebuiltFromItsRecordKeepsThePlayerInItsGrid) {
     }
     const auto moved = ballTiles(*level);
     ASSERT_NE(moved, start) << "the solution never moved a snowball";
-    Progress::save(*level);
+    LevelProgress::save(*level);
     const std::string key = std::to_string(solution.index);
     const auto cloudRecord = Progress::data["levels"][key];
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dream/DreamWorld.h"
 #include "render/SpritesheetView.h"
 #include "shell/GameHooks.h"
 #include "storage/Progress.h"
+#include "support/FixtureWorlds.h"
 #include "support/GardenRig.h"
 #include "support/ReadFile.h"
 
@@ -47,11 +49,11 @@ class DreamNight : public ::testing::Test {
         garden.build();
         GameHooks::install();
         // The game builds new worlds from the pack's layouts; here from the fixture's.
-        Progress::buildWorlds = [] {
+        worlds.emplace([] {
             Main::overworld = std::make_shared<gardenrig::FixtureGarden>(kLayout);
             Main::overworld->init();
             Main::dreamWorld = makeDream();
-        };
+        });
         Main::overworld = garden.world;
         Main::dreamWorld = makeDream();
         Main::activeWorld = garden.world;
@@ -88,6 +90,7 @@ class DreamNight : public ::testing::Test {
         o.levels = kLevels;
         return o;
     }()};
+    std::optional<testsupport::FixtureWorlds> worlds;
 };
 
 TEST_F(DreamNight, ASnowmanOfThreeCopiesOpensTheDreamAndEscapeWakesWithItSaved) {

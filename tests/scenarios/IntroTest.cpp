@@ -13,6 +13,7 @@
 #include "entities/Entity.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Error.h"
 #include "render/Atlases.h"
 #include "render/camera/Camera.h"
@@ -120,7 +121,7 @@ TEST(Intro, ClearingProgressInTheDayGardenWalksInAgain) {
     Overworld& world = garden.build();
     const auto gate = gateOf(world);
     ASSERT_TRUE(gate);
-    Progress::clear();
+    WorldChanges::clear();
     EXPECT_EQ(world.state, PlayerState::Moving) << "no intro after the clear";
     EXPECT_EQ(world.player->x, gate->x);
     EXPECT_EQ(world.player->y, gate->y + 1);

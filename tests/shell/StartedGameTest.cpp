@@ -22,11 +22,13 @@
 #include "level/LevelScene.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleServices.h"
+#include "menus/Menu.h"
 #include "menus/MenuHooks.h"
 #include "model/Entities.h"
 #include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
+#include "overworld/WorldChanges.h"
 #include "render/CentredText.h"
 #include "render/Screenshots.h"
 #include "storage/CloudSave.h"
@@ -148,15 +150,12 @@ std::map<std::string, bool> hooksNow() {
         {HOOK(LevelArranger, openFromGarden), HOOK(LevelArranger, attachRenderer)},
         {HOOK(HUDServices, safeArea), HOOK(HUDServices, screenDPI), HOOK(HUDServices, touchButton)},
         {HOOK(BubbleServices, world), HOOK(BubbleServices, hud)},
-        {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit),
-         HOOK(MenuHooks, gamepadActive), HOOK(MenuHooks, shrug)},
+        {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
         {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
         {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
         {HOOK(PathFinding, onClose)},
-        {HOOK(CloudSave, initCallback)},
-        {HOOK(Progress, typeToString), HOOK(Progress, buildWorlds), HOOK(Progress, wallClock)},
         {HOOK(SoundEffects, heard)},
     };
     std::map<std::string, bool> all;
@@ -217,6 +216,8 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
     EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
     EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
+    EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
+    EXPECT_TRUE(Menu::connected()) << "the menus reach no worlds";
     // The interfaces that reach up are handed down once the parts exist.
     EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
     EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";

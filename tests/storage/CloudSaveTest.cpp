@@ -1,6 +1,7 @@
 // Merging a cloud copy of the progress record: what each side keeps, when the garden is brought in
 // line, and that a damaged or foreign copy (or a merge that fails half way) changes nothing.
 #include "StorageTest.h"
+#include "support/FixedLevelTexts.h"
 
 #include "storage/RecordValues.h"
 
@@ -25,9 +26,12 @@ Json record(const char* text) {
 
 class CloudSaveTest : public StorageTest {
   protected:
+    // Six level texts of 4 by 4 tiles.
+    testsupport::FixedLevelTexts sixLevels{6, 4, 4};
+
     void SetUp() override {
         StorageTest::SetUp();
-        Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+        Progress::useLevelTexts(sixLevels);
     }
 
     // A garden whose every level sits at offset (10, 20); it records what the merge asks of it.
@@ -113,7 +117,7 @@ TEST_F(CloudSaveTest, MergesLocalAndCloudRecords) {
     };
     for (const Case& c : cases) {
         resetServices();
-        Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+        Progress::useLevelTexts(sixLevels);
         if (c.garden) attachGarden(false, false);
         Progress::data = record(c.local);
         CloudSave::mergeData(c.cloud);
@@ -150,7 +154,7 @@ TEST_F(CloudSaveTest, DamagedOrForeignCopyLeavesLocalProgressUntouched) {
                             "levels":{"2":{"a":1},"5":{"completed":true}}})";
     for (const Case& c : cases) {
         resetServices();
-        Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+        Progress::useLevelTexts(sixLevels);
         if (c.gardenWithoutPlayersLevel) {
             attachGarden(true, false);
             gardenLevels = 4;
@@ -193,7 +197,7 @@ TEST_F(CloudSaveTest, GardenIsBroughtInLineWithTheInstalledRecord) {
     };
     for (const Case& c : cases) {
         resetServices();
-        Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+        Progress::useLevelTexts(sixLevels);
         attachGarden(c.active, c.filled);
         reloaded.clear();
         moved.reset();
@@ -207,7 +211,7 @@ TEST_F(CloudSaveTest, GardenIsBroughtInLineWithTheInstalledRecord) {
 
     // A filled tile with no saved place for the player keeps the merged record, saved, and says so.
     resetServices();
-    Progress::levelTexts = {[] { return 6; }, [](int) { return 4; }, [](int) { return 4; }};
+    Progress::useLevelTexts(sixLevels);
     attachGarden(true, true);
     moved.reset();
     Progress::data = record(R"({"version":6,"level":3,"levels":{"3":{"a":1}}})");

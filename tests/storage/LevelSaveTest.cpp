@@ -7,6 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "level/LevelProgress.h"
+#include "overworld/WorldChanges.h"
+#include "platform/Clock.h"
 #include "render/Spritesheet.h"
 #include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
@@ -51,10 +54,10 @@ class LevelSave : public ::testing::Test {
     gardenrig::Garden garden{room()};
 
     void SetUp() override {
-        Progress::wallClock = [] { return 1.5e12; };
+        platform::Clock::setWallSource([] { return 1.5e12; });
         garden.build();
     }
-    void TearDown() override { Progress::wallClock = nullptr; }
+    void TearDown() override { platform::Clock::setWallSource(nullptr); }
 
     Level& level() { return *garden.world->levels.at(0); }
 };
@@ -80,7 +83,7 @@ TEST_F(LevelSave, RoundTripThroughTheFile) {
     l.hasCompletedWithoutReentering = true;
     const int32_t px = garden.world->player->x, py = garden.world->player->y;
 
-    Progress::save(l);
+    LevelProgress::save(l);
     const Json& saved = Progress::data["levels"]["0"];
     EXPECT_EQ(saved["entities"][std::to_string(ballId)], (Json{{"type", "dizedur"}, {"x", 3}, {"y", 1}}));
     EXPECT_EQ(saved["entities"]["1"], (Json{{"type", "player"}, {"x", px - 5}, {"y", py - 3}}));
@@ -139,14 +142,14 @@ TEST_F(LevelSave, SaveWritesOnlyWhatItShould) {
     // The garden's own ground is never saved.
     const Json before = Progress::data;
     Files::flush();
-    Progress::save(*garden.world->fakeLevel);
+    LevelProgress::save(*garden.world->fakeLevel);
     EXPECT_EQ(Progress::data, before);
     EXPECT_EQ(Files::pending(), 0u);
 
     // A ball moved away and back with its starting type has no entry.
     ball->set_x(ball->x + 1);
     ball->set_x(ball->x - 1);
-    Progress::save(l);
+    LevelProgress::save(l);
     EXPECT_FALSE(Progress::data["levels"]["0"]["entities"].contains(std::to_string(ball->id)));
 
     // Views A, B, C and the main view D: the record keeps B, C, D.
@@ -158,15 +161,15 @@ TEST_F(LevelSave, SaveWritesOnlyWhatItShould) {
     }
     ball->views = {views[0], views[1], views[2]};
     ball->set_view(views[3]);
-    Progress::save(l);
+    LevelProgress::save(l);
     EXPECT_EQ(Progress::data["levels"]["0"]["entities"][std::to_string(ball->id)]["views"],
               (Json{"b", "c", "d"}));
 
     // A second save replaces the record whole, snowmen included.
     l.snowmen.at(0)->assigned = true;
-    Progress::save(l);
+    LevelProgress::save(l);
     l.snowmen[0]->assigned = false;
-    Progress::save(l);
+    LevelProgress::save(l);
     EXPECT_EQ(Progress::data["levels"]["0"]["snowmen"], Json::array());
 }
 
@@ -198,7 +201,7 @@ TEST_F(LevelSave, LoadCopesWithWhatTheRecordHolds) {
                                          {"snowmen", {{{"index", 7}, {"x", 0}, {"y", 0}}}},
                                          {"resetX", 0},
                                          {"resetY", 1}};
-        Progress::load(l);
+        LevelProgress::load(l);
         EXPECT_EQ(ball->type, c.type);
         EXPECT_EQ(ball->x, 6);
         EXPECT_EQ(ball->views.size(), c.extraViews);
@@ -208,7 +211,7 @@ TEST_F(LevelSave, LoadCopesWithWhatTheRecordHolds) {
     // A player saved on a tile without floor stands on the restored reset tile.
     Progress::data["levels"]["0"] = {
         {"entities", {{"1", {{"type", "player"}, {"x", 40}, {"y", 40}}}}}, {"resetX", 0}, {"resetY", 2}};
-    Progress::load(l);
+    LevelProgress::load(l);
     EXPECT_EQ(garden.world->player->x, 5);
     EXPECT_EQ(garden.world->player->y, 5);
 }
@@ -219,7 +222,7 @@ TEST(LevelLoad, NoRecordChangesNothing) {
     Level& l = *garden.world->levels.at(0);
     l.hasEntered = false;
     Progress::data = Json::object();
-    Progress::load(l);
+    LevelProgress::load(l);
     EXPECT_FALSE(l.hasEntered);
 }
 
@@ -237,12 +240,12 @@ TEST_F(LevelSave, ClearPutsTheDayGardenBackInPlace) {
     ASSERT_NE(ball->x, bx);
     l.hasReentered = true;
     l.snowmen.at(0)->assigned = true;
-    Progress::save(l);
+    LevelProgress::save(l);
     Progress::achieved("completed");
     CloudSave::enabled = true;
     Overworld* before = garden.world.get();
 
-    Progress::clear();
+    WorldChanges::clear();
 
     EXPECT_EQ(Main::overworld.get(), before) << "the day garden is reset in place";
     EXPECT_FALSE(CloudSave::enabled);
@@ -271,7 +274,7 @@ TEST(LevelClear, NightGardenIsReplacedByANewDayGarden) {
     Main::activeWorld = garden.world;
     Progress::data["canDream"] = true;
     Progress::data["moreDream"] = true;
-    Progress::clear();
+    WorldChanges::clear();
     ASSERT_TRUE(Main::overworld);
     EXPECT_NE(Main::overworld, garden.world);
     EXPECT_EQ(Main::activeWorld, std::static_pointer_cast<World>(Main::overworld));

@@ -3,6 +3,7 @@
 #include "StorageTest.h"
 
 #include "level/LevelData.h"
+#include "support/FixedLevelTexts.h"
 
 #include <map>
 #include <memory>
@@ -11,29 +12,12 @@ using Json = Files::Record;
 
 namespace {
 
-// The level texts and entity names the conversion consults: two levels of 3 by 2 tiles.
+// The level texts the conversion consults: two levels of 3 by 2 tiles. Entity codes are named as
+// the game names them.
+const testsupport::FixedLevelTexts testLevels{2, 3, 2};
+
 void useTestLevels() {
-    Progress::levelTexts = {[] { return 2; }, [](int) { return 3; }, [](int) { return 2; }};
-    Progress::typeToString = [](std::int32_t code) -> std::string {
-        static const std::map<std::int32_t, std::string> names = {
-            {0, "none"},
-            {0x08000001, "small"},
-            {0x08000002, "medium"},
-            {0x08000003, "large"},
-            {static_cast<std::int32_t>(0x80000001u), "grass"},
-            {static_cast<std::int32_t>(0x80000002u), "snow"},
-            {static_cast<std::int32_t>(0x80000003u), "dirt"},
-            {0x10000001, "entrance_horizontal_closed"},
-            {0x10000002, "entrance_vertical_closed"},
-            {0x48080001, "dizedur_head"},
-            {0x48080002, "dizedur_middle"},
-            {0x48000003, "dizedur"},
-        };
-        auto found = names.find(code);
-        if (found != names.end()) return found->second;
-        if (code & 0x40000000) return "obstacle-" + std::to_string(code & 0xFFFF);
-        return std::to_string(code);
-    };
+    Progress::useLevelTexts(testLevels);
 }
 
 // Key order carries no meaning in the file.
@@ -79,11 +63,12 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
     EXPECT_TRUE(lines().empty());
 }
 
-// Start-up sets no stand-ins: the level texts and entity names of the game itself answer.
+// Start-up connects the level data: the level texts and entity names of the game itself answer.
 TEST_F(ProgressTest, ConversionAsksTheGameLevelTextsAndNamesWhenNothingElseIsSet) {
     for (const char* name : {"progress-v0", "progress-v2", "progress-v3", "progress-v5"}) {
         SCOPED_TRACE(name);
         Progress::resetForTests();
+        Progress::useLevelTexts(LevelData::textSizes());
         LevelData::reset();
         // Two levels of 3 by 2 tiles, like the stand-ins above.
         LevelData::levels = {"A\nb c\n...\n...", "B\nd e\n...\n..."};

@@ -2,6 +2,11 @@
 // forgets of the record, that each writes it, and that each asks for new worlds.
 #include "StorageTest.h"
 
+#include "overworld/WorldChanges.h"
+#include "platform/Error.h"
+#include "support/FixedLevelTexts.h"
+#include "support/FixtureWorlds.h"
+
 #include <functional>
 
 using Json = Files::Record;
@@ -31,16 +36,20 @@ class WorldChangeTest : public StorageTest {
   protected:
     void SetUp() override {
         StorageTest::SetUp();
-        Progress::levelTexts = {[] { return 4; }, [](int) { return 3; }, [](int) { return 3; }};
-        Progress::buildWorlds = [this] { ++built; };
+        Progress::useLevelTexts(fourLevels);
+        // The fresh start connected the game's worlds.
+        worlds.connect();
     }
+    // Four level texts of 3 by 3 tiles.
+    testsupport::FixedLevelTexts fourLevels{4, 3, 3};
     int built = 0;
+    testsupport::FixtureWorlds worlds{[this] { ++built; }};
 };
 
 TEST_F(WorldChangeTest, EachChangeForgetsOnlyThePlayersPlaceAndIsWritten) {
     for (const Change& c : {Change{"progressToNightWorld", Progress::progressToNightWorld, true, true, 0},
-                            Change{"beginDreaming", Progress::beginDreaming, true, true, 1},
-                            Change{"goBackToMainWorld", Progress::goBackToMainWorld, false, false, 1}}) {
+                            Change{"beginDreaming", WorldChanges::beginDreaming, true, true, 1},
+                            Change{"goBackToMainWorld", WorldChanges::goBackToMainWorld, false, false, 1}}) {
         SCOPED_TRACE(c.name);
         Files::resetForTests();
         built = 0;
@@ -71,9 +80,20 @@ TEST_F(WorldChangeTest, ClearingTheNightGardenBuildsNewWorldsFromTheClearedRecor
     Progress::initFrom(*Files::parse(kRecord));
     Progress::progressToNightWorld();
     bool clearedFirst = false;
-    Progress::buildWorlds = [&] { clearedFirst = !Progress::canDream() && Progress::data["levels"].empty(); };
-    Progress::clear();
+    worlds.setBuild([&] { clearedFirst = !Progress::canDream() && Progress::data["levels"].empty(); });
+    WorldChanges::clear();
     EXPECT_TRUE(clearedFirst) << "the new worlds were built before the record was cleared";
     EXPECT_FALSE(Progress::data.contains("canDream"));
     EXPECT_FALSE(Progress::data.contains("moreDream"));
+}
+
+// A world change before the game has connected its worlds fails at once and leaves the record alone.
+TEST_F(WorldChangeTest, AChangeBeforeTheWorldsAreConnectedThrows) {
+    Progress::initFrom(*Files::parse(kRecord));
+    WorldChanges::reset();
+    for (void (*change)() :
+         {WorldChanges::beginDreaming, WorldChanges::goBackToMainWorld, WorldChanges::clear})
+        EXPECT_THROW(change(), platform::Error);
+    EXPECT_EQ(Progress::data["level"], 3);
+    EXPECT_EQ(Files::pending(), 0u);
 }

@@ -37,6 +37,7 @@
 #include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
+#include "overworld/WorldChanges.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/CrashWriter.h"
@@ -56,6 +57,7 @@
 #include "shell/GameHooks.h"
 #include "shell/GardenSide.h"
 #include "shell/Main.h"
+#include "shell/MenuSide.h"
 #include "shell/Scene.h"
 #include "shell/TouchScreenSwitch.h"
 #include "storage/Achievements.h"
@@ -82,6 +84,8 @@ inline void resetStaticServices() {
     Config::resetForTests();
     CloudSave::resetForTests();
     Progress::resetForTests();
+    // The record counts the level data's texts, as in the game.
+    Progress::useLevelTexts(LevelData::textSizes());
     Achievements::setStoreClient(nullptr);
 
     Strings::reset();
@@ -103,13 +107,16 @@ inline void resetStaticServices() {
     Tutorial::reset();
     Overworld::resetStatics();
     LevelScene::reset();
-    // The dream plays on the worlds Main holds, as in the game.
+    // The dream and the world changes play on the worlds Main holds, as in the game.
     DreamSurroundings::reset();
+    WorldChanges::reset();
     DreamSide::connect();
     Dizedur::setGarden(nullptr);
     SoundEffects::heard = nullptr;
     BubbleServices::reset();
     Menu::resetStatics();
+    // The menus play on the worlds Main holds, as in the game.
+    MenuSide::connect();
     MenuHooks::reset();
     Credits::resetForTests();
     HUDServices::reset();
