@@ -150,6 +150,11 @@ void report(benchmark::State& state, std::vector<double> times) {
     state.counters["p90_us"] = times[times.size() * 9 / 10] * 1e6;
     state.counters["frames"] = static_cast<double>(times.size());
     state.counters["gl_calls"] = static_cast<double>(Game::get().recorder.calls().size());
+    // How the frames were drawn since the game started: in part, not at all, and the pixels drawn.
+    const auto& counts = Game::get().renderer.counts();
+    state.counters["partial"] = static_cast<double>(counts.partial);
+    state.counters["unchanged"] = static_cast<double>(counts.unchanged);
+    state.counters["pixels"] = static_cast<double>(counts.pixels);
 }
 
 void StandingStill(benchmark::State& state, bool drawChanges) {

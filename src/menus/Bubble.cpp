@@ -333,9 +333,12 @@ void Bubble::tintView(const std::shared_ptr<DisplayListSpritesheetView>& holder,
     const std::shared_ptr<SpritesheetView>& v = holder->view;
     if (!v) return;
     SpritesheetView* raw = v.get();
-    auto channel = [raw](const char* name, double SpritesheetView::*field, double end) {
-        return platform::TweenProperty{
-            name, [raw, field] { return raw->*field; }, [raw, field](double x) { raw->*field = x; }, end, {}};
+    auto channel = [raw](const char* name, LookProperty<double> SpritesheetView::*field, double end) {
+        return platform::TweenProperty{name,
+                                       [raw, field]() -> double { return raw->*field; },
+                                       [raw, field](double x) { raw->*field = x; },
+                                       end,
+                                       {}};
     };
     platform::Tween::tween(v, duration,
                            {channel("red", &SpritesheetView::red, r),

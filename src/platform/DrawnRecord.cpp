@@ -45,7 +45,7 @@ std::optional<std::vector<PixelBox>> DrawnRecord::finish() {
     std::optional<std::vector<PixelBox>> changed;
     if (known_ && !reordered_) {
         for (std::size_t i = 0; i < last_.size(); ++i)
-            if (!matched_[i]) changed_.push_back(last_[i].box);
+            if (!matched_[i]) note(changed_, last_[i].box);
         changed = std::move(changed_);
     }
     changed_.clear();

@@ -37,16 +37,30 @@ class DrawnRecord {
         }
         current_.push_back({key, look, box()});
         if (found >= 0) {
-            changed_.push_back(last_[static_cast<std::size_t>(found)].box);
-            changed_.push_back(current_.back().box);
+            note(changed_, last_[static_cast<std::size_t>(found)].box);
+            note(changed_, current_.back().box);
         } else if (known_) {
-            changed_.push_back(current_.back().box);
+            note(changed_, current_.back().box);
         }
     }
     // The boxes where the new list differs from the last one (nothing when it is the same), or
     // nullopt when the last list is unknown or pieces kept the same changed their order. The new list
     // becomes the last: the caller draws at least those boxes.
     std::optional<std::vector<PixelBox>> finish();
+    // Between finish and the next begin: the last list's piece at `index` now has this look. When
+    // the look differs, its old and its new box go to `changed` and the piece takes the new ones (the
+    // box around the list grows to hold it). For a list whose pieces stayed and kept their order,
+    // where the caller knows which pieces may have changed.
+    template <class BoxOf>
+    void restyle(std::size_t index, std::uint64_t look, BoxOf box, std::vector<PixelBox>& changed) {
+        Piece& piece = last_[index];
+        if (piece.look == look) return;
+        note(changed, piece.box);
+        piece.look = look;
+        piece.box = box();
+        note(changed, piece.box);
+        covers_ = covers_.joined(piece.box);
+    }
     // The last list, in drawing order, and the box around all of it.
     const std::vector<Piece>& pieces() const { return last_; }
     PixelBox covers() const { return covers_; }
@@ -55,6 +69,10 @@ class DrawnRecord {
     void forget() { known_ = false; }
 
   private:
+    // Boxes of pieces that draw nothing are left out.
+    static void note(std::vector<PixelBox>& boxes, const PixelBox& box) {
+        if (!box.empty()) boxes.push_back(box);
+    }
     // The last list's entry of this key not yet matched in this frame, or -1.
     std::ptrdiff_t match(const void* key);
     void keep(std::ptrdiff_t index);

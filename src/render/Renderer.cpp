@@ -132,6 +132,45 @@ platform::Rectangle Renderer::pictureOf(const SpritesheetView& view) {
     return {left + view.x + view.offsetX, top + view.y + view.offsetY, right - left, bottom - top};
 }
 
+std::uint64_t Renderer::lookOf(const SpritesheetView& view) {
+    // Exactly the views renderView draws.
+    if (!view.render || !view.frame || view.alpha == 0) return 0;
+    platform::Fingerprint look;
+    look.add(static_cast<const void*>(view.frame.get().get()));
+    look.add(view.x + view.offsetX);
+    look.add(view.y + view.offsetY);
+    look.add(view.red.get());
+    look.add(view.green.get());
+    look.add(view.blue.get());
+    look.add(view.alpha.get());
+    return look.value == 0 ? 1 : look.value;
+}
+
+bool Renderer::restyleChanged(const platform::Matrix& world, int width, int height,
+                              std::vector<platform::PixelBox>& changed) {
+    const auto& pieces = drawn_.pieces();
+    // The same views in the same order first: only then is each piece its view.
+    std::size_t k = 0;
+    for (const auto& layer : layers) {
+        if (layer->size() > pieces.size() - k) return false;
+        for (const auto& v : *layer)
+            if (pieces[k++].key != v.get()) return false;
+    }
+    if (k != pieces.size()) return false;
+    k = 0;
+    for (const auto& layer : layers) {
+        for (const auto& v : *layer) {
+            const SpritesheetView& view = *v;
+            if (view.lookChanged() > seen_) {
+                drawn_.restyle(
+                    k, lookOf(view), [&] { return boxOf(view, world, width, height); }, changed);
+            }
+            ++k;
+        }
+    }
+    return true;
+}
+
 platform::GLViewChanges::Answer Renderer::changes(const platform::Matrix& world,
                                                   const platform::ColorTransform& color, int width,
                                                   int height, std::uint64_t frame) {
@@ -143,28 +182,31 @@ platform::GLViewChanges::Answer Renderer::changes(const platform::Matrix& world,
     setting.add(width);
     setting.add(height);
     setting.add(Atlases::generation);
+    const bool sameSetting = setting.value == setting_ && drawn_.known();
     if (setting.value != setting_) drawn_.forget();
     setting_ = setting.value;
+    // Views keep their stamps while the layers list the same views: only those stamped since the
+    // last answer can look different.
+    std::vector<platform::PixelBox> restyled;
+    const bool restyledOnly = sameSetting && restyleChanged(world, width, height, restyled);
+    seen_ = SpritesheetView::lookClock();
+    if (restyledOnly) return {drawn_.covers(), std::move(restyled)};
+
     drawn_.begin();
     for (const auto& layer : layers) {
         for (const auto& v : *layer) {
             const SpritesheetView& view = *v;
-            // Exactly the views renderView draws.
-            if (!view.render || !view.frame || view.alpha == 0) continue;
-            platform::Fingerprint look;
-            look.add(static_cast<const void*>(view.frame.get()));
-            look.add(view.x + view.offsetX);
-            look.add(view.y + view.offsetY);
-            look.add(view.red);
-            look.add(view.green);
-            look.add(view.blue);
-            look.add(view.alpha);
-            drawn_.add(&view, look.value,
-                       [&] { return platform::PixelBox::around(pictureOf(view), world, width, height); });
+            drawn_.add(&view, lookOf(view), [&] { return boxOf(view, world, width, height); });
         }
     }
     std::optional<std::vector<platform::PixelBox>> changed = drawn_.finish();
     return {drawn_.covers(), std::move(changed)};
+}
+
+platform::PixelBox Renderer::boxOf(const SpritesheetView& view, const platform::Matrix& world, int width,
+                                   int height) {
+    if (!view.render || !view.frame || view.alpha == 0) return {};
+    return platform::PixelBox::around(pictureOf(view), world, width, height);
 }
 
 void Renderer::beginDrawing(const RenderTarget& view, const platform::Rectangle& rect) {

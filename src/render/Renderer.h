@@ -77,8 +77,21 @@ class Renderer : public platform::GLViewChanges {
     // The shader's transform: the view's 2D matrix to pixels of a viewport width x height, to clip space.
     static void setTransform(const platform::Matrix& m, double width, double height);
 
-    // The views drawn (keys), in order, with their boxes, as the last answer found them for `told_`.
+    // A view's look as changes records it, and the pixels it can touch: 0 and an empty box for a
+    // view not drawn.
+    static std::uint64_t lookOf(const SpritesheetView& view);
+    static platform::PixelBox boxOf(const SpritesheetView& view, const platform::Matrix& world, int width,
+                                    int height);
+    // Restyles the record's pieces of the views stamped since the last answer, into `changed`;
+    // false (nothing restyled) when the layers no longer list the record's views in its order.
+    bool restyleChanged(const platform::Matrix& world, int width, int height,
+                        std::vector<platform::PixelBox>& changed);
+
+    // Every view of the layers (keys), in order, with their boxes (empty for views not drawn), as
+    // the last answer found them for `told_`.
     platform::DrawnRecord drawn_;
+    // The look clock (SpritesheetView::lookClock) at the last answer.
+    std::uint64_t seen_ = 0;
     std::uint64_t told_ = 0;
     std::uint64_t setting_ = 0;
     // The GL view this renderer tells the changes of.

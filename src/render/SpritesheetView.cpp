@@ -145,12 +145,13 @@ std::vector<platform::TweenProperty>
 SpritesheetView::tweenProperties(std::initializer_list<std::pair<std::string, double>> ends) {
     std::vector<platform::TweenProperty> properties;
     for (const auto& [name, end] : ends) {
-        double* field = name == "alpha"     ? &alpha
-                        : name == "offsetX" ? &offsetX
-                        : name == "offsetY" ? &offsetY
-                                            : nullptr;
+        LookProperty<double>* field = name == "alpha"     ? &alpha
+                                      : name == "offsetX" ? &offsetX
+                                      : name == "offsetY" ? &offsetY
+                                                          : nullptr;
         if (!field) throw platform::Error("A sprite view has no tween property " + name);
-        properties.push_back({name, [field] { return *field; }, [field](double v) { *field = v; }, end, {}});
+        properties.push_back(
+            {name, [field] { return field->get(); }, [field](double v) { *field = v; }, end, {}});
     }
     return properties;
 }

@@ -1,6 +1,7 @@
 // One drawable instance of a sprite sheet: the frame to draw, a cell plus a fractional offset, a
 // tint and opacity, the entity type that orders it, the cells its picture covers, and the animator
-// that plays the sheet's animations on it.
+// that plays the sheet's animations on it. A write that changes a property deciding its pixels (its
+// look) stamps the view, so renderers find what changed without fingerprinting every view.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,58 @@ class Spritesheet;
 class SpritesheetAnimator;
 class SpritesheetFrame;
 
+class SpritesheetView;
+
+// A property of a view's look: reads as its value; a write that changes the value stamps the view
+// (SpritesheetView::noteLookChange).
+template <class T> class LookProperty {
+  public:
+    LookProperty(SpritesheetView* owner, T value) : value_(std::move(value)), owner_(owner) {}
+    LookProperty(const LookProperty&) = delete;
+    LookProperty& operator=(const LookProperty& other) { return *this = other.value_; }
+    LookProperty& operator=(T value) {
+        if (!(value_ == value)) {
+            value_ = std::move(value);
+            noteChange();
+        }
+        return *this;
+    }
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    template <class U> bool operator==(const U& other) const requires requires(const T& t, const U& u) {
+        t == u;
+    }
+    { return value_ == other; }
+
+    template <class U> LookProperty& operator+=(const U& d) { return *this = static_cast<T>(value_ + d); }
+    template <class U> LookProperty& operator-=(const U& d) { return *this = static_cast<T>(value_ - d); }
+
+    // For a pointer-like value (the frame).
+    decltype(auto) operator->() const requires requires(const T& t) { t.operator->(); }
+    { return value_.operator->(); }
+    decltype(auto) operator*() const requires requires(const T& t) { *t; }
+    { return *value_; }
+    explicit operator bool() const requires requires(const T& t) { t.operator->(); }
+    { return static_cast<bool>(value_); }
+
+  private:
+    void noteChange();
+    T value_;
+    SpritesheetView* owner_;
+};
+
 class SpritesheetView {
   public:
+    // A clock of look changes, main thread only: every change of any view's look moves it on, and
+    // the view keeps the time of its last change. A reader that remembers the clock knows every
+    // view stamped later changed since.
+    static std::uint64_t& lookClock() {
+        static std::uint64_t clock = 0;
+        return clock;
+    }
+    std::uint64_t lookChanged() const { return lookChanged_; }
+    void noteLookChange() { lookChanged_ = ++lookClock(); }
+
     explicit SpritesheetView(std::shared_ptr<Spritesheet> sheet, std::int32_t type = 0);
     virtual ~SpritesheetView();
     SpritesheetView(const SpritesheetView&) = delete;
@@ -29,24 +80,24 @@ class SpritesheetView {
     // Shared by every view whose sheet has no size entry.
     static const std::shared_ptr<const Bounds> DEFAULT_BOUNDS;
 
-    double alpha = 1.0;
+    LookProperty<double> alpha{this, 1.0};
     std::shared_ptr<SpritesheetAnimator> animator;
     std::optional<Bounds> bounds;
     // The entry of the asset-size table itself, shared, never changed.
     std::shared_ptr<const Bounds> boundsReference = DEFAULT_BOUNDS;
-    std::shared_ptr<SpritesheetFrame> frame;
+    LookProperty<std::shared_ptr<SpritesheetFrame>> frame{this, nullptr};
     std::shared_ptr<Spritesheet> spritesheet;
     std::int32_t type = 0;
-    double red = 1.0;
-    double green = 1.0;
-    double blue = 1.0;
-    int x = 0;
-    int y = 0;
+    LookProperty<double> red{this, 1.0};
+    LookProperty<double> green{this, 1.0};
+    LookProperty<double> blue{this, 1.0};
+    LookProperty<int> x{this, 0};
+    LookProperty<int> y{this, 0};
     int z = 0;
-    bool render = true;
+    LookProperty<bool> render{this, true};
     bool visible = true;
-    double offsetX = 0.0;
-    double offsetY = 0.0;
+    LookProperty<double> offsetX{this, 0.0};
+    LookProperty<double> offsetY{this, 0.0};
     int zType = 0;
     int zY = 0;
 
@@ -81,4 +132,12 @@ class SpritesheetView {
 
     // The draw-order offset of a type within its row.
     static int zTypeOf(std::int32_t type);
+
+  private:
+    // Stamped when made: a new view may take the place of one gone at the same address.
+    std::uint64_t lookChanged_ = ++lookClock();
 };
+
+template <class T> void LookProperty<T>::noteChange() {
+    owner_->noteLookChange();
+}

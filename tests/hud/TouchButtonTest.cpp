@@ -128,8 +128,8 @@ TEST_F(TouchButtonTest, TintsByStateAndAPulseWhileHighlighted) {
     double lowest = 1, highest = 0;
     for (int i = 0; i < 40; ++i) {
         step(0.05);
-        lowest = std::min(lowest, b->button->view->red);
-        highest = std::max(highest, b->button->view->red);
+        lowest = std::min(lowest, b->button->view->red.get());
+        highest = std::max(highest, b->button->view->red.get());
     }
     EXPECT_LT(lowest, 0.45);
     EXPECT_GT(highest, 0.95);

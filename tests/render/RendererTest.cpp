@@ -3,7 +3,9 @@
 // where it tells its views changed, and the views a pass over part of the frame leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -414,6 +416,99 @@ TEST(Renderer, TellsWhereItsViewsChanged) {
     rig.add(RendererRig::frame({"a"}));
     rig.renderer.changes(camera, colour, 200, 100, 1);
     EXPECT_FALSE(rig.renderer.changes(platform::Matrix(10, 0, 0, 10, 1, 0), colour, 200, 100, 2).changed);
+}
+
+// A renderer looks again only at views stamped since its last answer, while its layers list the same
+// views in the same order. Every way a still view among many can change shows in the next answer:
+// each property of its look written directly (or by a tween), another view in its place, a view
+// made where a gone one lived; and a change undone before the answer tells nothing.
+TEST(Renderer, TellsAChangeOfAnyOneViewAmongManyStillOnes) {
+    const platform::Matrix camera(10, 0, 0, 10, 0, 0);
+    // The view changed sits at (7, 3): pixels 70..80 x 30..40 with a pixel around.
+    const platform::PixelBox at{69, 29, 81, 41};
+    struct Case {
+        const char* name;
+        std::function<void(RendererRig&, std::shared_ptr<SpritesheetView>& v)> change;
+        std::vector<platform::PixelBox> changed;
+    };
+    const Case cases[] = {
+        {"its frame", [](RendererRig&, auto& v) { v->frame = RendererRig::frame({"b"}); }, {at, at}},
+        {"its column", [](RendererRig&, auto& v) { v->x = 8; }, {at, {79, 29, 91, 41}}},
+        {"its row", [](RendererRig&, auto& v) { v->y += 1; }, {at, {69, 39, 81, 51}}},
+        {"its offset across", [](RendererRig&, auto& v) { v->offsetX = -0.5; }, {at, {64, 29, 76, 41}}},
+        {"its offset down", [](RendererRig&, auto& v) { v->offsetY = 0.5; }, {at, {69, 34, 81, 46}}},
+        {"its red", [](RendererRig&, auto& v) { v->red = 0.5; }, {at, at}},
+        {"its green", [](RendererRig&, auto& v) { v->green = 0.5; }, {at, at}},
+        {"its blue", [](RendererRig&, auto& v) { v->blue = 0.5; }, {at, at}},
+        {"its opacity", [](RendererRig&, auto& v) { v->alpha = 0.25; }, {at, at}},
+        {"gone from the camera", [](RendererRig&, auto& v) { v->render = false; }, {at}},
+        {"its opacity by a tween",
+         [](RendererRig&, auto& v) {
+             for (auto& p : v->tweenProperties({{"alpha", 0}}))
+                 p.set(0.5);
+         },
+         {at, at}},
+        {"another view in its place",
+         [](RendererRig& r, auto& v) {
+             auto other = std::make_shared<SpritesheetView>(nullptr);
+             other->frame = RendererRig::frame({"b"});
+             other->set_x(7);
+             other->set_y(3);
+             std::replace(r.layer->begin(), r.layer->end(), v, other);
+             v = other;
+         },
+         {at, at}},
+        {"a bare view made where a gone one lived",
+         [](RendererRig& r, auto& v) {
+             // The gone view's memory is taken by a new one with nothing set, in the same place of
+             // the list: only its making tells it is another.
+             SpritesheetView* place = v.get();
+             std::replace(r.layer->begin(), r.layer->end(), v, std::shared_ptr<SpritesheetView>());
+             v.reset();
+             place->~SpritesheetView();
+             new (place) SpritesheetView(nullptr);
+             auto reborn = std::shared_ptr<SpritesheetView>(place, [](SpritesheetView*) {});
+             std::replace(r.layer->begin(), r.layer->end(), std::shared_ptr<SpritesheetView>(), reborn);
+             v = reborn;
+         },
+         {at}},
+        {"a change undone", [](RendererRig&, auto& v) { v->x = 9, v->x = 7; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererRig rig;
+        // A still garden of 20 x 8 views in two layers, a second renderer on the same layers.
+        auto below = std::make_shared<ViewList>();
+        std::shared_ptr<SpritesheetView> changing;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                auto v = rig.add(RendererRig::frame({"a"}));
+                v->set_x(x);
+                v->set_y(y);
+                if (x == 7 && y == 3) changing = v;
+                auto ground = std::make_shared<SpritesheetView>(nullptr);
+                ground->frame = RendererRig::frame({"b"});
+                ground->set_x(x);
+                ground->set_y(y);
+                below->push_back(ground);
+            }
+        }
+        rig.renderer.layers.insert(rig.renderer.layers.begin(), below);
+        Renderer other;
+        other.layers = rig.renderer.layers;
+        for (int frame = 1; frame <= 2; ++frame) {
+            rig.renderer.changes(camera, {}, 300, 100, frame);
+            other.changes(camera, {}, 300, 100, frame);
+        }
+        // The memory of a reborn view is the list's: keep the list's view alive across the change.
+        const auto held = changing;
+        c.change(rig, changing);
+        EXPECT_EQ(rig.renderer.changes(camera, {}, 300, 100, 3).changed, c.changed);
+        EXPECT_EQ(other.changes(camera, {}, 300, 100, 3).changed, c.changed)
+            << "a renderer sharing the layers";
+        EXPECT_EQ(rig.renderer.changes(camera, {}, 300, 100, 4).changed, std::vector<platform::PixelBox>{})
+            << "asked again at once";
+    }
 }
 
 TEST(Renderer, APassDrawingPartOfTheFrameLeavesOutViewsWhollyOutsideIt) {

@@ -24,10 +24,12 @@ constexpr double ICON_DISABLED[] = {0.59, 0.59, 0.6};
 constexpr double ICON_PULSE[] = {0.89, 0.89, 0.87};
 
 std::vector<platform::TweenProperty> rgb(SpritesheetView* v, double r, double g, double b) {
-    return {
-        platform::TweenProperty{"red", [v] { return v->red; }, [v](double x) { v->red = x; }, r, {}},
-        platform::TweenProperty{"green", [v] { return v->green; }, [v](double x) { v->green = x; }, g, {}},
-        platform::TweenProperty{"blue", [v] { return v->blue; }, [v](double x) { v->blue = x; }, b, {}}};
+    return {platform::TweenProperty{
+                "red", [v]() -> double { return v->red; }, [v](double x) { v->red = x; }, r, {}},
+            platform::TweenProperty{
+                "green", [v]() -> double { return v->green; }, [v](double x) { v->green = x; }, g, {}},
+            platform::TweenProperty{
+                "blue", [v]() -> double { return v->blue; }, [v](double x) { v->blue = x; }, b, {}}};
 }
 
 std::shared_ptr<platform::Actuator> tintView(const std::shared_ptr<DisplayListSpritesheetView>& d,
