@@ -6,6 +6,7 @@
 #include <map>
 
 #include "devices/Keys.h"
+#include "editor/EditorView.h"
 #include "entities/Entity.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
@@ -37,7 +38,28 @@ std::map<std::string, std::string>& desktopWrites() {
 bool holds(const std::vector<std::shared_ptr<Entity>>& list, const std::shared_ptr<Entity>& e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
+EditorView* connectedView = nullptr;
+
 } // namespace
+
+void LevelArranger::useView(EditorView& view) {
+    connectedView = &view;
+}
+
+bool LevelArranger::viewConnected() {
+    return connectedView != nullptr;
+}
+
+EditorView& LevelArranger::view() {
+    if (!connectedView)
+        throw platform::Error(
+            "LevelArranger: the editor reached the stage before the game's view was connected");
+    return *connectedView;
+}
+
+void LevelArranger::disconnectView() {
+    connectedView = nullptr;
+}
 
 LevelArranger::LevelArranger(const std::string& filename, Paths paths)
     : filename(filename), paths(std::move(paths)) {
@@ -88,7 +110,7 @@ void LevelArranger::onAddedToStage() {
     removeEventListener(addedListener);
     platform::Stage* stage = this->stage();
     stage->setColor(0x505050);
-    if (attachRenderer) attachRenderer(this);
+    view().show(*this);
     auto on = [this](platform::EventDispatcher* target, const char* type,
                      std::function<void(platform::Event&)> fn) {
         listeners.emplace_back(target, target->addEventListener(type, std::move(fn)));
@@ -133,7 +155,7 @@ void LevelArranger::onRemovedFromStage() {
         target->removeEventListener(token);
     listeners.clear();
     keysListening = false;
-    if (attachRenderer) attachRenderer(nullptr);
+    if (viewConnected()) view().clear();
     addedListener =
         addEventListener(platform::Event::ADDED_TO_STAGE, [this](platform::Event&) { onAddedToStage(); });
 }

@@ -30,6 +30,8 @@ class Shape;
 class TextField;
 } // namespace platform
 
+class EditorView;
+
 class LevelArranger : public platform::Sprite, public World {
   public:
     // Where the editor reads and writes. `resourceDir` is the project's resource folder (a setting or
@@ -138,12 +140,13 @@ class LevelArranger : public platform::Sprite, public World {
     // Leaves for a new garden on E; filled by the start-up.
     std::function<void()> onLeave;
 
-    // Opening from the garden on the development platform: the garden's E key calls this with the
-    // layout's file name; the start-up fills it to build the editor and make it the active world.
-    static inline std::function<void(const std::string& filename)> openFromGarden;
-    // Joins the editor's renderer to the shared game view while it is on the stage (null on leaving);
-    // the view takes the editor camera's matrix as each frame is drawn.
-    static inline std::function<void(LevelArranger* editor)> attachRenderer;
+    // The game's view that draws an editor while it is on the stage, connected once at start-up.
+    static void useView(EditorView& view);
+    static bool viewConnected();
+    // The connected view; throws platform::Error while nothing is connected.
+    static EditorView& view();
+    // Forgets the connected view (tests).
+    static void disconnectView();
 
   private:
     void makePalette();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hud/HUDServices.h"
+#include "hud/TouchButtons.h"
 #include "hud/prompts/Menu.h"
 #include "hud/prompts/Reset.h"
 #include "hud/prompts/Undo.h"
@@ -17,10 +18,13 @@
 namespace {
 
 double lastUsableScale = 1.0;
+TouchButtons* connectedTouchButtons = nullptr;
 
 std::shared_ptr<HUDElement> touchButton(const std::string& kind) {
-    if (!HUDServices::touchButton) throw platform::Error("No touch button for the HUD: " + kind);
-    return HUDServices::touchButton(kind);
+    if (!connectedTouchButtons)
+        throw platform::Error("HUD: the touch button " + kind +
+                              " was wanted before touch buttons were connected");
+    return connectedTouchButtons->make(kind);
 }
 
 } // namespace
@@ -58,7 +62,7 @@ HUD::HUD() {
 double HUD::getScale(const platform::Stage& stage) {
     double s;
     if (MainFlags::mobile) {
-        const double dpi = HUDServices::screenDPI ? HUDServices::screenDPI() : 144;
+        const double dpi = HUDServices::screenDPI();
         s = debugScale * dpi / 144;
     } else {
         const platform::Rectangle area = HUDServices::safeAreaOf(stage);
@@ -71,6 +75,15 @@ double HUD::getScale(const platform::Stage& stage) {
 void HUD::resetStatics() {
     lastUsableScale = 1.0;
     debugScale = 1.0;
+    connectedTouchButtons = nullptr;
+}
+
+void HUD::useTouchButtons(TouchButtons& buttons) {
+    connectedTouchButtons = &buttons;
+}
+
+bool HUD::touchButtonsConnected() {
+    return connectedTouchButtons != nullptr;
 }
 
 void HUD::hide(std::optional<double> duration) {

@@ -12,6 +12,8 @@
 #include "platform/Event.h"
 #include "platform/Sprite.h"
 
+class TouchButtons;
+
 class HUD : public platform::Sprite {
   public:
     // Design size of the screen the HUD is laid out for.
@@ -22,7 +24,7 @@ class HUD : public platform::Sprite {
     static inline double debugScale = 1.0;
 
     // Must run on the main thread. Throws when a control's sheet is missing, and on touch screens
-    // when no maker of touch buttons is set.
+    // when no maker of touch buttons is connected.
     HUD();
 
     bool gamepad = false;
@@ -57,8 +59,12 @@ class HUD : public platform::Sprite {
     // min(safe width / 756, safe height / 504) on the desktop; a safe area of no size keeps the
     // last usable scale, so controls never shrink to nothing or grow without bound.
     static double getScale(const platform::Stage& stage);
-    // Forgets the last usable scale and debugScale (tests).
+    // Forgets the last usable scale, debugScale and the connected touch buttons (tests).
     static void resetStatics();
+
+    // The maker of the touch screens' buttons, connected once at start-up.
+    static void useTouchButtons(TouchButtons& buttons);
+    static bool touchButtonsConnected();
 
     // Whether a layout is waiting for the stage.
     bool layoutPending() const { return layoutPending_; }

@@ -1,29 +1,21 @@
-// What the HUD and the bubbles need from the shell above them: the screen's safe area, the screen
-// density and, on touch screens, the touch buttons. The shell fills these in at start-up; a hook
-// left empty falls back to what this build has (no insets, 144 dots per inch, no touch buttons).
+// What the HUD and the bubbles read of the screen: its safe area and its density; and the rule that
+// display objects are built on the main thread.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "devices/SafeArea.h"
+#include "platform/Application.h"
+#include "platform/Backend.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
 #include "platform/geom/Rectangle.h"
 
-class HUDElement;
-
 class HUDServices {
   public:
     HUDServices() = delete;
-
-    // The safe area of the stage in stage pixels; empty: the whole stage.
-    static inline std::function<platform::Rectangle(const platform::Stage&)> safeArea;
-    // Screen density in dots per inch (mobile scale only); empty: 144.
-    static inline std::function<double()> screenDPI;
-    // Makes the touch button of a kind: "Menu", "Reset", "Undo" or "Skip".
-    static inline std::function<std::shared_ptr<HUDElement>(const std::string& kind)> touchButton;
 
     // Display objects and their tweens belong to the main thread: building or changing them from
     // another thread races with the frame loop. Throws platform::Error naming `what` elsewhere.
@@ -40,15 +32,14 @@ class HUDServices {
         return true;
     }
 
+    // The safe area of the stage in stage pixels: the whole stage until the safe area follows one.
     static platform::Rectangle safeAreaOf(const platform::Stage& stage) {
-        if (safeArea) return safeArea(stage);
-        return {0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())};
+        return extension::safearea::SafeArea::rectangleFor(stage);
     }
 
-    // Forgets every hook (tests).
-    static void reset() {
-        safeArea = nullptr;
-        screenDPI = nullptr;
-        touchButton = nullptr;
+    // The screen's density in dots per inch (mobile scale only); 144 while there is no application.
+    static double screenDPI() {
+        auto* app = platform::Application::current();
+        return app ? app->backend().screenDPI() : 144.0;
     }
 };

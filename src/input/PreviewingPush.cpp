@@ -271,9 +271,7 @@ void PreviewingPush::onTouchEnd(platform::Event& event) {
         return;
     }
     const auto adjacent = adjacentPushDirection();
-    auto shrug = [this] {
-        if (PreviewingWalk::doShrug) PreviewingWalk::doShrug(overworld);
-    };
+    auto shrug = [this] { overworld.doShrug(); };
     // The player stands behind a ball that cannot move: it starts the step and takes it back.
     auto stumble = [this](Direction d) { overworld.doStumble(DirectionTools::toString(d)); };
     if (length > 0 && direction) {

@@ -103,11 +103,11 @@ void PreviewingSwipeFromPlayer::onTouchEnd(platform::Event&) {
         const auto x = static_cast<int32_t>(std::floor(p.x));
         const auto y = static_cast<int32_t>(std::floor(p.y));
         if (x == previousTileX && y == previousTileY) {
-            if (PreviewingWalk::pokePlayer) PreviewingWalk::pokePlayer(overworld);
+            overworld.pokePlayer();
         } else if (walkRoute(getRoute(x, y, nullptr), nullptr)) {
             doInput();
-        } else if (PreviewingWalk::pokePlayer) {
-            PreviewingWalk::pokePlayer(overworld);
+        } else {
+            overworld.pokePlayer();
         }
     }
     overworld.set_inputMode(overworld.awaitingInput);

@@ -144,10 +144,10 @@ void PreviewingWalk::onTouchEnd(platform::Event&) {
             } else if (x == player.x && y == player.y) {
                 if (startsWith(a, "sit") || startsWith(a, "snooz"))
                     leave();
-                else if (pokePlayer)
-                    pokePlayer(overworld);
-            } else if (doShrug) {
-                doShrug(overworld);
+                else
+                    overworld.pokePlayer();
+            } else {
+                overworld.doShrug();
             }
         }
     }

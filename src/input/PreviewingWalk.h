@@ -22,11 +22,6 @@ class PreviewingWalk : public TouchInputMode {
     // A fade still running calls back into this mode: it ends here, without its handler.
     ~PreviewingWalk() override;
 
-    // A gesture of the player when a tap queues no walk (a poke on the player, a shrug elsewhere);
-    // unset, nothing happens.
-    static inline std::function<void(Overworld&)> pokePlayer;
-    static inline std::function<void(Overworld&)> doShrug;
-
     double alpha = 1.0;
     uint32_t color = 0xFFFFFF;
     std::vector<std::shared_ptr<Entity>> activePaths;

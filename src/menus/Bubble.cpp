@@ -9,7 +9,7 @@
 #include "base/Fonts.h"
 #include "base/Strings.h"
 #include "hud/HUDServices.h"
-#include "menus/BubbleServices.h"
+#include "menus/BubbleSurroundings.h"
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -40,7 +40,27 @@ std::shared_ptr<DisplayListSpritesheetView> viewOf(const std::string& sheet) {
     return std::make_shared<DisplayListSpritesheetView>(Spritesheets::get(sheet));
 }
 
+BubbleSurroundings* connectedSurroundings = nullptr;
+
 } // namespace
+
+void Bubble::useSurroundings(BubbleSurroundings& surroundings) {
+    connectedSurroundings = &surroundings;
+}
+
+bool Bubble::connected() {
+    return connectedSurroundings != nullptr;
+}
+
+BubbleSurroundings& Bubble::surroundings() {
+    if (!connectedSurroundings)
+        throw platform::Error("Bubble: a bubble turned by itself before the game around it was connected");
+    return *connectedSurroundings;
+}
+
+void Bubble::disconnect() {
+    connectedSurroundings = nullptr;
+}
 
 Bubble::Bubble(std::optional<BubbleFont> fontDefinition) {
     HUDServices::requireMainThread("A bubble");

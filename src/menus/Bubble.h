@@ -25,6 +25,7 @@
 namespace camera {
 class Camera;
 }
+class BubbleSurroundings;
 
 class Bubble : public platform::Sprite {
   public:
@@ -127,6 +128,14 @@ class Bubble : public platform::Sprite {
     virtual std::optional<std::string> set_text(std::optional<std::string> value);
     virtual std::shared_ptr<platform::Actuator> set_closingTimer(std::shared_ptr<platform::Actuator> value);
     virtual std::shared_ptr<platform::Actuator> set_radiusTween(std::shared_ptr<platform::Actuator> value);
+
+    // The game around the bubbles that turn by themselves, connected once at start-up.
+    static void useSurroundings(BubbleSurroundings& surroundings);
+    static bool connected();
+    // The connected surroundings; throws platform::Error while nothing is connected.
+    static BubbleSurroundings& surroundings();
+    // Forgets the connected surroundings (tests).
+    static void disconnect();
 
     // The sheet frame the large bubble shows ("<=110", "<=150" or "<=180").
     const std::string& largeFrame() const { return largeFrame_; }

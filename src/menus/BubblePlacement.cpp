@@ -9,7 +9,7 @@
 #include "hud/HUD.h"
 #include "hud/HUDServices.h"
 #include "menus/Bubble.h"
-#include "menus/BubbleServices.h"
+#include "menus/BubbleSurroundings.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "render/camera/Camera.h"
@@ -110,8 +110,8 @@ double Bubble::getAngleDifferenceRequired(const std::vector<platform::Rectangle>
 
 void Bubble::orient() {
     std::vector<platform::Rectangle> all, fewer;
-    const BubbleServices::World world =
-        BubbleServices::world ? BubbleServices::world() : BubbleServices::World{};
+    BubbleSurroundings& around = surroundings();
+    const BubbleSurroundings::World world = around.world();
     if (world.camera != nullptr) {
         if (world.level != nullptr) {
             // Snowmen on screen: their tile and the one above, where the head is drawn.
@@ -131,8 +131,8 @@ void Bubble::orient() {
             fewer.push_back(r);
         }
     }
-    if (MainFlags::touchscreen && BubbleServices::hud) {
-        if (HUD* hud = BubbleServices::hud())
+    if (MainFlags::touchscreen) {
+        if (HUD* hud = around.hud())
             for (const auto& control : {hud->menu, hud->undo, hud->reset})
                 if (control && control->visible()) all.push_back(control->getBounds(nullptr));
     }

@@ -28,7 +28,7 @@ class HeadlessBackend : public Backend {
     void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
     Size displayResolution() const override { return display_; }
     Size drawableSize() const override { return size_; }
-    double screenDPI() const override { return 96; }
+    double screenDPI() const override { return dpi_; }
     bool supportsTouch() const override { return touch_; }
     int maxTextureSize() const override { return 0; }
     BitmapData capture(Stage& stage) override;
@@ -41,6 +41,8 @@ class HeadlessBackend : public Backend {
     // The window was moved on the desktop (as by the player): the next pumpEvents reports it.
     void moveWindow(int x, int y);
     void requestClose() { closeRequested_ = true; }
+    // The screen density the back end answers (96 unless a test sets another).
+    void setScreenDPI(double dpi) { dpi_ = dpi; }
     // Whether the back end answers that the device has a touch screen.
     void setSupportsTouch(bool touch) { touch_ = touch; }
     bool cursorVisible() const { return cursorVisible_; }
@@ -54,6 +56,7 @@ class HeadlessBackend : public Backend {
     Stage* stage_ = nullptr;
     Size size_;
     Size display_{1920, 1080};
+    double dpi_ = 96;
     Size windowedSize_;
     // Centred on the display, as the real window opens.
     Place place_{(1920 - 756) / 2, (1080 - 504) / 2};

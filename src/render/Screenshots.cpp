@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/OpenGLView.h"
 #include "platform/System.h"
@@ -82,7 +83,8 @@ std::string Screenshots::export_() {
                     pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
     bitmap.touch();
 
-    const std::time_t t = now ? now() : std::time(nullptr);
+    // The wall clock, which tests set.
+    const auto t = static_cast<std::time_t>(platform::Clock::wallMillis() / 1000);
     std::tm local{};
     localtime_r(&t, &local);
     std::string dir = desktopDirectory;

@@ -25,8 +25,6 @@ class Screenshots {
     // Optional (a test seam): the stage's background colour (0xRRGGBB) that clear() fills with;
     // unset, the running application's stage colour, or the game's background without one.
     static inline std::function<std::uint32_t()> stageColor;
-    // Optional (a test seam): the current time; unset, the system's.
-    static inline std::function<std::time_t()> now;
 
     // Creates the framebuffer and its RGBA texture of width x height pixels (GL context current).
     Screenshots(int width, int height);

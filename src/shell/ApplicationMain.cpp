@@ -21,6 +21,7 @@
 #include "platform/Stage.h"
 #include "platform/StartUpTimes.h"
 #include "render/Spritesheets.h"
+#include "shell/EditorSide.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Loading.h"
@@ -99,7 +100,7 @@ int run(const ApplicationMain::Options& options) {
         }
     });
     if (!options.signalShot.empty()) std::signal(SIGUSR1, requestShot);
-    GameHooks::editorResources = options.resources;
+    EditorSide::resources = options.resources;
     // The display picks the scale between these bounds; a lower bound of N makes it N.
     if (options.assetScale > 0) Spritesheets::minScale = options.assetScale;
     GameHooks::install();

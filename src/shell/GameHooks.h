@@ -1,10 +1,9 @@
-// Joins the parts of the game that were built apart: fills the hook tables of the garden, level
-// play, entities, HUD and bubbles with the real HUD, bubble, fades, route search and saved progress,
-// the input modes and the menus. Hooks whose owners do not exist yet stay empty.
+// Puts the parts of the game together: connects each interface the lower folders declare to the
+// object of the shell that implements it (the list is install()), and takes the garden's keys that no
+// input mode takes.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 class Overworld;
 
@@ -12,16 +11,12 @@ class GameHooks {
   public:
     GameHooks() = delete;
 
-    // Fills every hook whose owner exists. Start-up calls it once, before the worlds are built.
+    // Connects every interface the parts below declare. Start-up calls it once, before the worlds
+    // are built.
     static void install();
     // What a world does with a key that no input mode takes (the idle mode takes the title, the
-    // menu key, the steps, undo and reset): the ending's keys and the development keys.
+    // menu key, the steps, undo and reset): the ending's keys and the layout editor's key.
     static void keyDown(Overworld& world, int32_t keyCode);
-    // The project's folder of layout files, which the layout editor reads and writes.
-    static inline std::string editorResources = "resources";
     // The cloud copy's merge reaching the live garden (part of install(); alone for tests).
     static void installCloudSave();
-    // The scene's hints, HUD controls, fades and way into the dream as every level's screen (part of
-    // install(); alone for tests).
-    static void connectLevelScreen();
 };

@@ -40,7 +40,9 @@ class Main : public platform::Sprite, public MainFlags {
     static inline std::shared_ptr<DreamWorld> dreamWorld;
     static inline double startTime = 0;
 
-    // Makes the worlds start-up hands over to (the garden plugs in here); empty: one empty world.
+    // Optional (a test seam): makes the worlds start-up hands over to. The program sets the garden's
+    // (ApplicationMain, and the tests that start the game); tests of start-up alone set their own or
+    // leave it empty: one empty world.
     static inline std::function<std::unique_ptr<GameWorlds>()> worldsFactory;
     // Optional (a listener): called at the end of the hand-over, once the game's world is on the
     // stage (the command line's screenshots and tests).

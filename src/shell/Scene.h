@@ -32,10 +32,12 @@ class Scene {
     static inline std::shared_ptr<Transition> light;
     static inline std::shared_ptr<Transition> dark;
 
-    // Where the HUD and the thought bubble come from. Until those are plugged in, each is an empty
-    // container; the bubble hook is given the "mathlete" definition and turns on automatic
-    // orientation itself.
+    // Optional (a test seam): where the HUD and the thought bubble come from. The game's start-up
+    // (HudSide::connect) sets both; unset, each is an empty container, for tests that build the
+    // scene without the HUD's and the bubble's art. The bubble's maker is given the "mathlete"
+    // definition and turns on automatic orientation itself.
     static inline std::function<std::shared_ptr<platform::Sprite>()> makeHud;
+    // Optional (a test seam): see makeHud.
     static inline std::function<std::shared_ptr<platform::Sprite>(const FontDefinition& font)> makeBubble;
 
     // The container, with the GL view as its only child.

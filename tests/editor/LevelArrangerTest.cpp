@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/EditorView.h"
 #include "editor/LevelArranger.h"
 #include "entities/Entity.h"
 #include "level/LevelData.h"
@@ -36,9 +37,16 @@ void writeFile(const fs::path& path, const std::string& text) {
     out << text;
 }
 
+// The game's view as the editor sees it: it draws nothing.
+struct NoView final : EditorView {
+    void show(LevelArranger&) override {}
+    void clear() override {}
+};
+
 class Editor : public ::testing::Test {
   protected:
     void SetUp() override {
+        LevelArranger::useView(view);
         EntityType::reset();
         LevelData::reset();
         LevelData::loadLevelsFromText(testsupport::readFile(dataFile("levels.txt")));
@@ -55,6 +63,7 @@ class Editor : public ::testing::Test {
     }
     void TearDown() override {
         editor.reset();
+        LevelArranger::disconnectView();
         fs::remove_all(root);
         Spritesheets::reset();
         EntityType::reset();
@@ -88,6 +97,7 @@ class Editor : public ::testing::Test {
         return 0;
     }
     fs::path root;
+    NoView view;
     std::unique_ptr<LevelArranger> editor;
 };
 

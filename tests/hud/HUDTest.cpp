@@ -6,10 +6,11 @@
 #include <thread>
 
 #include "HUDRig.h"
-#include "hud/HUDServices.h"
+#include "devices/SafeArea.h"
 #include "hud/prompts/ControlPrompt.h"
 #include "platform/Error.h"
 #include "platform/Tween.h"
+#include "support/PlainTouchButtons.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(HUDTest, FreshHUDIsShownInKeyboardFormWithControlsUnplaced) {
 }
 
 TEST_F(HUDTest, SafeAreaFurtherInIsUsedAsItIs) {
-    HUDServices::safeArea = [](const platform::Stage&) { return platform::Rectangle(40, 30, 676, 444); };
+    extension::safearea::SafeArea::safeArea = std::make_shared<const platform::Rectangle>(40, 30, 676, 444);
     auto hud = onStage();
     const double s = std::min(676 / 756.0, 444 / 504.0);
     EXPECT_DOUBLE_EQ(hud->menu->x(), 40 + 29 * s);
@@ -100,7 +101,8 @@ TEST_F(HUDTest, WithoutMenuControlTheRowsMoveUpAndThePanelIsShorter) {
 
 TEST_F(HUDTest, TouchFormPlacesButtonsInTheCornersWithoutPanel) {
     Main::touchscreen = true;
-    HUDServices::touchButton = [](const std::string&) { return std::make_shared<HUDElement>(); };
+    testsupport::PlainTouchButtons buttons;
+    HUD::useTouchButtons(buttons);
     auto hud = onStage();
     ASSERT_NE(hud->skip, nullptr);
     EXPECT_EQ(hud->skip->parent(), hud.get());
@@ -168,7 +170,7 @@ TEST_F(HUDTest, SafeAreaOfNoSizeKeepsTheLastUsableScale) {
     stage().resize(1512, 1008);
     auto hud = onStage();
     ASSERT_DOUBLE_EQ(hud->menu->scaleX(), 2);
-    HUDServices::safeArea = [](const platform::Stage&) { return platform::Rectangle(0, 0, 0, 0); };
+    extension::safearea::SafeArea::safeArea = std::make_shared<const platform::Rectangle>(0, 0, 0, 0);
     hud->onResize();
     EXPECT_DOUBLE_EQ(HUD::getScale(stage()), 2);
     for (const auto& control : {hud->menu, hud->undo, hud->reset}) {

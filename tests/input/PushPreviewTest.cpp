@@ -50,10 +50,7 @@ class PushPlay : public ::testing::Test {
         push = world->previewingPush.get();
         ASSERT_NE(push, nullptr);
     }
-    void TearDown() override {
-        input::PreviewingWalk::doShrug = nullptr;
-        Touch::reset();
-    }
+    void TearDown() override { Touch::reset(); }
 
     platform::Point screenOf(double x, double y) {
         return world->camera->get_matrix().transformPoint({x + 0.5, y + 0.5});
@@ -288,12 +285,13 @@ TEST_F(PushPlay, ATapBesideTheBallShowsOnePushAndQueuesNothing) {
 
 TEST_F(PushPlay, GesturesThatPushNothingStumbleOrShrug) {
     start(kWall);
+    // A shrug is the player's gesture with its sound.
     int shrugs = 0;
-    input::PreviewingWalk::doShrug = [&](Overworld&) { ++shrugs; };
     // The stumble is the world's own: the player starts the step towards the ball and takes it back.
     auto stumbled = [&] {
         const bool right = world->player->get_animation() == "walk_cancel_right";
         const bool heard = std::count(garden->sounds.begin(), garden->sounds.end(), "walk_onto_grass") == 1;
+        shrugs += static_cast<int>(std::count(garden->sounds.begin(), garden->sounds.end(), "shrug"));
         garden->sounds.clear();
         const bool ended = garden->stepUntil(
             "the stumble ends", [&] { return world->player->get_animation().rfind("walk_cancel", 0) != 0; });
@@ -311,6 +309,7 @@ TEST_F(PushPlay, GesturesThatPushNothingStumbleOrShrug) {
     EXPECT_EQ(push->length, 0);
     touch(TouchEvent::TOUCH_END, 3, 2);
     EXPECT_TRUE(stumbled()) << "a drag into the hedge";
+    shrugs += static_cast<int>(std::count(garden->sounds.begin(), garden->sounds.end(), "shrug"));
     EXPECT_EQ(shrugs, 0);
     EXPECT_TRUE(world->inputQueue.empty());
     EXPECT_TRUE(push->getValidPath(2, 2, Direction::Left, 3).empty()) << "nobody can stand in the hedge";

@@ -2,6 +2,7 @@
 // that come back, swipes on the player, and the trail pieces a route is drawn with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "devices/Touch.h"
@@ -229,14 +230,15 @@ TEST_F(TouchPlay, ASwipeOnThePlayerPushesTheBallBeside) {
 }
 
 TEST_F(TouchPlay, ATinySwipeThenLiftIsATapOnThePlayer) {
-    int pokes = 0;
-    input::PreviewingWalk::pokePlayer = [&](Overworld&) { ++pokes; };
+    // A poke on the player is a head scratch or a wave, each with its sound.
+    garden.sounds.clear();
     auto p = screenOf(2, 2);
     auto& stage = garden.app().stage();
     stage.touch(TouchEvent::TOUCH_BEGIN, 0, p.x, p.y);
     stage.touch(TouchEvent::TOUCH_MOVE, 0, p.x + 2, p.y);
     stage.touch(TouchEvent::TOUCH_END, 0, p.x + 2, p.y);
-    input::PreviewingWalk::pokePlayer = nullptr;
+    const auto pokes = std::count(garden.sounds.begin(), garden.sounds.end(), "scratch") +
+                       std::count(garden.sounds.begin(), garden.sounds.end(), "wave");
     EXPECT_EQ(pokes, 1);
     EXPECT_TRUE(world->inputQueue.empty());
 }

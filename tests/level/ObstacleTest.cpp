@@ -14,6 +14,7 @@
 #include "render/Atlases.h"
 #include "render/Spritesheets.h"
 #include "shell/GameHooks.h"
+#include "shell/LevelSide.h"
 #include "shell/Main.h"
 #include "storage/Progress.h"
 #include "support/GardenFakes.h"
@@ -286,7 +287,7 @@ TEST(Bench, SittingDownOnAPhoneAsksForARatingOnceARun) {
         SCOPED_TRACE(c.what);
         Room room("Q''");
         // The rating prompt opens in the world's menu, as the game's screen opens it.
-        GameHooks::connectLevelScreen();
+        LevelSide::connect();
         Atlases::load("Bubble");
         for (const auto& sheet : AssetNames::interfaceSheets())
             if (sheet.name.find("Bubble") != std::string::npos)

@@ -4,12 +4,14 @@
 #include <memory>
 #include <numbers>
 
+#include "../support/ErrorOf.h"
+#include "../support/PlainTouchButtons.h"
 #include "../support/StubSheets.h"
 #include "BubbleRig.h"
+#include "devices/SafeArea.h"
 #include "entities/Entity.h"
 #include "hud/HUD.h"
-#include "hud/HUDServices.h"
-#include "menus/BubbleServices.h"
+#include "menus/BubbleSurroundings.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "render/camera/Camera.h"
@@ -18,11 +20,16 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// A camera that shows tile (x, y) at pixel (48 x, 48 y) on the design screen.
-struct Placement : BubbleRig {
+// A camera that shows tile (x, y) at pixel (48 x, 48 y) on the design screen, over a grid of its
+// own and, once a test puts one there, a HUD.
+struct Placement : BubbleRig, BubbleSurroundings {
     camera::Camera camera;
     Entities level;
+    HUD* shownHud = nullptr;
     std::shared_ptr<Bubble> bubble;
+
+    World world() override { return {&level, &camera}; }
+    HUD* hud() override { return shownHud; }
 
     Placement() {
         camera.screenWidth = 756;
@@ -32,7 +39,7 @@ struct Placement : BubbleRig {
         camera.height = 504 / 48.0;
         camera.x = camera.width / 2;
         camera.y = camera.height / 2;
-        BubbleServices::world = [this] { return BubbleServices::World{&level, &camera}; };
+        Bubble::useSurroundings(*this);
     }
 
     // A thought bubble with a short text at an anchor, pointing at an angle, shown.
@@ -146,25 +153,29 @@ TEST_F(Placement, EqualWaysRoundTurnClockwise) {
 }
 
 TEST_F(Placement, NoValidAngleAnywhereLeavesTheTarget) {
-    HUDServices::safeArea = [](const platform::Stage&) { return platform::Rectangle(370, 240, 20, 20); };
+    extension::safearea::SafeArea::safeArea = std::make_shared<const platform::Rectangle>(370, 240, 20, 20);
     thinkAt(378, 252, -pi / 2);
     settle();
     EXPECT_DOUBLE_EQ(bubble->targetAngle, -pi / 2);
 }
 
+// A bubble that turns by itself with nothing of the game around it connected says so, rather than
+// turning blind over the snowmen.
+TEST_F(Placement, TurningBeforeTheGameAroundIsConnectedFails) {
+    thinkAt(378, 252, -pi / 2);
+    Bubble::disconnect();
+    EXPECT_EQ(testsupport::errorOf([&] { bubble->orient(); }),
+              "Bubble: a bubble turned by itself before the game around it was connected");
+}
+
 TEST_F(Placement, TouchScreensKeepClearOfVisibleHUDButtonsUnlessNothingElseFits) {
     Main::touchscreen = true;
-    HUDServices::touchButton = [](const std::string&) {
-        auto button = std::make_shared<HUDElement>();
-        button->graphics().beginFill(0);
-        button->graphics().drawRect(0, 0, 64, 64);
-        button->graphics().endFill();
-        return button;
-    };
+    testsupport::PlainTouchButtons buttons(64);
+    HUD::useTouchButtons(buttons);
     auto hud = std::make_shared<HUD>();
     stage().addChild(hud);
     hud->onResize();
-    BubbleServices::hud = [hud] { return hud.get(); };
+    shownHud = hud.get();
 
     // Anchor below the top-right buttons, pointing up at them.
     thinkAt(652, 200, -pi / 2);

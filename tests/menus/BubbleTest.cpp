@@ -9,7 +9,7 @@
 #include "BubbleRig.h"
 #include "base/Fonts.h"
 #include "base/Strings.h"
-#include "hud/HUDServices.h"
+#include "devices/SafeArea.h"
 #include "platform/Error.h"
 #include "platform/Shape.h"
 #include "platform/Tween.h"
@@ -258,7 +258,7 @@ TEST_F(BubbleTest, ScalesWithTheSafeAreaAndKeepsItsScaleWithoutOne) {
         EXPECT_DOUBLE_EQ(b->scaleX(), c.scale);
         EXPECT_DOUBLE_EQ(b->scaleY(), c.scale);
     }
-    HUDServices::safeArea = [](const platform::Stage&) { return platform::Rectangle(); };
+    extension::safearea::SafeArea::safeArea = std::make_shared<const platform::Rectangle>();
     stage().resize(800, 600);
     EXPECT_DOUBLE_EQ(b->scaleX(), 0.4);
 }

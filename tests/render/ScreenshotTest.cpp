@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/BitmapData.h"
+#include "platform/Clock.h"
 #include "platform/OpenGLView.h"
 #include "platform/gl/GLRecorder.h"
 #include "render/Renderer.h"
@@ -23,7 +24,7 @@ class ScreenshotTest : public ::testing::Test {
         Screenshots::desktopDirectory = dir.string();
         Screenshots::stageColor = [] { return 0xF0F0E7u; };
         // 09:05:07 on 3 February 2016, local time.
-        Screenshots::now = [] {
+        platform::Clock::setWallSource([] {
             std::tm t{};
             t.tm_year = 116;
             t.tm_mon = 1;
@@ -32,13 +33,13 @@ class ScreenshotTest : public ::testing::Test {
             t.tm_min = 5;
             t.tm_sec = 7;
             t.tm_isdst = -1;
-            return std::mktime(&t);
-        };
+            return static_cast<double>(std::mktime(&t)) * 1000;
+        });
     }
     void TearDown() override {
         Screenshots::desktopDirectory.clear();
         Screenshots::stageColor = nullptr;
-        Screenshots::now = nullptr;
+        platform::Clock::setWallSource({});
         std::filesystem::remove_all(dir);
     }
 

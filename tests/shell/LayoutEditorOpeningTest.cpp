@@ -11,6 +11,7 @@
 #include "menus/Bubble.h"
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
+#include "shell/EditorSide.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 
@@ -25,7 +26,7 @@ class EditorFromGarden : public ::testing::Test {
         fs::create_directories(resources);
         for (const char* name : {"layout.txt", "layout_dream.txt"})
             fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "assets/data" / name, resources / name);
-        GameHooks::editorResources = resources.string();
+        EditorSide::resources = resources.string();
         GameHooks::install();
         Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
         rig.main = Main::create(*rig.app, platformValue);

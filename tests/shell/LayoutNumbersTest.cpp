@@ -7,7 +7,7 @@
 
 #include "ShellRig.h"
 #include "hud/HUD.h"
-#include "hud/HUDServices.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
 #include "render/FPSCounter.h"
 #include "shell/Loading.h"
@@ -99,7 +99,7 @@ TEST(VersionLabel, OnAPhoneScalesByTheHudsFactorAndTheScreensDensity) {
     shelltest::ShellRig rig;
     SafeArea::init(rig.app->stagePtr());
     Main::mobile = true;
-    HUDServices::screenDPI = [] { return 288.0; };
+    static_cast<platform::HeadlessBackend&>(rig.app->backend()).setScreenDPI(288);
     HUD::debugScale = 1.5;
     auto label = std::make_shared<VersionDisplay>();
     EXPECT_DOUBLE_EQ(label->scaleX(), 3);

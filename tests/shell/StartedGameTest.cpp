@@ -16,12 +16,12 @@
 #include "dream/DreamWorld.h"
 #include "editor/LevelArranger.h"
 #include "entities/Dizedur.h"
-#include "hud/HUDServices.h"
+#include "hud/HUD.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
 #include "level/LevelScene.h"
 #include "menus/Bubble.h"
-#include "menus/BubbleServices.h"
+#include "menus/BubbleSurroundings.h"
 #include "menus/Menu.h"
 #include "menus/MenuHooks.h"
 #include "model/Entities.h"
@@ -71,11 +71,11 @@ TEST_F(StartedGame, LeavingTheStageHidesTheThoughtBubbleAtOnce) {
 }
 
 TEST_F(StartedGame, TheThoughtBubbleKeepsClearOfTheSnowmenOfTheWorldItIsShownIn) {
-    BubbleServices::World seen = BubbleServices::world();
+    BubbleSurroundings::World seen = Bubble::surroundings().world();
     EXPECT_EQ(seen.camera, garden->camera.get());
     enterDream();
     const auto& dream = Main::dreamWorld;
-    seen = BubbleServices::world();
+    seen = Bubble::surroundings().world();
     EXPECT_EQ(seen.level, dream->fakeLevel->entities.get());
     EXPECT_EQ(seen.camera, dream->camera.get());
 }
@@ -147,14 +147,10 @@ std::string hookName(const std::string& scope, const std::string& name) {
 // Every hook of the running game, by "Class::name", and whether it is set now.
 std::map<std::string, bool> hooksNow() {
     const std::vector<std::pair<std::string, bool>> groups[] = {
-        {HOOK(LevelArranger, openFromGarden), HOOK(LevelArranger, attachRenderer)},
-        {HOOK(HUDServices, safeArea), HOOK(HUDServices, screenDPI), HOOK(HUDServices, touchButton)},
-        {HOOK(BubbleServices, world), HOOK(BubbleServices, hud)},
         {HOOK(MenuHooks, play), HOOK(MenuHooks, openURL), HOOK(MenuHooks, quit)},
         {HOOK(Main, worldsFactory), HOOK(Main, onGameStarted)},
         {HOOK(Scene, makeHud), HOOK(Scene, makeBubble)},
-        {HOOK(Screenshots, stageColor), HOOK(Screenshots, now)},
-        {HOOK(input::PreviewingWalk, pokePlayer), HOOK(input::PreviewingWalk, doShrug)},
+        {HOOK(Screenshots, stageColor)},
         {HOOK(PathFinding, onClose)},
         {HOOK(SoundEffects, heard)},
     };
@@ -218,6 +214,9 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
     EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
     EXPECT_TRUE(Menu::connected()) << "the menus reach no worlds";
+    EXPECT_TRUE(Bubble::connected()) << "the thought bubble keeps clear of nothing";
+    EXPECT_TRUE(HUD::touchButtonsConnected()) << "a touch screen's HUD has no buttons";
+    EXPECT_TRUE(LevelArranger::viewConnected()) << "the layout editor is drawn nowhere";
     // The interfaces that reach up are handed down once the parts exist.
     EXPECT_NE(Dizedur::garden(), nullptr) << "the snowman records know no garden";
     EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";

@@ -21,14 +21,13 @@
 #include "editor/LevelArranger.h"
 #include "entities/Dizedur.h"
 #include "hud/HUD.h"
-#include "hud/HUDServices.h"
 #include "input/AwaitingInput.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingSwipeFromPlayer.h"
 #include "input/Tutorial.h"
 #include "level/LevelData.h"
 #include "level/LevelScene.h"
-#include "menus/BubbleServices.h"
+#include "menus/Bubble.h"
 #include "menus/Credits.h"
 #include "menus/Menu.h"
 #include "menus/MenuHooks.h"
@@ -54,6 +53,7 @@
 #include "render/Screenshots.h"
 #include "render/Spritesheets.h"
 #include "shell/DreamSide.h"
+#include "shell/EditorSide.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenSide.h"
 #include "shell/Main.h"
@@ -113,21 +113,18 @@ inline void resetStaticServices() {
     DreamSide::connect();
     Dizedur::setGarden(nullptr);
     SoundEffects::heard = nullptr;
-    BubbleServices::reset();
+    Bubble::disconnect();
     Menu::resetStatics();
     // The menus play on the worlds Main holds, as in the game.
     MenuSide::connect();
     MenuHooks::reset();
     Credits::resetForTests();
-    HUDServices::reset();
     HUD::resetStatics();
-    LevelArranger::openFromGarden = nullptr;
-    LevelArranger::attachRenderer = nullptr;
-    GameHooks::editorResources = "resources";
+    LevelArranger::disconnectView();
+    EditorSide::resources = "resources";
 
     Screenshots::desktopDirectory.clear();
     Screenshots::stageColor = nullptr;
-    Screenshots::now = nullptr;
     Renderer::reset();
     Spritesheets::reset();
     Atlases::reset();
