@@ -30,21 +30,20 @@ const Json& localRecord() {
     return local;
 }
 
-CloudSave::Garden garden() {
-    CloudSave::Garden g;
-    g.exists = [] { return true; };
-    g.active = [] { return true; };
-    g.reloadLevel = [](int32_t number) {
+class FuzzGarden final : public CloudSave::Garden {
+  public:
+    bool exists() const override { return true; }
+    bool active() const override { return true; }
+    void reloadLevel(int32_t number) override {
         const Json& levels = Progress::data["levels"];
         if (!levels.is_object() || !levels.contains(std::to_string(number))) __builtin_trap();
-    };
-    g.level = [](int32_t number) -> std::optional<CloudSave::GardenLevel> {
+    }
+    std::optional<CloudSave::GardenLevel> level(int32_t number) const override {
         if (number < 0 || number >= 6) return std::nullopt;
         return CloudSave::GardenLevel{number % 2 == 0, 7, -3};
-    };
-    g.movePlayer = [](int32_t, int32_t) {};
-    return g;
-}
+    }
+    void movePlayer(int32_t, int32_t) override {}
+};
 
 // Six level texts of 4 by 4 tiles.
 class FuzzLevelTexts final : public LevelTextSizes {
@@ -72,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    CloudSave::garden = size % 2 ? garden() : CloudSave::Garden{};
+    static FuzzGarden garden;
+    CloudSave::useGarden(size % 2 ? &garden : nullptr);
     CloudSave::saveRequested = false;
     Progress::data = localRecord();
     CloudSave::mergeData(text);

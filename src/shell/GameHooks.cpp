@@ -62,13 +62,16 @@ void GameHooks::install() {
     MenuSide::connect();
 }
 
-// What a cloud copy's merge changes in the saved progress, brought into the live garden.
-void GameHooks::installCloudSave() {
-    CloudSave::garden.exists = [] { return Main::overworld != nullptr; };
-    CloudSave::garden.active = [] {
+namespace {
+
+// What a cloud copy's merge changes in the saved progress, brought into the live garden: Main's.
+class MainCloudGarden final : public CloudSave::Garden {
+  public:
+    bool exists() const override { return Main::overworld != nullptr; }
+    bool active() const override {
         return Main::overworld && Main::activeWorld.get() == static_cast<World*>(Main::overworld.get());
-    };
-    CloudSave::garden.reloadLevel = [](int32_t number) {
+    }
+    void reloadLevel(int32_t number) override {
         const auto world = Main::overworld;
         Level* level = world ? gardenLevel(*world, number) : nullptr;
         if (!level) return;
@@ -77,8 +80,8 @@ void GameHooks::installCloudSave() {
         if (playerInside) world->movePlayerTo(nullptr);
         LevelProgress::load(*level);
         if (playerInside) world->movePlayerTo(level);
-    };
-    CloudSave::garden.level = [](int32_t number) -> std::optional<CloudSave::GardenLevel> {
+    }
+    std::optional<CloudSave::GardenLevel> level(int32_t number) const override {
         const auto world = Main::overworld;
         Level* level = world ? gardenLevel(*world, number) : nullptr;
         if (!level) return std::nullopt;
@@ -88,8 +91,8 @@ void GameHooks::installCloudSave() {
         const bool filled = player && (level->entities->at(player->x, player->y, solid) ||
                                        world->entities->at(player->x, player->y, solid));
         return CloudSave::GardenLevel{filled, level->offsetX, level->offsetY};
-    };
-    CloudSave::garden.movePlayer = [](int32_t x, int32_t y) {
+    }
+    void movePlayer(int32_t x, int32_t y) override {
         const auto world = Main::overworld;
         if (!world || !world->player) return;
         // Out of its grid and back in, so the grid files it under the new tile.
@@ -98,7 +101,15 @@ void GameHooks::installCloudSave() {
         world->player->set_x(x);
         world->player->set_y(y);
         grid.entities->add(world->player);
-    };
+    }
+};
+
+MainCloudGarden cloudGarden;
+
+} // namespace
+
+void GameHooks::installCloudSave() {
+    CloudSave::useGarden(&cloudGarden);
 }
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {

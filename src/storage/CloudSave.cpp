@@ -108,7 +108,8 @@ void CloudSave::mergeData(std::string_view text, bool initialMerge) {
             const double localStamp = stampOf(merged);
             const double cloudStamp = stampOf(*cloud);
             const bool localIsAtLeastAsNew = localStamp >= cloudStamp;
-            const bool gardenExists = garden.exists && garden.exists();
+            Garden* const garden = connectedGarden;
+            const bool gardenExists = garden && garden->exists();
 
             for (const char* key : {"achieved", "hugged"}) {
                 const Json* local = V::find(merged, key);
@@ -133,16 +134,16 @@ void CloudSave::mergeData(std::string_view text, bool initialMerge) {
             if (cloudStamp > localStamp) merged["timestamp"] = cloudStamp;
 
             // The player's level must be there to be checked; find out before anything changes.
-            const bool gardenActive = gardenExists && garden.active && garden.active();
-            if (gardenActive && !(garden.level && garden.level(activeLevelOf(merged))))
+            const bool gardenActive = gardenExists && garden->active();
+            if (gardenActive && !garden->level(activeLevelOf(merged)))
                 throw std::runtime_error("the garden has no level " + std::to_string(activeLevelOf(merged)));
 
             // The merge is whole: install it, then bring the garden in line with it.
             Progress::data = std::move(merged);
             try {
-                if (gardenExists && garden.reloadLevel) {
+                if (gardenExists) {
                     for (int32_t number : replaced)
-                        garden.reloadLevel(number);
+                        garden->reloadLevel(number);
                 }
                 if (gardenActive) checkPlayerPosition();
             } catch (const std::exception& e) {
@@ -215,7 +216,7 @@ void CloudSave::mergePlayerState(Record& local, const Record& cloud) {
 
 void CloudSave::checkPlayerPosition() {
     const int32_t number = activeLevelOf(Progress::data);
-    const auto level = garden.level ? garden.level(number) : std::nullopt;
+    const auto level = connectedGarden ? connectedGarden->level(number) : std::nullopt;
     if (!level) throw std::runtime_error("the garden has no level " + std::to_string(number));
     if (!level->playerTileFilled) return;
     const std::string key = std::to_string(number);
@@ -229,12 +230,12 @@ void CloudSave::checkPlayerPosition() {
     const int64_t newX = int64_t(*x) + level->offsetX, newY = int64_t(*y) + level->offsetY;
     if (newX != int32_t(newX) || newY != int32_t(newY))
         throw std::runtime_error("level record " + key + " places the player out of range");
-    if (garden.movePlayer) garden.movePlayer(int32_t(newX), int32_t(newY));
+    connectedGarden->movePlayer(int32_t(newX), int32_t(newY));
 }
 
 void CloudSave::resetForTests() {
     enabled = false;
     saveRequested = false;
     initCallback = nullptr;
-    garden = {};
+    connectedGarden = nullptr;
 }

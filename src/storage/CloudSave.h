@@ -31,28 +31,32 @@ class CloudSave {
                                                                      "reachedTelescope",
                                                                      "hasBeenPromptedToSwipeStack"};
 
-    // What the merge needs of the garden, filled in by the garden once it exists. Left empty, the
-    // merge behaves as before the garden is built.
+    // What the merge needs of the live garden. The game connects its garden at start-up
+    // (`useGarden`); a record merged with none connected (the storage's own tests and tools) is
+    // merged as before any garden is built.
     struct GardenLevel {
         // Something solid (an obstacle, an entrance or a snowball) lies on the player's tile.
         bool playerTileFilled = false;
         int32_t offsetX = 0;
         int32_t offsetY = 0;
     };
-    struct Garden {
+    class Garden {
+      public:
+        virtual ~Garden() = default;
         // The garden world exists.
-        std::function<bool()> exists;
+        virtual bool exists() const = 0;
         // The garden is the active world.
-        std::function<bool()> active;
+        virtual bool active() const = 0;
         // Restores the garden's level at this number (if it has one) from the record, taking the
         // player out of it and back in when it is the level the player is in.
-        std::function<void(int32_t number)> reloadLevel;
+        virtual void reloadLevel(int32_t number) = 0;
         // The garden's level at this number, or nothing when the garden has none there.
-        std::function<std::optional<GardenLevel>(int32_t number)> level;
+        virtual std::optional<GardenLevel> level(int32_t number) const = 0;
         // Moves the garden's player to this tile (out of its level's grid and back in).
-        std::function<void(int32_t x, int32_t y)> movePlayer;
+        virtual void movePlayer(int32_t x, int32_t y) = 0;
     };
-    static inline Garden garden;
+    static void useGarden(Garden* garden) { connectedGarden = garden; }
+    static Garden* garden() { return connectedGarden; }
 
     static void save();
     static void toggle();
@@ -80,4 +84,7 @@ class CloudSave {
     static void checkPlayerPosition();
 
     static void resetForTests();
+
+  private:
+    static inline Garden* connectedGarden = nullptr;
 };

@@ -45,8 +45,8 @@ class CloudCopyGarden : public ::testing::Test {
 };
 
 TEST_F(CloudCopyGarden, SaysWhetherTheGardenIsThereAndShown) {
-    const auto& g = CloudSave::garden;
-    ASSERT_TRUE(g.exists && g.active && g.reloadLevel && g.level && g.movePlayer);
+    ASSERT_NE(CloudSave::garden(), nullptr);
+    const auto& g = *CloudSave::garden();
     EXPECT_TRUE(g.exists());
     EXPECT_TRUE(g.active());
     Main::activeWorld.reset();
@@ -59,7 +59,8 @@ TEST_F(CloudCopyGarden, SaysWhetherTheGardenIsThereAndShown) {
 }
 
 TEST_F(CloudCopyGarden, NamesALevelsPlaceAndWhetherThePlayersTileIsTaken) {
-    const auto& g = CloudSave::garden;
+    ASSERT_NE(CloudSave::garden(), nullptr);
+    auto& g = *CloudSave::garden();
     const auto found = g.level(solution.index);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->offsetX, level->offsetX);
@@ -97,13 +98,13 @@ TEST_F(CloudCopyGarden, ALevelRebuiltFromItsRecordKeepsThePlayerInItsGrid) {
     ASSERT_TRUE(garden.settle());
     ASSERT_EQ(ballTiles(*level), start);
     Progress::data["levels"][key] = cloudRecord;
-    CloudSave::garden.reloadLevel(solution.index);
+    CloudSave::garden()->reloadLevel(solution.index);
     EXPECT_EQ(ballTiles(*level), moved);
     EXPECT_EQ(world->activeLevel, level);
     EXPECT_EQ(world->player->parent, level->entities.get());
     EXPECT_EQ(std::count(level->entities->array.begin(), level->entities->array.end(), world->player), 1);
     // A level the garden lacks is left alone.
-    CloudSave::garden.reloadLevel(-1);
+    CloudSave::garden()->reloadLevel(-1);
 }
 
 } // namespace

@@ -158,12 +158,6 @@ std::map<std::string, bool> hooksNow() {
     for (const auto& group : groups)
         for (const auto& [name, set] : group)
             all[name] = set;
-    // The cloud copy's reach into the live garden, one hook table of its own.
-    all["CloudSave::garden.exists"] = static_cast<bool>(CloudSave::garden.exists);
-    all["CloudSave::garden.active"] = static_cast<bool>(CloudSave::garden.active);
-    all["CloudSave::garden.reloadLevel"] = static_cast<bool>(CloudSave::garden.reloadLevel);
-    all["CloudSave::garden.level"] = static_cast<bool>(CloudSave::garden.level);
-    all["CloudSave::garden.movePlayer"] = static_cast<bool>(CloudSave::garden.movePlayer);
     return all;
 }
 
@@ -178,8 +172,6 @@ namespace {
 std::vector<std::string> emptyRequiredHooks() {
     const auto now = hooksNow();
     std::vector<std::string> empty;
-    for (const auto& [name, set] : now)
-        if (name.rfind("CloudSave::garden.", 0) == 0 && !set) empty.push_back(name);
     for (const Declared& hook : declaredHooks()) {
         auto found = now.find(hook.name);
         if (found == now.end()) {
@@ -203,7 +195,6 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     })) << "the headers' hooks were not found";
     // Nothing listed here that no header declares.
     for (const auto& [name, set] : hooksNow()) {
-        if (name.rfind("CloudSave::garden.", 0) == 0) continue;
         EXPECT_TRUE(
             std::any_of(declared.begin(), declared.end(), [&](const Declared& d) { return d.name == name; }))
             << name << " is no longer declared";
@@ -212,6 +203,7 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
     EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
     EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
+    EXPECT_NE(CloudSave::garden(), nullptr) << "a cloud copy's merge never reaches the live garden";
     EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
     EXPECT_TRUE(Menu::connected()) << "the menus reach no worlds";
     EXPECT_TRUE(Bubble::connected()) << "the thought bubble keeps clear of nothing";

@@ -35,20 +35,32 @@ class CloudSaveTest : public StorageTest {
     }
 
     // A garden whose every level sits at offset (10, 20); it records what the merge asks of it.
-    void attachGarden(bool active, bool playerTileFilled) {
-        CloudSave::garden.exists = [] { return true; };
-        CloudSave::garden.active = [active] { return active; };
-        CloudSave::garden.reloadLevel = [this](int32_t number) {
+    class RecordingGarden final : public CloudSave::Garden {
+      public:
+        explicit RecordingGarden(CloudSaveTest& test) : test(test) {}
+        bool exists() const override { return true; }
+        bool active() const override { return isActive; }
+        void reloadLevel(int32_t number) override {
             const Json* levels = RecordValues::find(Progress::data, "levels");
-            reloaded.emplace_back(
+            test.reloaded.emplace_back(
                 number, levels ? RecordValues::find(*levels, std::to_string(number)) != nullptr : false);
-        };
-        CloudSave::garden.level =
-            [this, playerTileFilled](int32_t number) -> std::optional<CloudSave::GardenLevel> {
-            if (number >= gardenLevels) return std::nullopt;
+        }
+        std::optional<CloudSave::GardenLevel> level(int32_t number) const override {
+            if (number >= test.gardenLevels) return std::nullopt;
             return CloudSave::GardenLevel{playerTileFilled, 10, 20};
-        };
-        CloudSave::garden.movePlayer = [this](int32_t x, int32_t y) { moved = std::make_pair(x, y); };
+        }
+        void movePlayer(int32_t x, int32_t y) override { test.moved = std::make_pair(x, y); }
+
+        CloudSaveTest& test;
+        bool isActive = false;
+        bool playerTileFilled = false;
+    };
+    RecordingGarden recordingGarden{*this};
+
+    void attachGarden(bool active, bool playerTileFilled) {
+        recordingGarden.isActive = active;
+        recordingGarden.playerTileFilled = playerTileFilled;
+        CloudSave::useGarden(&recordingGarden);
     }
 
     bool logged(const std::string& start) {
