@@ -137,20 +137,20 @@ void Overworld::intro() {
     titleScreen = night ? false : !allCompleted();
     const int32_t dir = night ? 1 : -1;
     const std::string d = dir < 0 ? "up" : "down";
+    // The player is moved through its grid, so the cells that list it follow it: a player set on a
+    // tile by hand stays listed where it was, a ghost that blocks that tile for ever.
     if (!night) {
-        player->set_x(gate->x);
-        player->set_y(gate->y + dir);
+        player->move(gate->x - player->x, gate->y + dir - player->y);
         if (titleScreen) updateCameraTargetToTitle();
     }
     gate->still("open");
-    player->set_x(gate->x);
-    player->set_y(gate->y - dir);
+    player->move(gate->x - player->x, gate->y - dir - player->y);
     const std::string a = "walk_" + d;
     const std::string b = a + "_to_" + a;
     const std::string c = a + "_to_stand_" + d;
     Entity* walker = player.get();
     Entity* door = gate.get();
-    auto step = [walker, dir] { walker->set_y(walker->y + dir); };
+    auto step = [walker, dir] { walker->move(0, dir); };
     player->idle(a)
         ->call(step)
         ->idle(b)

@@ -1,0 +1,76 @@
+// The random player in the test run: a short soak over a few seeds (the long campaigns are
+// scripts/soak-campaign.sh), and the shrunk action lists of the faults it found, replayed by name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "soak/Soak.h"
+
+namespace {
+
+// Steps of each seed of the short soak; TARNWICK_SOAK_STEPS sets another number.
+std::size_t shortSoakSteps() {
+    if (const char* env = std::getenv("TARNWICK_SOAK_STEPS")) return std::stoul(env);
+    return 1500;
+}
+
+std::string explain(const soak::Script& script, const soak::Outcome& o) {
+    return o.fault + ": " + o.detail + " (after action " + std::to_string(o.at) +
+           ")\nreplay: " + soak::toText(script);
+}
+
+class ShortSoak : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(ShortSoak, NoCheckFails) {
+    const auto script = soak::generate(GetParam(), shortSoakSteps());
+    const auto o = soak::play(script);
+    if (o.failed()) {
+        // The shortest list that still shows it, ready for the table of replays below.
+        auto cut = script;
+        cut.actions.resize(o.at + 1);
+        const auto shrunk = soak::shrink(
+            cut, o.fault, [](const soak::Script& s) { return soak::play(s); }, 60);
+        FAIL() << "seed " << GetParam() << ": " << explain(shrunk, o);
+    }
+}
+
+// One seed for each start: a new garden, every room complete, the night, the dream.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(3, 1, 2, 4));
+
+struct Replay {
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const Replay& r, std::ostream* os) {
+    *os << r.name;
+}
+
+// The faults the soak found, each as the shortest action list that showed it.
+const Replay kReplays[] = {
+    {"PlaceHolder", "fresh keys idle:10:0:0"},
+};
+
+class SoakReplay : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(SoakReplay, HoldsEveryCheck) {
+    const auto script = soak::fromText(GetParam().script);
+    ASSERT_TRUE(script) << "not a script: " << GetParam().script;
+    const auto o = soak::play(*script);
+    EXPECT_FALSE(o.failed()) << explain(*script, o);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SoakReplay, ::testing::ValuesIn(kReplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoakScript, ReadsBackAsWritten) {
+    const auto script = soak::generate(7, 300);
+    const auto back = soak::fromText(soak::toText(script));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->start, script.start);
+    EXPECT_EQ(back->form, script.form);
+    EXPECT_EQ(back->actions, script.actions);
+}
+
+} // namespace
