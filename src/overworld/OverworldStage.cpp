@@ -112,6 +112,10 @@ void Overworld::onRemovedFromStage(platform::Event&) {
     for (const auto& instance : playing)
         if (instance && (!instance->alias || instance->alias->id != "background_snoozing"))
             instance->fadeOut();
+    // A menu open as the world leaves (Escape while falling asleep) goes with it: left open, it
+    // would stay on the screen under the next world and take its keys. Closed first, since closing
+    // a menu hands input back to the idle mode, which a world off the stage must not keep either.
+    if (menu) set_menu(nullptr);
     set_inputMode(nullptr);
     if (GardenHooks::attachWorld) GardenHooks::attachWorld(nullptr);
 }

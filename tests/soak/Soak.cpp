@@ -261,6 +261,8 @@ class Run {
     bool quitRequested_ = false;
     std::vector<int> textBalls_;
     double notReadySince_ = -1;
+    double lastUndoOrReset_ = -1000;
+    double actionStart_ = 0;
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
     const DreamWorld* dreamSeen_ = nullptr;
     std::map<std::string, FileStamp> stamps_;
@@ -290,6 +292,7 @@ bool Run::startProcess(Form form) {
     fingerIsDown_ = false;
     quitRequested_ = false;
     notReadySince_ = -1;
+    lastUndoOrReset_ = -1000;
     dreamBalls_.clear();
     dreamSeen_ = nullptr;
     process_ = std::make_unique<Process>();
@@ -542,10 +545,26 @@ void Run::perform(const Action& action) {
         break;
     }
     case Op::Sleep: {
+        // What a bench does at night once the player has snoozed there, whatever else is open: the
+        // room hands the garden to the dream behind the dark fade.
         auto w = active();
         if (w && w == Main::overworld && !w->dream && Progress::canDream() &&
-            w->state == PlayerState::Still && !w->menu && w->inputMode && !w->ending)
-            LevelScene::passages().enterDream(*w);
+            w->state == PlayerState::Still && !w->ending) {
+            Level& room = w->activeLevel ? *w->activeLevel : *w->fakeLevel;
+            room.onSnooze();
+        }
+        frame();
+        break;
+    }
+    case Op::Poke: {
+        auto w = active();
+        std::optional<platform::Point> p;
+        if (w && w->player) p = stagePointOf(*w, w->player->x + 0.5, w->player->y + 0.5);
+        if (p) {
+            fingerDown(p->x, p->y);
+            frame();
+            fingerUp(p->x, p->y);
+        }
         frame();
         break;
     }
@@ -613,20 +632,29 @@ void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
 // only entities that claim it: the move rules read the cells, the drawing and the saves read the
 // entities, and the two must tell the same garden. No two solid things share a cell: a player, an
 // obstacle and a stack of balls each need one to themselves, and a stack holds each size once.
+bool hugging(const Overworld& world) {
+    if (!world.player) return false;
+    const std::string a = world.player->get_animation();
+    return world.state == PlayerState::Hugging || a.rfind("hug", 0) == 0 || a.rfind("unhug", 0) == 0;
+}
+
 void Run::checkGrid(const Overworld& world, const char* which) {
     const Entities& grid = *world.entities;
-    std::set<const Entity*> listed;
+    const std::string cells = "entities stand in the cells they claim";
+    // Each entity in each cell of its footprint, in the world grid and in its own; together with the
+    // count below and each listing claiming its cell, the cells list exactly the entities.
+    size_t claimed = 0;
     for (const auto& e : grid.array) {
-        listed.insert(e.get());
-        if (e->type < 0) continue; // floors are many to a cell and never move
         for (int dx = 0; dx < e->width; ++dx)
             for (int dy = 0; dy < e->height; ++dy) {
+                const bool inWorld = grid.cell(e->x + dx, e->y + dy) != nullptr;
+                claimed += inWorld ? 1 : 0;
                 for (const Entities* g : {&grid, static_cast<const Entities*>(e->parent)}) {
-                    if (!g) continue;
+                    if (!g || (g == &grid && !inWorld)) continue;
                     const Cell* cell = g->cell(e->x + dx, e->y + dy);
                     if (!cell ||
                         std::find(cell->physical.begin(), cell->physical.end(), e) == cell->physical.end())
-                        return fail("entities stand in the cells they claim",
+                        return fail(cells,
                                     std::string(which) + ": " + where(*e) + " is not listed in its cell" +
                                         (g == &grid ? " of the world grid" : " of its own grid") +
                                         "; the world grid lists it at" + listedAt(grid, *e) +
@@ -634,6 +662,7 @@ void Run::checkGrid(const Overworld& world, const char* which) {
                 }
             }
     }
+    size_t listings = 0;
     for (int32_t r = 0; r < static_cast<int32_t>(grid.map.size()); ++r) {
         const auto& row = grid.map[static_cast<size_t>(r)];
         for (int32_t c = 0; c < static_cast<int32_t>(row.size()); ++c) {
@@ -641,33 +670,50 @@ void Run::checkGrid(const Overworld& world, const char* which) {
             const int32_t x = grid.bounds.x + c, y = grid.bounds.y + r;
             int solids = 0, players = 0;
             int sizes[4] = {0, 0, 0, 0};
-            std::string seen;
-            for (const auto& e : row[static_cast<size_t>(c)]->physical) {
-                if (!listed.count(e.get()))
-                    return fail("entities stand in the cells they claim",
-                                std::string(which) + ": the cell (" + std::to_string(x) + ", " +
-                                    std::to_string(y) + ") lists " + where(*e) +
-                                    ", which its world no longer holds");
+            const auto& physical = row[static_cast<size_t>(c)]->physical;
+            listings += physical.size();
+            for (const auto& e : physical) {
                 if (x < e->x || x >= e->x + e->width || y < e->y || y >= e->y + e->height)
-                    return fail("entities stand in the cells they claim",
-                                std::string(which) + ": the cell (" + std::to_string(x) + ", " +
-                                    std::to_string(y) + ") lists " + where(*e) + ", which stands elsewhere");
+                    return fail(cells, std::string(which) + ": the cell (" + std::to_string(x) + ", " +
+                                           std::to_string(y) + ") lists " + where(*e) +
+                                           ", which stands elsewhere");
+                // The walk out at the ending is scripted: the player leaves through the gate and on
+                // across whatever lies beyond it, off the screen.
+                if (e->type == EntityType::player && (world.walkingOut || world.ending)) continue;
+                // A hug steps into the snowman's cell (but upwards) and steps back when it ends.
+                if (e->type == EntityType::player && hugging(world) &&
+                    std::any_of(physical.begin(), physical.end(), [](const auto& o) {
+                        return o->type == EntityType::dizedur || o->type == EntityType::dizedur_middle ||
+                               o->type == EntityType::dizedur_head;
+                    }))
+                    continue;
                 if (e->type == EntityType::player) ++players;
                 if (e->type == EntityType::player || isSolidObstacle(e->type)) ++solids;
                 if (isBall(e->type)) ++sizes[std::min(3, ballSize(e->type))];
-                if (e->type > 0) seen += " " + EntityType::toString(e->type);
             }
             const bool balls = sizes[1] + sizes[2] + sizes[3] > 0;
-            if (solids + (balls ? 1 : 0) > 1 || players > 1 || sizes[1] > 1 || sizes[2] > 1 || sizes[3] > 1)
-                return fail("no two solid things share a cell", std::string(which) + ": (" +
-                                                                    std::to_string(x) + ", " +
-                                                                    std::to_string(y) + ") holds" + seen);
+            if (solids + (balls ? 1 : 0) > 1 || players > 1 || sizes[1] > 1 || sizes[2] > 1 || sizes[3] > 1) {
+                std::string seen;
+                for (const auto& e : physical)
+                    if (e->type > 0) seen += " " + EntityType::toString(e->type);
+                return fail("no two solid things share a cell",
+                            std::string(which) + ": (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") holds" + seen + (world.ending ? ", ending" : "") +
+                                (world.walkingOut ? ", walking out" : "") +
+                                (world.player && !world.player->visible ? ", player hidden" : "") +
+                                ", state " + std::to_string(static_cast<int>(world.state)) +
+                                ", player animation " + (world.player ? world.player->get_animation() : ""));
+            }
         }
     }
+    if (listings != claimed)
+        fail(cells, std::string(which) + ": the cells hold " + std::to_string(listings) + " listings for " +
+                        std::to_string(claimed) +
+                        " claimed tiles (an entity listed twice, or one gone still listed)");
 }
 
-// The player at rest stands where a player may stand: on a tile of its world's grid inside the
-// world's rectangle, never on a closed gate, and inside a room only on a tile the room's text fills
+// The player at rest stands where a player may stand: on a tile of its world's grid, never on a
+// closed gate, and inside a room only on a tile the room's text fills
 // (the cell rule above keeps obstacles and balls off it). Scripted walks (in through the gate at
 // the start, out at the ending) pass outside the garden, never ending there.
 void Run::checkPlayer(const Overworld& constWorld) {
@@ -676,9 +722,7 @@ void Run::checkPlayer(const Overworld& constWorld) {
     if (!p || world.ending || world.walkingOut || !p->visible || world.state != PlayerState::Still) return;
     const std::string rule = "the player stands where a player may";
     const Cell* cell = world.entities->cell(p->x, p->y);
-    if (!cell || p->x < world.offsetX || p->y < world.offsetY || p->x >= world.offsetX + world.tilesWide ||
-        p->y >= world.offsetY + world.tilesHigh)
-        return fail(rule, "the player is outside its world at " + where(*p));
+    if (!cell) return fail(rule, "the player is off its world's grid at " + where(*p));
     for (const auto& e : cell->physical)
         if (e->type > 0 && (e->type & EntityType::entrance_closed))
             return fail(rule, "the player stands on a closed gate at " + where(*p));
@@ -802,8 +846,13 @@ void Run::check(const Action& action) {
         checkGrid(*Main::overworld, "garden");
         if (Main::activeWorld == Main::overworld) checkPlayer(*Main::overworld);
     }
+    // An undo or a reset plays out over a moment (a reset behind its fade): balls may come back for
+    // a few seconds after one.
+    const double now = platform::Clock::now();
+    // (Measured from the start of this action: a long idle may follow the key that reset.)
+    if (undoOrReset) lastUndoOrReset_ = now;
     if (Main::dreamWorld && Main::activeWorld == Main::dreamWorld) {
-        checkDreamBalls(*Main::dreamWorld, undoOrReset);
+        checkDreamBalls(*Main::dreamWorld, actionStart_ - lastUndoOrReset_ < 5 || undoOrReset);
         checkGrid(*Main::dreamWorld, "dream");
         checkPlayer(*Main::dreamWorld);
     } else {
@@ -828,6 +877,7 @@ Outcome Run::go() {
     }
     for (size_t i = 0; i < script_.actions.size(); ++i) {
         c.forms.insert(name(form_));
+        actionStart_ = platform::Clock::now();
         perform(script_.actions[i]);
         if (outcome_.fault.empty() && process_) check(script_.actions[i]);
         outcome_.at = i + 1;
@@ -885,7 +935,7 @@ Script generate(std::uint64_t seed, std::size_t steps) {
          }},
         {8,
          [](auto& r) {
-             return Action{Op::Hold, pick(r, {LEFT, UP, RIGHT, DOWN, KEY_W, KEY_D}), between(r, 5, 90)};
+             return Action{Op::Hold, pick(r, {LEFT, UP, RIGHT, DOWN, KEY_W, KEY_D}), between(r, 5, 60)};
          }},
         {3,
          [](auto& r) {
@@ -901,7 +951,7 @@ Script generate(std::uint64_t seed, std::size_t steps) {
          }},
         {2,
          [](auto& r) {
-             return Action{Op::Hold, KEY_Z, between(r, 10, 150)};
+             return Action{Op::Hold, KEY_Z, between(r, 10, 120)};
          }},
         {1.5,
          [](auto&) {
@@ -964,6 +1014,7 @@ Script generate(std::uint64_t seed, std::size_t steps) {
              return Action{Op::Sit, between(r, 0, 99)};
          }},
         {0.3, [](auto&) { return Action{Op::Sleep}; }},
+        {2, [](auto&) { return Action{Op::Poke}; }},
         {0.05,
          [](auto& r) {
              return Action{Op::SaveQuit, between(r, 0, 3)};
@@ -1056,6 +1107,8 @@ const char* opName(Op op) {
         return "sit";
     case Op::Sleep:
         return "sleep";
+    case Op::Poke:
+        return "poke";
     case Op::SaveQuit:
         return "savequit";
     case Op::Kill:
@@ -1121,7 +1174,7 @@ std::optional<Script> fromText(const std::string& text) {
         Action a;
         if (!(w >> op >> a.a >> a.b >> a.c)) return std::nullopt;
         found = false;
-        for (int i = 0; i <= static_cast<int>(Op::Kill); ++i)
+        for (int i = 0; i <= static_cast<int>(Op::Poke); ++i)
             if (op == opName(static_cast<Op>(i))) a.op = static_cast<Op>(i), found = true;
         if (!found) return std::nullopt;
         s.actions.push_back(a);

@@ -4,6 +4,7 @@
 //
 //   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--timeout SECONDS]
 //   soak_runner --replay "SCRIPT"
+//   soak_runner --seeds SEED --steps N --print    the script a seed gives
 //   soak_runner --merge FILE...     adds up the COVERAGE lines of runners' outputs
 #include <poll.h>
 #include <signal.h>
@@ -48,6 +49,8 @@ soak::Outcome playInChild(const soak::Script& script, double timeoutSeconds, boo
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        // The game's log lines would drown the runner's own.
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
         soak::Options options;
         options.home = currentHome;
         const soak::Outcome o = soak::play(script, options);
@@ -146,7 +149,7 @@ int merge(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--merge") return merge(argc, argv);
     unsigned long first = 1, count = 1, steps = 2000;
-    bool keep = false, doShrink = true;
+    bool keep = false, doShrink = true, printOnly = false;
     double timeout = 0;
     std::string replay;
     for (int i = 1; i < argc; ++i) {
@@ -165,12 +168,19 @@ int main(int argc, char** argv) {
             doShrink = false;
         } else if (arg == "--timeout") {
             timeout = std::stod(next());
+        } else if (arg == "--print") {
+            printOnly = true;
         } else if (arg == "--replay") {
             replay = next();
         } else {
             std::cerr << "unknown argument " << arg << "\n";
             return 2;
         }
+    }
+    if (printOnly) {
+        for (unsigned long seed = first; seed < first + count; ++seed)
+            std::cout << soak::toText(soak::generate(seed, steps)) << "\n";
+        return 0;
     }
     signal(SIGINT, removeCurrentHome);
     signal(SIGTERM, removeCurrentHome);

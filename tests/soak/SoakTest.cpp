@@ -49,7 +49,16 @@ void PrintTo(const Replay& r, std::ostream* os) {
 
 // The faults the soak found, each as the shortest action list that showed it.
 const Replay kReplays[] = {
-    {"PlaceHolder", "fresh keys idle:10:0:0"},
+    // The opening walk set the player's tile by hand: the grid kept it listed on the tile it set out
+    // from, a ghost player that blocked that tile for the rest of the game.
+    {"NewGardenOpeningWalkLeavesNoGhost", "fresh keys idle:1:0:0"},
+    {"NightOpeningWalkLeavesNoGhost", "night keys idle:200:0:0 tap:38:0:0 idle:60:0:0"},
+    // Escape while falling asleep: the garden left the stage with its menu open, under the dream.
+    {"MenuOpenWhileFallingAsleepClosesWithTheGarden",
+     "night keys idle:38:0:0 poke:0:0:0 tap:27:0:0 sleep:0:0:0 idle:308:0:0"},
+    // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
+    // when it measured the time from the end of a long wait instead of from the key).
+    {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
 };
 
 class SoakReplay : public ::testing::TestWithParam<Replay> {};
