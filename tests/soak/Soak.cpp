@@ -767,8 +767,8 @@ void Run::checkInputTaken(const Action&) {
 }
 
 // No menu, bubble or input mode of one world stays live in another: a world off the stage has no
-// menu and no input mode (its keys would move a player no one sees), an open thought bubble follows
-// the world in play, and menus are shown by the world in play.
+// menu, no input mode and no queued input (its keys would move a player no one sees), an open thought bubble
+// follows the world in play, and menus are shown by the world in play.
 void Run::checkWorldsApart() {
     const auto w = active();
     for (const std::shared_ptr<Overworld>& other : {std::static_pointer_cast<Overworld>(Main::overworld),
@@ -780,6 +780,11 @@ void Run::checkWorldsApart() {
         if (other->inputMode)
             return fail("no menu or input mode outlives its world",
                         std::string(which) + " keeps an input mode");
+        // Input queued in a world that has left would play when it comes back, long after the keys.
+        if (!other->inputQueue.empty())
+            return fail("no menu or input mode outlives its world",
+                        std::string(which) + " keeps " + std::to_string(other->inputQueue.size()) +
+                            " queued inputs");
     }
     if (!w) return;
     if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);

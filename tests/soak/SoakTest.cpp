@@ -56,6 +56,10 @@ const Replay kReplays[] = {
     // Escape while falling asleep: the garden left the stage with its menu open, under the dream.
     {"MenuOpenWhileFallingAsleepClosesWithTheGarden",
      "night keys idle:38:0:0 poke:0:0:0 tap:27:0:0 sleep:0:0:0 idle:308:0:0"},
+    // Escape in the dream while a swiped walk is under way, then reset: the dream kept the walk's
+    // queued steps as it left, to play them on the next night, and took the reset under the fade.
+    {"WakingDropsTheDreamsQueuedInput",
+     "dream touchscreen idle:60:0:0 swipe:2:3:0 tap:27:0:0 button:1:0:0 idle:100:0:0"},
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
