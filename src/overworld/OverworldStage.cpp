@@ -117,6 +117,10 @@ void Overworld::onRemovedFromStage(platform::Event&) {
     // a menu hands input back to the idle mode, which a world off the stage must not keep either.
     if (menu) set_menu(nullptr);
     set_inputMode(nullptr);
+    // Input queued here was meant for this world now: played when it comes back, it would move the
+    // player long after the keys, on the next day or night.
+    inputQueue.clear();
+    longWalk = false;
     if (GardenHooks::attachWorld) GardenHooks::attachWorld(nullptr);
 }
 

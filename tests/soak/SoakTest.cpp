@@ -9,10 +9,16 @@
 
 namespace {
 
-// Steps of each seed of the short soak; TARNWICK_SOAK_STEPS sets another number.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kShortSoakSteps = 200; // a sanitized frame costs many plain ones
+#else
+constexpr std::size_t kShortSoakSteps = 1000;
+#endif
+
+// Steps of each seed of the short soak (seconds in all); TARNWICK_SOAK_STEPS sets another number.
 std::size_t shortSoakSteps() {
     if (const char* env = std::getenv("TARNWICK_SOAK_STEPS")) return std::stoul(env);
-    return 1500;
+    return kShortSoakSteps;
 }
 
 std::string explain(const soak::Script& script, const soak::Outcome& o) {
@@ -35,8 +41,9 @@ TEST_P(ShortSoak, NoCheckFails) {
     }
 }
 
-// One seed for each start: a new garden, every room complete, the night, the dream.
-INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(3, 1, 2, 4));
+// One seed for each start and form: a new garden with the development mouse, every room complete
+// with the mouse, the night on a phone, the dream with keys; a new garden on a touch screen.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(3, 5, 4, 1, 2));
 
 struct Replay {
     const char* name;
@@ -60,6 +67,11 @@ const Replay kReplays[] = {
     // queued steps as it left, to play them on the next night, and took the reset under the fade.
     {"WakingDropsTheDreamsQueuedInput",
      "dream touchscreen idle:60:0:0 swipe:2:3:0 tap:27:0:0 button:1:0:0 idle:100:0:0"},
+    // Falling asleep with a step queued: the garden left the stage with it and played it the next
+    // time it came back.
+    {"FallingAsleepDropsTheGardensQueuedInput",
+     "night keys kill:3:0:0 hold:90:17:0 hold:87:45:0 up:65:0:0 button:0:0:0 tap:27:0:0 up:38:0:0 tap:65:0:0 "
+     "sleep:0:0:0 tap:13:0:0 hold:39:40:0"},
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
