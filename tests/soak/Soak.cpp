@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -267,6 +269,7 @@ class Run {
     const DreamWorld* dreamSeen_ = nullptr;
     std::map<std::string, FileStamp> stamps_;
     long frames_ = 0;
+    const bool trace_ = std::getenv("SOAK_TRACE") != nullptr;
 };
 
 void Run::writeStart() {
@@ -545,11 +548,15 @@ void Run::perform(const Action& action) {
         break;
     }
     case Op::Sleep: {
-        // What a bench does at night once the player has snoozed there, whatever else is open: the
-        // room hands the garden to the dream behind the dark fade.
+        // What a bench does at night once the player has snoozed there, whatever else is open (a
+        // menu opened while seated): the room hands the garden to the dream behind the dark fade.
+        // Only a seated player falls asleep: a sleep anywhere else would make that tile the room's
+        // reset place, which no play can do.
         auto w = active();
+        const std::string pose = w && w->player ? w->player->get_animation() : "";
+        const bool seated = pose.rfind("sit", 0) == 0 || pose.rfind("snooz", 0) == 0;
         if (w && w == Main::overworld && !w->dream && Progress::canDream() &&
-            w->state == PlayerState::Still && !w->ending) {
+            w->state == PlayerState::Still && !w->ending && seated) {
             Level& room = w->activeLevel ? *w->activeLevel : *w->fakeLevel;
             room.onSnooze();
         }
@@ -885,6 +892,18 @@ Outcome Run::go() {
         actionStart_ = platform::Clock::now();
         perform(script_.actions[i]);
         if (outcome_.fault.empty() && process_) check(script_.actions[i]);
+        if (trace_ && process_) {
+            // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
+            auto w = active();
+            std::fprintf(stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
+                         toText(Script{script_.start, script_.form, {script_.actions[i]}}).c_str() +
+                             std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
+                         w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
+                         w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
+                         w ? static_cast<int>(w->state) : -1,
+                         w && w->activeLevel ? w->activeLevel->levelID : -1,
+                         w && w->player ? w->player->get_animation().c_str() : "");
+        }
         outcome_.at = i + 1;
         if (options_.onStep) options_.onStep(i);
         if (!outcome_.fault.empty()) {

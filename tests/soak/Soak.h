@@ -32,7 +32,7 @@ enum class Op : std::uint8_t {
     Button,   // a tap on on-screen control a: 0 menu, 1 reset, 2 undo, 3 skip
     MenuPick, // a click on option a (modulo their number) of the open menu or submenu
     Sit,      // a finger taps seat number a of the world in play (the player walks there)
-    Sleep,    // in the night garden, the player falls asleep (as on a bench once it has snoozed)
+    Sleep,    // seated in the night garden, the player falls asleep (as a bench does)
     SaveQuit, // "Save and quit", then the game starts again from the files, in form a
     Kill,     // the process is killed (nothing more is written), then starts again, in form a
     Poke,     // a finger taps the player

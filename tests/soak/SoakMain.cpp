@@ -2,7 +2,8 @@
 // or a hang is a fault of that seed like any other; a failing seed is shrunk (each candidate in its
 // own child too) and printed with the shortest action list that still shows the fault.
 //
-//   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--timeout SECONDS]
+//   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--shrink-budget RUNS]
+//               [--timeout SECONDS]
 //   soak_runner --replay "SCRIPT"
 //   soak_runner --seeds SEED --steps N --print    the script a seed gives
 //   soak_runner --merge FILE...     adds up the COVERAGE lines of runners' outputs
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     unsigned long first = 1, count = 1, steps = 2000;
     bool keep = false, doShrink = true, printOnly = false;
     double timeout = 0;
+    int shrinkBudget = 150;
     std::string replay;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
             doShrink = false;
         } else if (arg == "--timeout") {
             timeout = std::stod(next());
+        } else if (arg == "--shrink-budget") {
+            shrinkBudget = std::stoi(next());
         } else if (arg == "--print") {
             printOnly = true;
         } else if (arg == "--replay") {
@@ -228,7 +232,8 @@ int main(int argc, char** argv) {
             soak::Script cut = script;
             cut.actions.resize(std::min(cut.actions.size(), o.at + 1));
             const auto shrunk = soak::shrink(
-                cut, o.fault, [&](const soak::Script& s) { return playInChild(s, timeout, false, nullptr); });
+                cut, o.fault, [&](const soak::Script& s) { return playInChild(s, timeout, false, nullptr); },
+                shrinkBudget);
             std::cout << "  shrunk to " << shrunk.actions.size() << " actions: " << soak::toText(shrunk)
                       << "\n"
                       << std::flush;

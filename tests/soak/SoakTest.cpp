@@ -60,18 +60,14 @@ const Replay kReplays[] = {
     // from, a ghost player that blocked that tile for the rest of the game.
     {"NewGardenOpeningWalkLeavesNoGhost", "fresh keys idle:1:0:0"},
     {"NightOpeningWalkLeavesNoGhost", "night keys idle:200:0:0 tap:38:0:0 idle:60:0:0"},
-    // Escape while falling asleep: the garden left the stage with its menu open, under the dream.
+    // Escape while seated on a bench at night, before the player nods off: the garden left the
+    // stage with its menu open, under the dream.
     {"MenuOpenWhileFallingAsleepClosesWithTheGarden",
-     "night keys idle:38:0:0 poke:0:0:0 tap:27:0:0 sleep:0:0:0 idle:308:0:0"},
+     "night development idle:120:0:0 sit:0:0:0 idle:30:0:0 tap:27:0:0 idle:300:0:0"},
     // Escape in the dream while a swiped walk is under way, then reset: the dream kept the walk's
     // queued steps as it left, to play them on the next night, and took the reset under the fade.
     {"WakingDropsTheDreamsQueuedInput",
      "dream touchscreen idle:60:0:0 swipe:2:3:0 tap:27:0:0 button:1:0:0 idle:100:0:0"},
-    // Falling asleep with a step queued: the garden left the stage with it and played it the next
-    // time it came back.
-    {"FallingAsleepDropsTheGardensQueuedInput",
-     "night keys kill:3:0:0 hold:90:17:0 hold:87:45:0 up:65:0:0 button:0:0:0 tap:27:0:0 up:38:0:0 tap:65:0:0 "
-     "sleep:0:0:0 tap:13:0:0 hold:39:40:0"},
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
