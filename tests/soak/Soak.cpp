@@ -639,6 +639,12 @@ void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
 // only entities that claim it: the move rules read the cells, the drawing and the saves read the
 // entities, and the two must tell the same garden. No two solid things share a cell: a player, an
 // obstacle and a stack of balls each need one to themselves, and a stack holds each size once.
+bool rollingOff(const Entity& ball) {
+    const std::string a = ball.get_animation();
+    return a.rfind("small_on_medium_to_", 0) == 0 || a.rfind("small_on_large_to_", 0) == 0 ||
+           a.rfind("medium_on_large_to_", 0) == 0;
+}
+
 bool hugging(const Overworld& world) {
     if (!world.player) return false;
     const std::string a = world.player->get_animation();
@@ -696,6 +702,9 @@ void Run::checkGrid(const Overworld& world, const char* which) {
                     continue;
                 if (e->type == EntityType::player) ++players;
                 if (e->type == EntityType::player || isSolidObstacle(e->type)) ++solids;
+                // A ball rolling off a stack keeps the stack's tile until it has rolled, already
+                // at the size it lands with (a small that grows on snow is a medium there).
+                if (isBall(e->type) && world.state == PlayerState::Moving && rollingOff(*e)) continue;
                 if (isBall(e->type)) ++sizes[std::min(3, ballSize(e->type))];
             }
             const bool balls = sizes[1] + sizes[2] + sizes[3] > 0;
