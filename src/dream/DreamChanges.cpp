@@ -31,6 +31,7 @@ bool startsWith(const std::string& s, const char* prefix) {
 } // namespace
 
 void DreamWorld::checkDreamChanges() {
+    waking = false;
     Entities& grid = *fakeLevel->entities;
     History& history = *fakeLevel->history;
 

@@ -112,6 +112,7 @@ void DreamWorld::setInvisible(const std::shared_ptr<SpritesheetView>& view) {
 }
 
 void DreamWorld::reset() {
+    if (waking) return;
     playSound("reset");
     darkTransition(whileAlive(*this, [](DreamWorld& w) {
         w.state = PlayerState::Still;
@@ -120,6 +121,16 @@ void DreamWorld::reset() {
         w.camera->recalculate();
         GardenSurroundings::hud().hide(0);
     }));
+}
+
+void DreamWorld::checkInput() {
+    // A step under way as the player wakes ends there: no further step, queued or held.
+    if (waking) {
+        inputQueue.clear();
+        state = PlayerState::Still;
+        return;
+    }
+    Overworld::checkInput();
 }
 
 void DreamWorld::onSnooze() {
@@ -132,6 +143,11 @@ void DreamWorld::gotoOverworld() {
     if (auto* holder = parent()) stage = holder->self();
     std::shared_ptr<Overworld> garden = DreamSurroundings::worlds().garden();
     set_inputMode(nullptr);
+    // What was queued in the dream stays in the dream: dropped, not played under the fade or on the
+    // next night.
+    waking = true;
+    inputQueue.clear();
+    longWalk = false;
     playSound("leave_dreamworld");
     darkTransition(whileAlive(*this, [stage, garden](DreamWorld& w) {
         // Waking on a bench whose stand-up tile holds a ball moves the sleeper one row, so the garden

@@ -38,6 +38,9 @@ class DreamWorld : public Overworld {
     std::vector<std::shared_ptr<Entity>> signs;
     // Set when the player snoozes here: the garden then puts its player on the dream player's tile.
     bool keepPosition = false;
+    // From the moment the player wakes until the dream is entered again: the dream takes no more
+    // input (nothing queued, held or tapped plays on under the fade) and a reset is ignored.
+    bool waking = false;
     // The inclusive extent of the cells of the levels this dream includes.
     int32_t minWorldX = 100000;
     int32_t minWorldY = 100000;
@@ -69,6 +72,7 @@ class DreamWorld : public Overworld {
     // Rebuilds what a stay in the dream may change: the snowmen's copies, floors, benches, the
     // topiaries, the player's tile and pose, the camera and a fresh undo history.
     void checkDreamChanges() override;
+    void checkInput() override;
     void reset() override;
     void updateHUD() override;
     void createGrid() override;

@@ -124,8 +124,12 @@ void LevelProgress::saveSnowmen(Level& level) {
 
 void LevelProgress::load(Level& level) {
     const Json* levels = V::find(Progress::data, "levels");
-    const Json* r = levels ? V::find(*levels, std::to_string(level.levelID)) : nullptr;
-    if (!r || !r->is_object()) return;
+    const Json* saved = levels ? V::find(*levels, std::to_string(level.levelID)) : nullptr;
+    if (!saved || !saved->is_object()) return;
+    // Read from a copy: completing the level, filing its entities and putting them at rest may save
+    // the level, which replaces the record in `data` under a pointer into it.
+    const Json record = *saved;
+    const Json* r = &record;
 
     level.hasEntered = true;
     const Json* completed = V::find(*r, "completed");

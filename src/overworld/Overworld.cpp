@@ -335,12 +335,13 @@ void Overworld::updateRenderer() {
 }
 
 void Overworld::selectViewsToRender() {
+    // The camera's rectangle, once for every view.
+    const Bounds c = camera->get_bounds();
     for (const auto& view : views->getViews()) {
         if (!view->visible) {
             view->render = false;
             continue;
         }
-        const Bounds& c = camera->get_bounds();
         if (view->bounds) {
             const Bounds& b = *view->bounds;
             view->render = std::max(c.x, b.x) < std::min(c.x + c.width, b.x + b.width) &&

@@ -222,7 +222,11 @@ void Overworld::doShrug() {
 }
 
 void Overworld::pokePlayer() {
-    if (!player || !startsWith(player->get_animation(), "stand_")) return;
+    // Only a player at rest: "stand_down_to_walk_down" also starts with "stand_", and a gesture
+    // played over a step that has just begun would drop the step's end with its animation.
+    if (!player || state != PlayerState::Still || !inputQueue.empty() ||
+        !startsWith(player->get_animation(), "stand_"))
+        return;
     const std::vector<std::string> gestures = {"scratch_head", "wave"};
     const std::string gesture = *Random::choice(gestures);
     const std::string sound = gesture == "scratch_head" ? "scratch" : "wave";

@@ -110,7 +110,15 @@ void Overworld::onRemovedFromStage(platform::Event&) {
     for (const auto& instance : playing)
         if (instance && (!instance->alias || instance->alias->id != "background_snoozing"))
             instance->fadeOut();
+    // A menu open as the world leaves (Escape while falling asleep) goes with it: left open, it
+    // would stay on the screen under the next world and take its keys. Closed first, since closing
+    // a menu hands input back to the idle mode, which a world off the stage must not keep either.
+    if (menu) set_menu(nullptr);
     set_inputMode(nullptr);
+    // Input queued here was meant for this world now: played when it comes back, it would move the
+    // player long after the keys, on the next day or night.
+    inputQueue.clear();
+    longWalk = false;
     GardenSurroundings::screen().attach(nullptr);
 }
 
@@ -135,20 +143,20 @@ void Overworld::intro() {
     titleScreen = night ? false : !allCompleted();
     const int32_t dir = night ? 1 : -1;
     const std::string d = dir < 0 ? "up" : "down";
+    // The player is moved through its grid, so the cells that list it follow it: a player set on a
+    // tile by hand stays listed where it was, a ghost that blocks that tile for ever.
     if (!night) {
-        player->set_x(gate->x);
-        player->set_y(gate->y + dir);
+        player->move(gate->x - player->x, gate->y + dir - player->y);
         if (titleScreen) updateCameraTargetToTitle();
     }
     gate->still("open");
-    player->set_x(gate->x);
-    player->set_y(gate->y - dir);
+    player->move(gate->x - player->x, gate->y - dir - player->y);
     const std::string a = "walk_" + d;
     const std::string b = a + "_to_" + a;
     const std::string c = a + "_to_stand_" + d;
     Entity* walker = player.get();
     Entity* door = gate.get();
-    auto step = [walker, dir] { walker->set_y(walker->y + dir); };
+    auto step = [walker, dir] { walker->move(0, dir); };
     player->idle(a)
         ->call(step)
         ->idle(b)

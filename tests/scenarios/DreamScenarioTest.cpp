@@ -168,6 +168,28 @@ TEST_F(DreamNight, WakingBeforeTheDreamOpensKeepsTheGardenAndSavesTheOpening) {
     ASSERT_EQ(garden.app().stage().numChildren(), 1);
 }
 
+TEST_F(DreamNight, NeitherWorldKeepsInputQueuedForItAfterItLeaves) {
+    // A step queued as the player nods off stays behind with the garden...
+    const std::shared_ptr<Overworld> day = garden.world;
+    day->inputQueue = {1, RIGHT};
+    day->levels[0]->onSnooze();
+    ASSERT_TRUE(garden.stepUntil(
+        "asleep", [&] { return Main::activeWorld == std::static_pointer_cast<World>(Main::dreamWorld); },
+        60));
+    EXPECT_TRUE(day->inputQueue.empty()) << "it would play when the garden comes back";
+    // ... and steps queued in the dream as the player wakes stay behind with the dream.
+    const std::shared_ptr<DreamWorld> dream = Main::dreamWorld;
+    dream->inputQueue = {1, RIGHT, RIGHT};
+    dream->gotoOverworld();
+    EXPECT_TRUE(dream->inputQueue.empty())
+        << "the dream would walk them under the fade, or on the next night";
+    dream->inputQueue = {1, 82};
+    dream->reset();
+    ASSERT_TRUE(garden.stepUntil(
+        "awake", [&] { return Main::activeWorld == Main::overworld; }, 60));
+    EXPECT_EQ(dream->parent(), nullptr) << "a reset under the waking fade kept the dream on the stage";
+}
+
 // Eleven snowmen to build: 33 one-tile rooms in a row, each with one snowman built, and the dream
 // already open. Every group of three rooms holds the copies of one dream snowman, laid out as in the
 // first room's group above; the arch stands over the last group.

@@ -384,6 +384,19 @@ TEST_F(Life, IdlingRunsTheRestingChainToAGestureAndGesturesNeverLoseTheirWay) {
     world().pokePlayer();
     EXPECT_TRUE(garden.sounds.empty()) << "a poke in the middle of a gesture does nothing";
 
+    // A poke as a step begins ("stand_right_to_walk_right" starts like a resting loop) does nothing
+    // either: the step keeps its end, and input comes back long before the lost-step rescue would.
+    ASSERT_TRUE(garden.stepUntil("resting again", [&] { return player().get_animation() == "stand_left"; }));
+    garden.keyDown(39);
+    garden.frame();
+    garden.keyUp(39);
+    ASSERT_EQ(world().state, PlayerState::Moving);
+    ASSERT_TRUE(startsWith(player().get_animation(), "stand_")) << player().get_animation();
+    garden.sounds.clear();
+    world().pokePlayer();
+    EXPECT_TRUE(garden.sounds.empty()) << "a poke on a player who has just set off";
+    EXPECT_TRUE(garden.settle(40));
+
     // A shrug after an animation whose name gives no way takes the way the player last moved.
     play("R");
     player().idle("shrug_null");

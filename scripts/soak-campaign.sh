@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A long soak of the whole game by the random player, at the lowest priority, parallel over seeds.
+#   scripts/soak-campaign.sh [steps] [seeds]
+# steps: all the steps of the campaign (default 10000000), shared evenly by the seeds (default 100).
+# Environment: SOAK_BUILD (default build/release; its soak_runner is built when missing), SOAK_JOBS
+# (parallel runners, default 4), SOAK_CPUS (a taskset list, e.g. 2-5; default any), SOAK_FIRST_SEED
+# (default 1), SOAK_KEEP=1 keeps the files of failing seeds.
+# Prints the steps, seeds, states reached (rooms, worlds, menus, endings, forms, starts, restarts)
+# and every fault with its shrunk action list, which `soak_runner --replay` plays again.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+steps=${1:-10000000}
+seeds=${2:-100}
+build=${SOAK_BUILD:-build/release}
+jobs=${SOAK_JOBS:-4}
+first=${SOAK_FIRST_SEED:-1}
+runner=$build/tests/soak/soak_runner
+
+if [ ! -x "$runner" ]; then
+    [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build" --target soak_runner -j"$jobs"
+fi
+
+per_seed=$(( (steps + seeds - 1) / seeds ))
+[ "$jobs" -le "$seeds" ] || jobs=$seeds
+logs=$(mktemp -d /tmp/tarnwick-soak-campaign-XXXXXX)
+trap 'rm -rf "$logs"' EXIT
+
+pin=()
+[ -z "${SOAK_CPUS:-}" ] || pin=(taskset -c "$SOAK_CPUS")
+keep=()
+[ "${SOAK_KEEP:-0}" != 1 ] || keep=(--keep)
+
+export ALSOFT_DRIVERS=null
+start=$(date +%s)
+echo "soak campaign: $seeds seeds from $first, $per_seed steps each, $jobs runners, build $build"
+pids=()
+for ((j = 0; j < jobs; j++)); do
+    from=$(( first + j * seeds / jobs ))
+    to=$(( first + (j + 1) * seeds / jobs ))
+    [ "$to" -gt "$from" ] || continue
+    nice -n 19 "${pin[@]}" "$runner" --seeds "$from:$(( to - from ))" --steps "$per_seed" "${keep[@]}" \
+        >"$logs/runner-$j.txt" 2>&1 &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+seconds=$(( $(date +%s) - start ))
+
+echo
+echo "faults:"
+grep -h -A2 "FAULT" "$logs"/runner-*.txt | grep -v '^--$' || echo "  none"
+echo
+"$runner" --merge "$logs"/runner-*.txt
+total=$(grep -h "^TOTAL" "$logs"/runner-*.txt | awk '{s += $3} END {print s + 0}')
+echo "time: ${seconds} s ($(( total / (seconds > 0 ? seconds : 1) )) steps a second)"

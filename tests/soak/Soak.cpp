@@ -1,0 +1,1286 @@
+#include "soak/Soak.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <typeinfo>
+
+#include "dream/DreamWorld.h"
+#include "entities/Entity.h"
+#include "hud/HUD.h"
+#include "hud/HUDElement.h"
+#include "level/Level.h"
+#include "level/LevelData.h"
+#include "level/LevelScene.h"
+#include "menus/Bubble.h"
+#include "menus/BubbleSurroundings.h"
+#include "menus/Menu.h"
+#include "menus/MenuHooks.h"
+#include "menus/Submenu.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
+#include "overworld/Overworld.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/Stage.h"
+#include "platform/TouchEvent.h"
+#include "render/Transition.h"
+#include "render/camera/Camera.h"
+#include "shell/GameHooks.h"
+#include "shell/GardenWorlds.h"
+#include "shell/Main.h"
+#include "shell/Scene.h"
+#include "storage/Files.h"
+#include "storage/Progress.h"
+#include "support/FinishedGarden.h"
+#include "support/FreshStart.h"
+#include "support/ReadFile.h"
+
+namespace soak {
+
+namespace {
+
+constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
+constexpr int KEY_W = 87, KEY_A = 65, KEY_S = 83, KEY_D = 68;
+constexpr int KEY_Z = 90, KEY_R = 82, ESCAPE = 27, ENTER = 13, SPACE = 32, KEY_F = 70;
+constexpr double FRAME = 1.0 / 60.0;
+
+// How long the game may go without taking input, in seconds of game time, while no key is held:
+// the longest thing the game plays without the player (the ending's tour and text) is far shorter.
+constexpr double MAX_SECONDS_WITHOUT_INPUT = 300;
+
+std::string packRoot() {
+    if (const char* env = std::getenv("TARNWICK_ASSETS")) return env;
+    return std::string(TARNWICK_BINARY_DIR) + "/assets";
+}
+
+// The first night: every room of the day complete, the garden dark.
+std::string nightSave() {
+    return testsupport::readFile(std::string(TARNWICK_FIXTURES) + "/saves/first-night.json");
+}
+
+// One run of the game's process: every static service fresh, a headless stage, the game's main
+// object. Destroyed as ShellRig does: the load threads finish, the main object leaves the stage,
+// then the services are reset.
+struct Process {
+    testsupport::FreshStart fresh;
+    std::unique_ptr<platform::Application> app;
+    std::shared_ptr<Main> main;
+
+    ~Process() {
+        if (main) {
+            for (int i = 0; i < 20000 && !main->loaded.load(); ++i) {
+                app->frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (main->parent()) main->parent()->removeChild(main.get());
+        }
+        main.reset();
+        Scene::reset();
+    }
+};
+
+int ballSize(int32_t type) {
+    return type & 0xFFFF;
+}
+
+bool isBall(int32_t type) {
+    return type > 0 && (type & EntityType::snowball);
+}
+
+// A thing that takes its cell alone: the player, or an obstacle that is no ball and no seat.
+bool isSolidObstacle(int32_t type) {
+    return type > 0 && (type & EntityType::obstacle) && !(type & EntityType::snowball) &&
+           !(type & EntityType::sittable);
+}
+
+// Snowballs the level text places: a digit stands for one ball or a stack of two.
+int textBalls(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    const size_t start =
+        lines.size() > 2 && !lines[2].empty() && std::isdigit((unsigned char)lines[2][0]) ? 3 : 2;
+    int n = 0;
+    for (size_t r = start; r < lines.size(); ++r)
+        for (char c : lines[r])
+            n += (c == '1' || c == '2' || c == '4') ? 1 : (c == '3' || c == '5' || c == '6') ? 2 : 0;
+    return n;
+}
+
+std::string where(const Entity& e) {
+    return EntityType::toString(e.type) + " at (" + std::to_string(e.x) + ", " + std::to_string(e.y) + ")";
+}
+
+// The cells of a grid that list the entity.
+std::string listedAt(const Entities& grid, const Entity& e) {
+    std::string found;
+    for (size_t r = 0; r < grid.map.size(); ++r)
+        for (size_t c = 0; c < grid.map[r].size(); ++c)
+            if (const auto& cell = grid.map[r][c])
+                for (const auto& other : cell->physical)
+                    if (other.get() == &e)
+                        found += " (" + std::to_string(grid.bounds.x + static_cast<int32_t>(c)) + ", " +
+                                 std::to_string(grid.bounds.y + static_cast<int32_t>(r)) + ")";
+    return found.empty() ? " nowhere" : found;
+}
+
+struct FileStamp {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp& o) const { return time == o.time && size == o.size; }
+};
+
+// What a saved garden holds that a restart must bring back: each room's completion and its balls.
+using GardenSnapshot = std::map<int, std::pair<bool, std::vector<std::tuple<int32_t, int32_t, int32_t>>>>;
+
+GardenSnapshot snapshotOf(const Overworld& garden) {
+    GardenSnapshot s;
+    for (const auto& level : garden.levels) {
+        if (!level || level->levelID < 0) continue;
+        auto& entry = s[level->levelID];
+        entry.first = level->get_completed();
+        for (const auto& e : level->entities->array)
+            if (isBall(e->type)) entry.second.emplace_back(e->type, e->x, e->y);
+        std::sort(entry.second.begin(), entry.second.end());
+    }
+    return s;
+}
+
+std::string diff(const GardenSnapshot& before, const GardenSnapshot& after) {
+    for (const auto& [id, room] : before) {
+        auto it = after.find(id);
+        if (it == after.end()) return "room " + std::to_string(id) + " is gone";
+        if (it->second.first != room.first)
+            return "room " + std::to_string(id) +
+                   (room.first ? " was complete and is not" : " became complete");
+        if (it->second.second != room.second) {
+            std::ostringstream o;
+            o << "room " << id << ": balls saved";
+            for (auto [t, x, y] : room.second)
+                o << " " << EntityType::toString(t) << "@" << x << "," << y;
+            o << "; balls after the restart";
+            for (auto [t, x, y] : it->second.second)
+                o << " " << EntityType::toString(t) << "@" << x << "," << y;
+            return o.str();
+        }
+    }
+    return "";
+}
+
+class Run {
+  public:
+    Run(const Script& script, const Options& options) : script_(script), options_(options) {
+        if (options.home.empty()) {
+            char pattern[] = "/tmp/tarnwick-soak-XXXXXX";
+            home_ = mkdtemp(pattern);
+            ownHome_ = true;
+        } else {
+            home_ = options.home;
+        }
+        previousHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", home_.c_str(), 1);
+    }
+    ~Run() {
+        process_.reset();
+        setenv("HOME", previousHome_.c_str(), 1);
+        std::error_code ec;
+        if (ownHome_ && !(options_.keepHome && !outcome_.fault.empty()))
+            std::filesystem::remove_all(home_, ec);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    Outcome go();
+
+  private:
+    // --- The process ---
+    void writeStart();
+    bool startProcess(Form form);
+    void quit(bool kill);
+    std::string storage() const { return home_ + "/Library/Application Support/Quillmere/"; }
+
+    // --- Input ---
+    void frame();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    platform::Stage& stage() { return process_->app->stage(); }
+    bool fingerForm() const { return form_ != Form::Keys; }
+    void fingerDown(double x, double y);
+    void fingerMove(double x, double y);
+    void fingerUp(double x, double y);
+    void drag(platform::Point from, platform::Point to);
+    std::optional<platform::Point> stagePointOf(const Overworld& world, double tx, double ty);
+    void perform(const Action& action);
+
+    // --- Checks ---
+    std::shared_ptr<Overworld> active() const {
+        return std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
+    }
+    void check(const Action& action);
+    void fail(const std::string& fault, const std::string& detail) {
+        if (outcome_.fault.empty()) {
+            outcome_.fault = fault;
+            outcome_.detail = detail;
+        }
+    }
+    void checkRooms(const Overworld& garden);
+    void checkDreamBalls(const DreamWorld& dream, bool mayGrow);
+    void checkGrid(const Overworld& world, const char* which);
+    void checkPlayer(const Overworld& world);
+    void checkInputTaken(const Action& action);
+    void checkWorldsApart();
+    void checkFiles();
+    void noteCoverage();
+
+    const Script& script_;
+    const Options& options_;
+    Outcome outcome_;
+    std::string home_;
+    std::string previousHome_;
+    bool ownHome_ = false;
+    std::unique_ptr<Process> process_;
+    Form form_ = Form::Keys;
+    std::set<int> held_;
+    bool fingerIsDown_ = false;
+    bool quitRequested_ = false;
+    std::vector<int> textBalls_;
+    double notReadySince_ = -1;
+    double lastUndoOrReset_ = -1000;
+    double actionStart_ = 0;
+    std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
+    const DreamWorld* dreamSeen_ = nullptr;
+    std::map<std::string, FileStamp> stamps_;
+    long frames_ = 0;
+    const bool trace_ = std::getenv("SOAK_TRACE") != nullptr;
+};
+
+void Run::writeStart() {
+    std::string save;
+    switch (script_.start) {
+    case Start::Fresh:
+        return;
+    case Start::Finished:
+        save = finishedGarden();
+        break;
+    case Start::Night:
+    case Start::Dream:
+        save = nightSave();
+        break;
+    }
+    std::filesystem::create_directories(storage());
+    std::ofstream(storage() + Files::PROGRESS, std::ios::binary) << save;
+}
+
+bool Run::startProcess(Form form) {
+    form_ = form;
+    held_.clear();
+    fingerIsDown_ = false;
+    quitRequested_ = false;
+    notReadySince_ = -1;
+    lastUndoOrReset_ = -1000;
+    dreamBalls_.clear();
+    dreamSeen_ = nullptr;
+    process_ = std::make_unique<Process>();
+    process_->fresh.clock.set(100);
+    platform::Assets::setRoot(packRoot());
+    process_->app = platform::Application::createHeadless(756, 504);
+    auto& backend = static_cast<platform::HeadlessBackend&>(process_->app->backend());
+    backend.setSupportsTouch(form == Form::TouchScreen || form == Form::Phone);
+    GameHooks::install();
+    // "Save and quit" ends this run of the game; the soak then starts the next one.
+    MenuHooks::quit = [this] { quitRequested_ = true; };
+    MenuHooks::openURL = [](const std::string&) { return false; };
+    Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
+    const TargetPlatform platformValue = form == Form::Development ? TargetPlatform::Dev
+                                         : form == Form::Phone     ? TargetPlatform::Android
+                                                                   : TargetPlatform::PC;
+    process_->main = Main::create(*process_->app, platformValue);
+    // The load threads run at their own speed: the game's time stands still until they are done,
+    // so that a seed plays the same on a slow machine.
+    for (int i = 0; i < 60000 && !process_->main->loaded.load(); ++i) {
+        process_->app->frame();
+        if (!process_->main->loaded.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!process_->main->loaded.load()) {
+        fail("start-up", "the load threads never finished");
+        return false;
+    }
+    for (int i = 0; i < 3000 && process_->main->loading; ++i)
+        frame();
+    if (process_->main->loading || !Main::overworld) {
+        fail("start-up", "the preloader never handed over to the garden");
+        return false;
+    }
+    if (textBalls_.empty())
+        for (const auto& text : LevelData::levels)
+            textBalls_.push_back(textBalls(text));
+    return true;
+}
+
+void Run::quit(bool kill) {
+    std::map<std::string, std::string> onDisk;
+    std::optional<GardenSnapshot> saved;
+    if (kill) {
+        // A kill: what was queued and not yet taken is never written, and nothing after it is.
+        Files::discardPending();
+        Files::flush();
+        for (const auto& entry : std::filesystem::directory_iterator(storage()))
+            onDisk[entry.path().filename().string()] = testsupport::readFile(entry.path());
+    } else {
+        Files::flush();
+        // The garden at rest is what the saved files must bring back.
+        auto w = active();
+        if (Main::overworld && w && w->state == PlayerState::Still && w->inputQueue.empty() && !w->ending &&
+            !Main::overworld->ending && w->inputMode)
+            saved = snapshotOf(*Main::overworld);
+    }
+    process_.reset();
+    if (kill) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(storage()))
+            if (!onDisk.count(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
+        for (const auto& [file, text] : onDisk)
+            std::ofstream(storage() + file, std::ios::binary) << text;
+    }
+    ++outcome_.coverage.restarts;
+    if (kill) ++outcome_.coverage.kills;
+    checkFiles();
+    if (!startProcess(form_)) return;
+    if (saved) {
+        const std::string changed = diff(*saved, snapshotOf(*Main::overworld));
+        if (!changed.empty()) fail("restart brings back the saved garden", changed);
+    }
+}
+
+void Run::frame() {
+    process_->fresh.clock.advance(FRAME);
+    process_->app->frame();
+    ++frames_;
+}
+
+void Run::fingerDown(double x, double y) {
+    fingerIsDown_ = true;
+    if (form_ == Form::TouchScreen || form_ == Form::Phone) {
+        stage().touch(platform::TouchEvent::TOUCH_BEGIN, 7, x, y);
+    } else {
+        stage().mouseMove(x, y, false);
+        stage().mouseDown(x, y);
+    }
+}
+
+void Run::fingerMove(double x, double y) {
+    if (form_ == Form::TouchScreen || form_ == Form::Phone)
+        stage().touch(platform::TouchEvent::TOUCH_MOVE, 7, x, y);
+    else
+        stage().mouseMove(x, y, true);
+}
+
+void Run::fingerUp(double x, double y) {
+    fingerIsDown_ = false;
+    if (form_ == Form::TouchScreen || form_ == Form::Phone)
+        stage().touch(platform::TouchEvent::TOUCH_END, 7, x, y);
+    else
+        stage().mouseUp(x, y);
+}
+
+void Run::drag(platform::Point from, platform::Point to) {
+    fingerDown(from.x, from.y);
+    frame();
+    constexpr int moves = 6;
+    for (int i = 1; i <= moves; ++i) {
+        fingerMove(from.x + (to.x - from.x) * i / moves, from.y + (to.y - from.y) * i / moves);
+        frame();
+    }
+    fingerUp(to.x, to.y);
+    frame();
+}
+
+std::optional<platform::Point> Run::stagePointOf(const Overworld& world, double tx, double ty) {
+    if (!world.camera) return std::nullopt;
+    return world.camera->get_matrix().transformPoint(platform::Point{tx, ty});
+}
+
+const int kDirX[] = {-1, 0, 1, 0};
+const int kDirY[] = {0, -1, 0, 1};
+
+void Run::perform(const Action& action) {
+    auto& s = stage();
+    switch (action.op) {
+    case Op::Tap:
+        s.keyDown(action.a);
+        frame();
+        s.keyUp(action.a);
+        frame();
+        break;
+    case Op::Hold:
+        s.keyDown(action.a);
+        for (int i = 0; i < action.b; ++i) {
+            frame();
+            if (quitRequested_) break;
+        }
+        s.keyUp(action.a);
+        frame();
+        break;
+    case Op::Down:
+        held_.insert(action.a);
+        s.keyDown(action.a);
+        frame();
+        break;
+    case Op::Up:
+        held_.erase(action.a);
+        s.keyUp(action.a);
+        frame();
+        break;
+    case Op::Idle:
+        for (int i = 0; i < action.a && !quitRequested_; ++i)
+            frame();
+        break;
+    case Op::Focus:
+        s.windowFocus(action.a != 0);
+        frame();
+        break;
+    case Op::Resize:
+        static_cast<platform::HeadlessBackend&>(process_->app->backend()).setDrawableSize(action.a, action.b);
+        frame();
+        break;
+    case Op::Touch: {
+        const double x = s.stageWidth() * action.a / 1000.0, y = s.stageHeight() * action.b / 1000.0;
+        fingerDown(x, y);
+        frame();
+        fingerUp(x, y);
+        frame();
+        break;
+    }
+    case Op::BallDrag:
+    case Op::Swipe: {
+        auto w = active();
+        std::shared_ptr<Entity> from;
+        if (w && action.op == Op::Swipe) {
+            from = w->player;
+        } else if (w) {
+            std::vector<std::shared_ptr<Entity>> balls;
+            for (const auto& e : w->entities->array)
+                if (isBall(e->type) && !(e->type & EntityType::obstacle)) balls.push_back(e);
+            if (!balls.empty()) from = balls[static_cast<size_t>(action.a) % balls.size()];
+        }
+        const int dir = (action.op == Op::Swipe ? action.a : action.b) & 3;
+        const int tiles = std::max(1, action.op == Op::Swipe ? action.b : action.c);
+        std::optional<platform::Point> p0, p1;
+        if (from) {
+            p0 = stagePointOf(*w, from->x + 0.5, from->y + 0.5);
+            p1 = stagePointOf(*w, from->x + 0.5 + kDirX[dir] * tiles, from->y + 0.5 + kDirY[dir] * tiles);
+        }
+        if (p0 && p1)
+            drag(*p0, *p1);
+        else
+            frame();
+        break;
+    }
+    case Op::Button: {
+        auto hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
+        std::shared_ptr<HUDElement> element;
+        if (hud) {
+            const std::shared_ptr<HUDElement> all[] = {hud->menu, hud->reset, hud->undo, hud->skip};
+            element = all[action.a & 3];
+        }
+        if (element && element->stage()) {
+            const auto r = element->getBounds(&s);
+            const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+            fingerDown(x, y);
+            frame();
+            fingerUp(x, y);
+        }
+        frame();
+        break;
+    }
+    case Op::MenuPick: {
+        auto w = active();
+        std::shared_ptr<Menu> menu = w ? w->menu : nullptr;
+        if (menu && menu->submenu) menu = menu->submenu;
+        if (menu && !menu->options.empty()) {
+            const auto& option = menu->options[static_cast<size_t>(action.a) % menu->options.size()];
+            if (option->stage()) {
+                const auto r = option->getBounds(&s);
+                const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+                s.mouseMove(x, y, false);
+                s.mouseDown(x, y);
+                s.mouseUp(x, y);
+            }
+        }
+        frame();
+        break;
+    }
+    case Op::Sit: {
+        auto w = active();
+        std::vector<std::shared_ptr<Entity>> seats;
+        if (w)
+            for (const auto& e : w->entities->array)
+                if (e->type > 0 && (e->type & EntityType::sittable)) seats.push_back(e);
+        std::optional<platform::Point> p;
+        if (!seats.empty()) {
+            const auto& seat = seats[static_cast<size_t>(action.a) % seats.size()];
+            p = stagePointOf(*w, seat->x + 0.5, seat->y + 0.5);
+        }
+        if (p) {
+            fingerDown(p->x, p->y);
+            frame();
+            fingerUp(p->x, p->y);
+        }
+        frame();
+        break;
+    }
+    case Op::Sleep: {
+        // What a bench does at night once the player has snoozed there, whatever else is open (a
+        // menu opened while seated): the room hands the garden to the dream behind the dark fade.
+        // Only a seated player falls asleep: a sleep anywhere else would make that tile the room's
+        // reset place, which no play can do.
+        auto w = active();
+        const std::string pose = w && w->player ? w->player->get_animation() : "";
+        const bool seated = pose.rfind("sit", 0) == 0 || pose.rfind("snooz", 0) == 0;
+        if (w && w == Main::overworld && !w->dream && Progress::canDream() &&
+            w->state == PlayerState::Still && !w->ending && seated) {
+            Level& room = w->activeLevel ? *w->activeLevel : *w->fakeLevel;
+            room.onSnooze();
+        }
+        frame();
+        break;
+    }
+    case Op::Poke: {
+        auto w = active();
+        std::optional<platform::Point> p;
+        if (w && w->player) p = stagePointOf(*w, w->player->x + 0.5, w->player->y + 0.5);
+        if (p) {
+            fingerDown(p->x, p->y);
+            frame();
+            fingerUp(p->x, p->y);
+        }
+        frame();
+        break;
+    }
+    case Op::SaveQuit:
+    case Op::Kill:
+        for (int key : held_)
+            s.keyUp(key);
+        held_.clear();
+        form_ = static_cast<Form>(action.a & 3);
+        quit(action.op == Op::Kill);
+        break;
+    }
+    if (quitRequested_ && process_) {
+        form_ = static_cast<Form>((static_cast<int>(form_) + 1) & 3);
+        quit(false);
+    }
+}
+
+// --- The checks, each once, with its reason ---
+
+// No snowball appears or vanishes in the garden: the balls of a room, loose or in snowmen, are the
+// balls its text places, whatever was pushed, undone or reset. A lost ball leaves a room that can
+// never be completed; a new one, a room the player never solved.
+void Run::checkRooms(const Overworld& garden) {
+    for (const auto& level : garden.levels) {
+        if (!level || level->levelID < 0 || static_cast<size_t>(level->levelID) >= textBalls_.size())
+            continue;
+        int n = 0;
+        for (const auto& e : level->entities->array)
+            if (isBall(e->type)) ++n;
+        const int want = textBalls_[static_cast<size_t>(level->levelID)];
+        if (n != want)
+            fail("balls in a room are the balls of its text",
+                 "room " + std::to_string(level->levelID) + " (" + level->name + ") holds " +
+                     std::to_string(n) + " balls, its text " + std::to_string(want));
+    }
+}
+
+// In the dream a pushed ball never grows (it keeps its size on snow and shrinks elsewhere, and a
+// small one melts away), and no ball comes from nowhere: between two checks, without an undo, a
+// reset or a new stay in the dream, every ball is a ball seen before, no larger than it was.
+void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
+    if (&dream != dreamSeen_) {
+        dreamSeen_ = &dream;
+        mayGrow = true;
+    }
+    std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> now;
+    for (const auto& e : dream.entities->array) {
+        if (!isBall(e->type)) continue;
+        const int size = ballSize(e->type);
+        now[e.get()] = {e, size};
+        if (mayGrow) continue;
+        auto it = dreamBalls_.find(e.get());
+        if (it == dreamBalls_.end() || it->second.first.expired()) {
+            fail("dream balls only shrink by its rules", "a ball appeared: " + where(*e));
+        } else if (size > it->second.second) {
+            fail("dream balls only shrink by its rules",
+                 "a ball grew from size " + std::to_string(it->second.second) + ": " + where(*e));
+        }
+    }
+    dreamBalls_ = std::move(now);
+}
+
+// Every entity stands in the cells it claims, in its own grid and its world's, and every cell lists
+// only entities that claim it: the move rules read the cells, the drawing and the saves read the
+// entities, and the two must tell the same garden. No two solid things share a cell: a player, an
+// obstacle and a stack of balls each need one to themselves, and a stack holds each size once.
+bool rollingOff(const Entity& ball) {
+    const std::string a = ball.get_animation();
+    return a.rfind("small_on_medium_to_", 0) == 0 || a.rfind("small_on_large_to_", 0) == 0 ||
+           a.rfind("medium_on_large_to_", 0) == 0;
+}
+
+bool hugging(const Overworld& world) {
+    if (!world.player) return false;
+    const std::string a = world.player->get_animation();
+    return world.state == PlayerState::Hugging || a.rfind("hug", 0) == 0 || a.rfind("unhug", 0) == 0;
+}
+
+void Run::checkGrid(const Overworld& world, const char* which) {
+    const Entities& grid = *world.entities;
+    const std::string cells = "entities stand in the cells they claim";
+    // Each entity in each cell of its footprint, in the world grid and in its own; together with the
+    // count below and each listing claiming its cell, the cells list exactly the entities.
+    size_t claimed = 0;
+    for (const auto& e : grid.array) {
+        for (int dx = 0; dx < e->width; ++dx)
+            for (int dy = 0; dy < e->height; ++dy) {
+                const bool inWorld = grid.cell(e->x + dx, e->y + dy) != nullptr;
+                claimed += inWorld ? 1 : 0;
+                for (const Entities* g : {&grid, static_cast<const Entities*>(e->parent)}) {
+                    if (!g || (g == &grid && !inWorld)) continue;
+                    const Cell* cell = g->cell(e->x + dx, e->y + dy);
+                    if (!cell ||
+                        std::find(cell->physical.begin(), cell->physical.end(), e) == cell->physical.end())
+                        return fail(cells,
+                                    std::string(which) + ": " + where(*e) + " is not listed in its cell" +
+                                        (g == &grid ? " of the world grid" : " of its own grid") +
+                                        "; the world grid lists it at" + listedAt(grid, *e) +
+                                        (e->parent ? ", its own grid at" + listedAt(*e->parent, *e) : ""));
+                }
+            }
+    }
+    size_t listings = 0;
+    for (int32_t r = 0; r < static_cast<int32_t>(grid.map.size()); ++r) {
+        const auto& row = grid.map[static_cast<size_t>(r)];
+        for (int32_t c = 0; c < static_cast<int32_t>(row.size()); ++c) {
+            if (!row[static_cast<size_t>(c)]) continue;
+            const int32_t x = grid.bounds.x + c, y = grid.bounds.y + r;
+            int solids = 0, players = 0;
+            int sizes[4] = {0, 0, 0, 0};
+            const auto& physical = row[static_cast<size_t>(c)]->physical;
+            listings += physical.size();
+            for (const auto& e : physical) {
+                if (x < e->x || x >= e->x + e->width || y < e->y || y >= e->y + e->height)
+                    return fail(cells, std::string(which) + ": the cell (" + std::to_string(x) + ", " +
+                                           std::to_string(y) + ") lists " + where(*e) +
+                                           ", which stands elsewhere");
+                // The walk out at the ending is scripted: the player leaves through the gate and on
+                // across whatever lies beyond it, off the screen.
+                if (e->type == EntityType::player && (world.walkingOut || world.ending)) continue;
+                // A hug steps into the snowman's cell (but upwards) and steps back when it ends.
+                if (e->type == EntityType::player && hugging(world) &&
+                    std::any_of(physical.begin(), physical.end(), [](const auto& o) {
+                        return o->type == EntityType::dizedur || o->type == EntityType::dizedur_middle ||
+                               o->type == EntityType::dizedur_head;
+                    }))
+                    continue;
+                if (e->type == EntityType::player) ++players;
+                if (e->type == EntityType::player || isSolidObstacle(e->type)) ++solids;
+                // A ball rolling off a stack keeps the stack's tile until it has rolled, already
+                // at the size it lands with (a small that grows on snow is a medium there).
+                if (isBall(e->type) && world.state == PlayerState::Moving && rollingOff(*e)) continue;
+                if (isBall(e->type)) ++sizes[std::min(3, ballSize(e->type))];
+            }
+            const bool balls = sizes[1] + sizes[2] + sizes[3] > 0;
+            if (solids + (balls ? 1 : 0) > 1 || players > 1 || sizes[1] > 1 || sizes[2] > 1 || sizes[3] > 1) {
+                std::string seen;
+                for (const auto& e : physical)
+                    if (e->type > 0) seen += " " + EntityType::toString(e->type);
+                return fail("no two solid things share a cell",
+                            std::string(which) + ": (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") holds" + seen + (world.ending ? ", ending" : "") +
+                                (world.walkingOut ? ", walking out" : "") +
+                                (world.player && !world.player->visible ? ", player hidden" : "") +
+                                ", state " + std::to_string(static_cast<int>(world.state)) +
+                                ", player animation " + (world.player ? world.player->get_animation() : ""));
+            }
+        }
+    }
+    if (listings != claimed)
+        fail(cells, std::string(which) + ": the cells hold " + std::to_string(listings) + " listings for " +
+                        std::to_string(claimed) +
+                        " claimed tiles (an entity listed twice, or one gone still listed)");
+}
+
+// The player at rest stands where a player may stand: on a tile of its world's grid, never on a
+// closed gate, and inside a room only on a tile the room's text fills
+// (the cell rule above keeps obstacles and balls off it). Scripted walks (in through the gate at
+// the start, out at the ending) pass outside the garden, never ending there.
+void Run::checkPlayer(const Overworld& constWorld) {
+    auto& world = const_cast<Overworld&>(constWorld);
+    const auto& p = world.player;
+    if (!p || world.ending || world.walkingOut || !p->visible || world.state != PlayerState::Still) return;
+    const std::string rule = "the player stands where a player may";
+    const Cell* cell = world.entities->cell(p->x, p->y);
+    if (!cell) return fail(rule, "the player is off its world's grid at " + where(*p));
+    for (const auto& e : cell->physical)
+        if (e->type > 0 && (e->type & EntityType::entrance_closed))
+            return fail(rule, "the player stands on a closed gate at " + where(*p));
+    Level& room = world.getLevelAt(p->x, p->y);
+    if (&room != world.fakeLevel.get()) {
+        const Cell* own = room.entities->cell(p->x, p->y);
+        if (!own || !own->inside)
+            fail(rule, "the player stands in room " + std::to_string(room.levelID) +
+                           " on a tile its text leaves out, " + where(*p));
+    }
+}
+
+// Input is taken again within a bounded time after any step: the world in play is still with its
+// idle mode current, or a menu is open, or the ending waits for the player. A game that waits for
+// nothing would look frozen for ever.
+void Run::checkInputTaken(const Action&) {
+    auto w = active();
+    const double now = platform::Clock::now();
+    bool ready = false;
+    if (w) {
+        const bool menuOpen = w->menu && w->menu->get_state() == MenuState::Open;
+        ready =
+            menuOpen || w->ended || (w->inputMode && w->state == PlayerState::Still && w->inputQueue.empty());
+    }
+    if (ready || !held_.empty() || fingerIsDown_) {
+        notReadySince_ = -1;
+        return;
+    }
+    if (notReadySince_ < 0) notReadySince_ = now;
+    if (now - notReadySince_ > MAX_SECONDS_WITHOUT_INPUT) {
+        std::ostringstream o;
+        o << "no input taken for " << static_cast<int>(now - notReadySince_) << " s: ";
+        if (w)
+            o << "state " << static_cast<int>(w->state) << ", queue " << w->inputQueue.size()
+              << ", input mode " << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none")
+              << ", ending " << w->ending << ", player animation \""
+              << (w->player ? w->player->get_animation() : "") << "\"";
+        else
+            o << "no world in play";
+        fail("input is taken again", o.str());
+    }
+}
+
+// No menu, bubble or input mode of one world stays live in another: a world off the stage has no
+// menu, no input mode and no queued input (its keys would move a player no one sees), an open thought bubble
+// follows the world in play, and menus are shown by the world in play.
+void Run::checkWorldsApart() {
+    const auto w = active();
+    for (const std::shared_ptr<Overworld>& other : {std::static_pointer_cast<Overworld>(Main::overworld),
+                                                    std::static_pointer_cast<Overworld>(Main::dreamWorld)}) {
+        if (!other || other == w) continue;
+        const char* which = other->dream ? "the dream" : "the garden";
+        if (other->menu)
+            return fail("no menu or input mode outlives its world", std::string(which) + " keeps a menu");
+        if (other->inputMode)
+            return fail("no menu or input mode outlives its world",
+                        std::string(which) + " keeps an input mode");
+        // Input queued in a world that has left would play when it comes back, long after the keys.
+        if (!other->inputQueue.empty())
+            return fail("no menu or input mode outlives its world",
+                        std::string(which) + " keeps " + std::to_string(other->inputQueue.size()) +
+                            " queued inputs");
+    }
+    if (!w) return;
+    if (auto bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);
+        bubble && bubble->visible() && bubble->state == BubbleState::Open) {
+        const auto seen = Bubble::surroundings().world();
+        if (seen.camera && seen.camera != w->camera.get())
+            fail("no menu or input mode outlives its world",
+                 "the thought bubble follows a world not in play");
+    }
+}
+
+// Every progress.json and config.json written loads: read as the game reads them, as soon as they
+// change. A file that does not load costs the player the garden or the settings.
+void Run::checkFiles() {
+    for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
+        const std::string path = storage() + name;
+        std::error_code ec;
+        FileStamp stamp{std::filesystem::last_write_time(path, ec), 0};
+        if (ec) continue;
+        stamp.size = std::filesystem::file_size(path, ec);
+        auto& last = stamps_[name];
+        if (last == stamp) continue;
+        last = stamp;
+        const std::string text = testsupport::readFile(path);
+        if (!Files::parse(text))
+            fail("every saved file loads", name + " does not load: " + text.substr(0, 200));
+    }
+}
+
+std::string kindOf(const Menu& menu) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(menu).name(), nullptr, nullptr, &status);
+    std::string kind = status == 0 && plain ? plain : typeid(menu).name();
+    std::free(plain);
+    return kind;
+}
+
+void Run::noteCoverage() {
+    auto& c = outcome_.coverage;
+    auto w = active();
+    if (!w) return;
+    if (w->dream) {
+        c.worlds.insert("dream");
+        if (w->ending) c.endings.insert("dream");
+    } else {
+        c.worlds.insert(Progress::canDream() ? "night" : "day");
+        if (w->ending) c.endings.insert("garden");
+        if (w->activeLevel && w->activeLevel->levelID >= 0) c.rooms.insert(w->activeLevel->levelID);
+    }
+    if (w->menu) {
+        c.menus.insert(kindOf(*w->menu));
+        if (w->menu->submenu) c.menus.insert(kindOf(*w->menu->submenu));
+    }
+}
+
+void Run::check(const Action& action) {
+    const bool undoOrReset = ((action.op == Op::Tap || action.op == Op::Hold || action.op == Op::Down) &&
+                              (action.a == KEY_Z || action.a == KEY_R)) ||
+                             action.op == Op::Button || action.op == Op::MenuPick ||
+                             action.op == Op::SaveQuit || action.op == Op::Kill || held_.count(KEY_Z) ||
+                             held_.count(KEY_R);
+    if (Main::overworld) {
+        checkRooms(*Main::overworld);
+        checkGrid(*Main::overworld, "garden");
+        if (Main::activeWorld == Main::overworld) checkPlayer(*Main::overworld);
+    }
+    // An undo or a reset plays out over a moment (a reset behind its fade): balls may come back for
+    // a few seconds after one.
+    const double now = platform::Clock::now();
+    // (Measured from the start of this action: a long idle may follow the key that reset.)
+    if (undoOrReset) lastUndoOrReset_ = now;
+    if (Main::dreamWorld && Main::activeWorld == Main::dreamWorld) {
+        checkDreamBalls(*Main::dreamWorld, actionStart_ - lastUndoOrReset_ < 5 || undoOrReset);
+        checkGrid(*Main::dreamWorld, "dream");
+        checkPlayer(*Main::dreamWorld);
+    } else {
+        dreamSeen_ = nullptr;
+    }
+    checkInputTaken(action);
+    checkWorldsApart();
+    checkFiles();
+    noteCoverage();
+}
+
+Outcome Run::go() {
+    writeStart();
+    auto& c = outcome_.coverage;
+    c.starts.insert(name(script_.start));
+    if (!startProcess(script_.form)) return outcome_;
+    if (script_.start == Start::Dream) {
+        // Asleep at once: as a bench does once the fade is dark.
+        frames(60);
+        if (Main::overworld) LevelScene::passages().enterDream(*Main::overworld);
+        frame();
+    }
+    for (size_t i = 0; i < script_.actions.size(); ++i) {
+        c.forms.insert(name(form_));
+        actionStart_ = platform::Clock::now();
+        perform(script_.actions[i]);
+        if (outcome_.fault.empty() && process_) check(script_.actions[i]);
+        if (trace_ && process_) {
+            // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
+            auto w = active();
+            std::fprintf(stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
+                         toText(Script{script_.start, script_.form, {script_.actions[i]}}).c_str() +
+                             std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
+                         w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
+                         w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
+                         w ? static_cast<int>(w->state) : -1,
+                         w && w->activeLevel ? w->activeLevel->levelID : -1,
+                         w && w->player ? w->player->get_animation().c_str() : "");
+        }
+        outcome_.at = i + 1;
+        if (options_.onStep) options_.onStep(i);
+        if (!outcome_.fault.empty()) {
+            outcome_.at = i;
+            break;
+        }
+    }
+    c.frames += frames_;
+    return outcome_;
+}
+
+// The weights of the actions: mostly steps, as a player mostly walks and pushes.
+struct Weighted {
+    double weight;
+    std::function<Action(std::mt19937_64&)> make;
+};
+
+int pick(std::mt19937_64& r, std::initializer_list<int> values) {
+    return *(values.begin() + static_cast<long>(r() % values.size()));
+}
+
+int between(std::mt19937_64& r, int low, int high) {
+    return low + static_cast<int>(r() % static_cast<std::uint64_t>(high - low + 1));
+}
+
+} // namespace
+
+void Coverage::merge(const Coverage& o) {
+    rooms.insert(o.rooms.begin(), o.rooms.end());
+    worlds.insert(o.worlds.begin(), o.worlds.end());
+    menus.insert(o.menus.begin(), o.menus.end());
+    endings.insert(o.endings.begin(), o.endings.end());
+    forms.insert(o.forms.begin(), o.forms.end());
+    starts.insert(o.starts.begin(), o.starts.end());
+    restarts += o.restarts;
+    kills += o.kills;
+    frames += o.frames;
+}
+
+Script generate(std::uint64_t seed, std::size_t steps) {
+    std::mt19937_64 r(seed * 0x9E3779B97F4A7C15ull + 1);
+    Script s;
+    s.start = static_cast<Start>(r() % 4);
+    s.form = static_cast<Form>(r() % 4);
+    const std::vector<Weighted> table = {
+        {22,
+         [](auto& r) {
+             return Action{Op::Tap, pick(r, {LEFT, UP, RIGHT, DOWN})};
+         }},
+        {6,
+         [](auto& r) {
+             return Action{Op::Tap, pick(r, {KEY_W, KEY_A, KEY_S, KEY_D})};
+         }},
+        {8,
+         [](auto& r) {
+             return Action{Op::Hold, pick(r, {LEFT, UP, RIGHT, DOWN, KEY_W, KEY_D}), between(r, 5, 60)};
+         }},
+        {3,
+         [](auto& r) {
+             return Action{Op::Down, pick(r, {LEFT, UP, RIGHT, DOWN, KEY_Z, KEY_A})};
+         }},
+        {3,
+         [](auto& r) {
+             return Action{Op::Up, pick(r, {LEFT, UP, RIGHT, DOWN, KEY_Z, KEY_A})};
+         }},
+        {4,
+         [](auto&) {
+             return Action{Op::Tap, KEY_Z};
+         }},
+        {2,
+         [](auto& r) {
+             return Action{Op::Hold, KEY_Z, between(r, 10, 120)};
+         }},
+        {1.5,
+         [](auto&) {
+             return Action{Op::Tap, KEY_R};
+         }},
+        {2,
+         [](auto&) {
+             return Action{Op::Tap, ESCAPE};
+         }},
+        {2,
+         [](auto&) {
+             return Action{Op::Tap, ENTER};
+         }},
+        {1.5,
+         [](auto&) {
+             return Action{Op::Tap, SPACE};
+         }},
+        {0.3,
+         [](auto&) {
+             return Action{Op::Tap, KEY_F};
+         }},
+        {5,
+         [](auto& r) {
+             return Action{Op::Idle, between(r, 1, 60)};
+         }},
+        {1,
+         [](auto& r) {
+             return Action{Op::Idle, between(r, 120, 1200)};
+         }},
+        {0.8,
+         [](auto& r) {
+             return Action{Op::Focus, static_cast<int>(r() % 2)};
+         }},
+        {0.4,
+         [](auto& r) {
+             return Action{Op::Resize, between(r, 320, 1600), between(r, 240, 1000)};
+         }},
+        {5,
+         [](auto& r) {
+             return Action{Op::Touch, between(r, 0, 999), between(r, 0, 999)};
+         }},
+        {5,
+         [](auto& r) {
+             return Action{Op::BallDrag, between(r, 0, 99), between(r, 0, 3), between(r, 1, 3)};
+         }},
+        {4,
+         [](auto& r) {
+             return Action{Op::Swipe, between(r, 0, 3), between(r, 1, 4)};
+         }},
+        {2,
+         [](auto& r) {
+             return Action{Op::Button, between(r, 0, 3)};
+         }},
+        {3,
+         [](auto& r) {
+             return Action{Op::MenuPick, between(r, 0, 9)};
+         }},
+        {1,
+         [](auto& r) {
+             return Action{Op::Sit, between(r, 0, 99)};
+         }},
+        {0.3, [](auto&) { return Action{Op::Sleep}; }},
+        {2, [](auto&) { return Action{Op::Poke}; }},
+        {0.05,
+         [](auto& r) {
+             return Action{Op::SaveQuit, between(r, 0, 3)};
+         }},
+        {0.05,
+         [](auto& r) {
+             return Action{Op::Kill, between(r, 0, 3)};
+         }},
+    };
+    double total = 0;
+    for (const auto& w : table)
+        total += w.weight;
+    std::uniform_real_distribution<double> u(0, total);
+    for (size_t i = 0; i < steps; ++i) {
+        double x = u(r);
+        for (const auto& w : table) {
+            if (x < w.weight || &w == &table.back()) {
+                s.actions.push_back(w.make(r));
+                break;
+            }
+            x -= w.weight;
+        }
+    }
+    return s;
+}
+
+Outcome play(const Script& script, const Options& options) {
+    Run run(script, options);
+    return run.go();
+}
+
+Script shrink(const Script& failing, const std::string& fault,
+              const std::function<Outcome(const Script&)>& run, int budget) {
+    Script best = failing;
+    auto stillFails = [&](const Script& candidate) {
+        if (budget-- <= 0) return false;
+        const Outcome o = run(candidate);
+        if (o.fault != fault) return false;
+        best = candidate;
+        // What comes after the failing action plays no part.
+        if (o.at + 1 < best.actions.size()) best.actions.resize(o.at + 1);
+        return true;
+    };
+    for (size_t chunk = std::max<size_t>(1, best.actions.size() / 2); budget > 0;
+         chunk = std::max<size_t>(1, chunk / 2)) {
+        bool removed = false;
+        for (size_t start = 0; start < best.actions.size() && budget > 0;) {
+            Script candidate = best;
+            const size_t end = std::min(candidate.actions.size(), start + chunk);
+            candidate.actions.erase(candidate.actions.begin() + static_cast<long>(start),
+                                    candidate.actions.begin() + static_cast<long>(end));
+            if (stillFails(candidate))
+                removed = true;
+            else
+                start += chunk;
+        }
+        if (chunk == 1 && !removed) break;
+    }
+    return best;
+}
+
+namespace {
+const char* opName(Op op) {
+    switch (op) {
+    case Op::Tap:
+        return "tap";
+    case Op::Hold:
+        return "hold";
+    case Op::Down:
+        return "down";
+    case Op::Up:
+        return "up";
+    case Op::Idle:
+        return "idle";
+    case Op::Focus:
+        return "focus";
+    case Op::Resize:
+        return "resize";
+    case Op::Touch:
+        return "touch";
+    case Op::BallDrag:
+        return "balldrag";
+    case Op::Swipe:
+        return "swipe";
+    case Op::Button:
+        return "button";
+    case Op::MenuPick:
+        return "menupick";
+    case Op::Sit:
+        return "sit";
+    case Op::Sleep:
+        return "sleep";
+    case Op::Poke:
+        return "poke";
+    case Op::SaveQuit:
+        return "savequit";
+    case Op::Kill:
+        return "kill";
+    }
+    return "?";
+}
+} // namespace
+
+const char* name(Start start) {
+    switch (start) {
+    case Start::Fresh:
+        return "fresh";
+    case Start::Finished:
+        return "finished";
+    case Start::Night:
+        return "night";
+    case Start::Dream:
+        return "dream";
+    }
+    return "?";
+}
+
+const char* name(Form form) {
+    switch (form) {
+    case Form::Keys:
+        return "keys";
+    case Form::TouchScreen:
+        return "touchscreen";
+    case Form::Development:
+        return "development";
+    case Form::Phone:
+        return "phone";
+    }
+    return "?";
+}
+
+std::string toText(const Script& script) {
+    std::ostringstream o;
+    o << name(script.start) << " " << name(script.form);
+    for (const auto& a : script.actions)
+        o << " " << opName(a.op) << ":" << a.a << ":" << a.b << ":" << a.c;
+    return o.str();
+}
+
+std::optional<Script> fromText(const std::string& text) {
+    std::istringstream in(text);
+    std::string start, form;
+    if (!(in >> start >> form)) return std::nullopt;
+    Script s;
+    bool found = false;
+    for (int i = 0; i < 4; ++i)
+        if (start == name(static_cast<Start>(i))) s.start = static_cast<Start>(i), found = true;
+    if (!found) return std::nullopt;
+    found = false;
+    for (int i = 0; i < 4; ++i)
+        if (form == name(static_cast<Form>(i))) s.form = static_cast<Form>(i), found = true;
+    if (!found) return std::nullopt;
+    for (std::string word; in >> word;) {
+        std::replace(word.begin(), word.end(), ':', ' ');
+        std::istringstream w(word);
+        std::string op;
+        Action a;
+        if (!(w >> op >> a.a >> a.b >> a.c)) return std::nullopt;
+        found = false;
+        for (int i = 0; i <= static_cast<int>(Op::Poke); ++i)
+            if (op == opName(static_cast<Op>(i))) a.op = static_cast<Op>(i), found = true;
+        if (!found) return std::nullopt;
+        s.actions.push_back(a);
+    }
+    return s;
+}
+
+std::string describe(const Coverage& c) {
+    std::ostringstream o;
+    auto list = [&](const char* what, const auto& set) {
+        o << what << " (" << set.size() << "):";
+        for (const auto& x : set)
+            o << " " << x;
+        o << "\n";
+    };
+    list("rooms entered", c.rooms);
+    list("worlds", c.worlds);
+    list("menus opened", c.menus);
+    list("endings reached", c.endings);
+    list("forms", c.forms);
+    list("starts", c.starts);
+    o << "restarts: " << c.restarts << " (" << c.kills << " killed)\n";
+    o << "frames: " << c.frames << "\n";
+    return o.str();
+}
+
+std::string serialize(const Coverage& c) {
+    std::ostringstream o;
+    auto list = [&](const char* what, const auto& set) {
+        o << what;
+        for (const auto& x : set)
+            o << " " << x;
+        o << "|";
+    };
+    list("rooms", c.rooms);
+    list("worlds", c.worlds);
+    list("menus", c.menus);
+    list("endings", c.endings);
+    list("forms", c.forms);
+    list("starts", c.starts);
+    o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames;
+    return o.str();
+}
+
+Coverage deserialize(const std::string& line) {
+    Coverage c;
+    std::stringstream in(line);
+    for (std::string part; std::getline(in, part, '|');) {
+        std::istringstream words(part);
+        std::string what;
+        words >> what;
+        for (std::string w; words >> w;) {
+            if (what == "rooms")
+                c.rooms.insert(std::stoi(w));
+            else if (what == "worlds")
+                c.worlds.insert(w);
+            else if (what == "menus")
+                c.menus.insert(w);
+            else if (what == "endings")
+                c.endings.insert(w);
+            else if (what == "forms")
+                c.forms.insert(w);
+            else if (what == "starts")
+                c.starts.insert(w);
+            else if (what == "restarts")
+                c.restarts = std::stol(w);
+            else if (what == "kills")
+                c.kills = std::stol(w);
+            else if (what == "frames")
+                c.frames = std::stol(w);
+        }
+    }
+    return c;
+}
+
+} // namespace soak

@@ -1,0 +1,118 @@
+// A random player that never tires: it starts the real game headless, as the shell tests start it
+// (the real pack, the manual clock, the game's own hooks), and plays it the way a distracted person
+// does: keys tapped and held, fingers and the mouse, focus lost, the window resized, menus chosen,
+// time let pass, the game quit (saved or killed) and started again from the files on disk. After
+// every step it checks what must always hold. A script (the start, the form of the game and the
+// list of actions) is drawn from a seed and replays exactly; a failing one shrinks to the shortest
+// list that still shows its fault.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace soak {
+
+// One thing the player does. The numbers a, b, c mean what the kind says.
+enum class Op : std::uint8_t {
+    Tap,      // a key (a) pressed and released
+    Hold,     // a key (a) held for b frames
+    Down,     // a key (a) pressed and kept down across the next actions
+    Up,       // a key (a) released
+    Idle,     // a frames pass with no input
+    Focus,    // the window loses (a = 0) or regains (a = 1) focus
+    Resize,   // the window becomes a by b pixels
+    Touch,    // a finger (the mouse on the development form) taps at (a, b) thousandths of the stage
+    BallDrag, // a finger on ball number a drags b (a direction 0..3) over c tiles
+    Swipe,    // a finger on the player swipes a (a direction 0..3) over b tiles
+    Button,   // a tap on on-screen control a: 0 menu, 1 reset, 2 undo, 3 skip
+    MenuPick, // a click on option a (modulo their number) of the open menu or submenu
+    Sit,      // a finger taps seat number a of the world in play (the player walks there)
+    Sleep,    // seated in the night garden, the player falls asleep (as a bench does)
+    SaveQuit, // "Save and quit", then the game starts again from the files, in form a
+    Kill,     // the process is killed (nothing more is written), then starts again, in form a
+    Poke,     // a finger taps the player
+};
+
+struct Action {
+    Op op = Op::Idle;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    bool operator==(const Action& o) const { return op == o.op && a == o.a && b == o.b && c == o.c; }
+};
+
+// Where a script starts: a new garden, a garden with every room complete (the ending is a step
+// away), the first night, or asleep in the dream of a night.
+enum class Start : std::uint8_t { Fresh, Finished, Night, Dream };
+// The forms of the game: keys on a desktop, a desktop with a touch screen, the development
+// platform (the mouse is the finger), a phone (always in touch form).
+enum class Form : std::uint8_t { Keys, TouchScreen, Development, Phone };
+
+struct Script {
+    Start start = Start::Fresh;
+    Form form = Form::Keys;
+    std::vector<Action> actions;
+};
+
+// The states of the game a run reached.
+struct Coverage {
+    std::set<int> rooms;           // garden rooms entered, by level number
+    std::set<std::string> worlds;  // "day", "night", "dream"
+    std::set<std::string> menus;   // menus and submenus opened, by their kind
+    std::set<std::string> endings; // "garden", "dream"
+    std::set<std::string> forms;   // forms played
+    std::set<std::string> starts;  // starting points
+    long restarts = 0;             // saved quits and kills, each followed by a new start
+    long kills = 0;
+    long frames = 0;
+    void merge(const Coverage& other);
+};
+
+struct Outcome {
+    // Empty when every check held; else the name of the check that failed and what it saw.
+    std::string fault;
+    std::string detail;
+    // The action after which it failed (the number of actions run when it held).
+    std::size_t at = 0;
+    Coverage coverage;
+    bool failed() const { return !fault.empty(); }
+};
+
+struct Options {
+    // Kept after the run (a failure's files); otherwise the temporary home is removed.
+    bool keepHome = false;
+    // The home folder to play in (made and removed by the caller); empty: a new temporary one.
+    std::string home;
+    // Called after every action with its index (progress output, tests).
+    std::function<void(std::size_t)> onStep;
+};
+
+// The script a seed gives: its start, its form and `steps` actions.
+Script generate(std::uint64_t seed, std::size_t steps);
+
+// Plays the script from a temporary home and checks every invariant after each action.
+Outcome play(const Script& script, const Options& options = {});
+
+// The shortest script found that still fails with the same check: the actions after the failing one
+// go, then chunks and single actions while it still fails. `run` plays a candidate (in this process
+// or a child) and answers its outcome. At most `budget` candidates are tried.
+Script shrink(const Script& failing, const std::string& fault,
+              const std::function<Outcome(const Script&)>& run, int budget = 400);
+
+// A script as one line of text, and back (nothing for text that is not one).
+std::string toText(const Script& script);
+std::optional<Script> fromText(const std::string& text);
+std::string describe(const Coverage& coverage);
+// The coverage as one line of text, and back (a campaign adds up its runners' lines).
+std::string serialize(const Coverage& coverage);
+Coverage deserialize(const std::string& line);
+
+const char* name(Start start);
+const char* name(Form form);
+
+} // namespace soak

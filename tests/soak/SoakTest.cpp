@@ -1,0 +1,97 @@
+// The random player in the test run: a short soak over a few seeds (the long campaigns are
+// scripts/soak-campaign.sh), and the shrunk action lists of the faults it found, replayed by name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "soak/Soak.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kShortSoakSteps = 200; // a sanitized frame costs many plain ones
+#else
+constexpr std::size_t kShortSoakSteps = 1000;
+#endif
+
+// Steps of each seed of the short soak (seconds in all); TARNWICK_SOAK_STEPS sets another number.
+std::size_t shortSoakSteps() {
+    if (const char* env = std::getenv("TARNWICK_SOAK_STEPS")) return std::stoul(env);
+    return kShortSoakSteps;
+}
+
+std::string explain(const soak::Script& script, const soak::Outcome& o) {
+    return o.fault + ": " + o.detail + " (after action " + std::to_string(o.at) +
+           ")\nreplay: " + soak::toText(script);
+}
+
+class ShortSoak : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(ShortSoak, NoCheckFails) {
+    const auto script = soak::generate(GetParam(), shortSoakSteps());
+    const auto o = soak::play(script);
+    if (o.failed()) {
+        // The shortest list that still shows it, ready for the table of replays below.
+        auto cut = script;
+        cut.actions.resize(o.at + 1);
+        const auto shrunk = soak::shrink(
+            cut, o.fault, [](const soak::Script& s) { return soak::play(s); }, 60);
+        FAIL() << "seed " << GetParam() << ": " << explain(shrunk, o);
+    }
+}
+
+// One seed for each start and form: a new garden with the development mouse, every room complete
+// with the mouse, the night on a phone, the dream with keys; a new garden on a touch screen.
+INSTANTIATE_TEST_SUITE_P(Seeds, ShortSoak, ::testing::Values(3, 5, 4, 1, 2));
+
+struct Replay {
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const Replay& r, std::ostream* os) {
+    *os << r.name;
+}
+
+// The faults the soak found, each as the shortest action list that showed it.
+const Replay kReplays[] = {
+    // The opening walk set the player's tile by hand: the grid kept it listed on the tile it set out
+    // from, a ghost player that blocked that tile for the rest of the game.
+    {"NewGardenOpeningWalkLeavesNoGhost", "fresh keys idle:1:0:0"},
+    {"NightOpeningWalkLeavesNoGhost", "night keys idle:200:0:0 tap:38:0:0 idle:60:0:0"},
+    // Escape while seated on a bench at night, before the player nods off: the garden left the
+    // stage with its menu open, under the dream.
+    {"MenuOpenWhileFallingAsleepClosesWithTheGarden",
+     "night development idle:120:0:0 sit:0:0:0 idle:30:0:0 tap:27:0:0 idle:300:0:0"},
+    // Escape in the dream while a swiped walk is under way, then reset: the dream kept the walk's
+    // queued steps as it left, to play them on the next night, and took the reset under the fade.
+    {"WakingDropsTheDreamsQueuedInput",
+     "dream touchscreen idle:60:0:0 swipe:2:3:0 tap:27:0:0 button:1:0:0 idle:100:0:0"},
+    // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
+    // when it measured the time from the end of a long wait instead of from the key).
+    {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
+};
+
+class SoakReplay : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(SoakReplay, HoldsEveryCheck) {
+    const auto script = soak::fromText(GetParam().script);
+    ASSERT_TRUE(script) << "not a script: " << GetParam().script;
+    const auto o = soak::play(*script);
+    EXPECT_FALSE(o.failed()) << explain(*script, o);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SoakReplay, ::testing::ValuesIn(kReplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoakScript, ReadsBackAsWritten) {
+    const auto script = soak::generate(7, 300);
+    const auto back = soak::fromText(soak::toText(script));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->start, script.start);
+    EXPECT_EQ(back->form, script.form);
+    EXPECT_EQ(back->actions, script.actions);
+}
+
+} // namespace
