@@ -251,7 +251,8 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     const auto declared = declaredHooks();
     ASSERT_GT(declared.size(), 50u) << "the headers' hooks were not found";
     // Nothing listed here that no header declares.
-    for (const auto& [name, set] : hooksNow()) {
+    for (const auto& hook : hooksNow()) {
+        const std::string& name = hook.first;
         if (name.rfind("CloudSave::garden.", 0) == 0) continue;
         EXPECT_TRUE(
             std::any_of(declared.begin(), declared.end(), [&](const Declared& d) { return d.name == name; }))
