@@ -145,7 +145,7 @@ void Level::undo() {
             else
                 E->reverse(animation)->call(complete);
         } else if (!animation.empty()) {
-            E->reverse(animation)->call([this, E] {
+            E->reverse(animation)->call([E] {
                 if (E->parent) E->parent->remove(E);
             });
         }

@@ -72,15 +72,16 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
     })) << testsupport::readFile(saved);
-    pause(4);
-    const auto dream = picture(shots / "dream.png");
+    const auto dream = e2e::pictureWhen([&] { return picture(shots / "dream.png"); },
+                                        [](const auto& p) { return shareOf(p, DREAM_SKY) > 0.5; });
     EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the dream's sky does not fill the screen";
     // The walk to the bench was on the ground below the first room: no room was saved with the
     // player in it.
     EXPECT_FALSE(this->saved("\"type\":\"player\"")) << progress();
 
-    key("Escape", 3);
-    const auto garden = picture(shots / "woken.png");
+    key("Escape", 0);
+    const auto garden = e2e::pictureWhen([&] { return picture(shots / "woken.png"); },
+                                         [](const auto& p) { return shareOf(p, DREAM_SKY) < 0.05; });
     EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream after Escape";
 
     game.terminate();
@@ -146,7 +147,8 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
     })) << testsupport::readFile(saved);
     pause(4);
-    picture(shots / "first-dream.png");
+    const auto inDream = [](const auto& p) { return shareOf(p, DREAM_SKY) > 0.3; };
+    e2e::pictureWhen([&] { return picture(shots / "first-dream.png"); }, inDream);
 
     // Awake on the bench, up off it (to its left), along to the copies by level 0 and 14, then the
     // solver's moves for the composed dream.
@@ -158,19 +160,23 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"moreDream\": true") != std::string::npos;
     })) << "the dream did not open";
-    pause(3);
-    const auto open = picture(shots / "dream-open.png");
+    const auto open = e2e::pictureWhen([&] { return picture(shots / "dream-open.png"); }, inDream);
     EXPECT_GT(shareOf(open, DREAM_SKY), 0.3) << "not in the dream";
 
     // Escape wakes the player on the bench; sitting up and nodding off again goes back into the
     // dream, where the snowman stands and the rest of its snowmen wait.
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
-    pause(3);
-    EXPECT_LT(shareOf(picture(shots / "dream-woken.png"), DREAM_SKY), 0.3) << "still in the dream";
+    const auto woken = e2e::pictureWhen([&] { return picture(shots / "dream-woken.png"); },
+                                        [](const auto& p) { return shareOf(p, DREAM_SKY) < 0.3; });
+    EXPECT_LT(shareOf(woken, DREAM_SKY), 0.3) << "still in the dream";
     EXPECT_EQ(savedInDream(), 3) << "waking lost the dream's snowman";
+    pause(2);
     keys("R", 2);
-    keys("R", 6);
-    EXPECT_GT(shareOf(picture(shots / "dream-again.png"), DREAM_SKY), 0.3) << "not back in the dream";
+    keys("R", 0);
+    EXPECT_GT(
+        shareOf(e2e::pictureWhen([&] { return picture(shots / "dream-again.png"); }, inDream), DREAM_SKY),
+        0.3)
+        << "not back in the dream";
     EXPECT_EQ(savedInDream(), 3) << "sleeping again lost the dream's snowman";
 
     // Quit in the dream and start again: the night begins with its walk in through the gate, and
@@ -188,8 +194,11 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     ASSERT_FALSE(window.empty()) << "no window after the restart";
     pause(8);
     keys("RDR", 2);
-    keys("R", 6);
-    EXPECT_GT(shareOf(picture(shots / "dream-restarted.png"), DREAM_SKY), 0.3) << "not in the dream";
+    keys("R", 0);
+    EXPECT_GT(
+        shareOf(e2e::pictureWhen([&] { return picture(shots / "dream-restarted.png"); }, inDream), DREAM_SKY),
+        0.3)
+        << "not in the dream";
     EXPECT_EQ(savedInDream(), 3) << "the restart lost the dream's snowman";
 
     game->terminate();

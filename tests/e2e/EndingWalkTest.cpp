@@ -90,15 +90,18 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTh
     // nothing of the garden and no HUD shows.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    const auto dream = picture(shots / "ending-stopped.png");
+    const auto dream = e2e::pictureWhen([&] { return picture(shots / "ending-stopped.png"); },
+                                        [](const auto& p) { return shareOf(p, DREAM_SKY) > 0.5; });
     EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the ending did not lead into the dream";
     EXPECT_LT(hudPanel(dream), 0.1) << "the HUD shows in the dream";
 
     // Escape wakes the player in the garden, with the HUD back in the top left corner.
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const auto garden = picture(shots / "ending-woken.png");
+    const auto garden = e2e::pictureWhen([&] { return picture(shots / "ending-woken.png"); },
+                                         [](const auto& p) {
+                                             return shareOf(p, DREAM_SKY) < 0.05 && shareOf(p, LIGHT) < 0.5 &&
+                                                    hudPanel(p) > 0.9;
+                                         });
     EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream";
     EXPECT_LT(shareOf(garden, LIGHT), 0.5) << "still under the light";
     EXPECT_GT(hudPanel(garden), 0.9) << "no HUD in the garden after the ending";

@@ -1,11 +1,13 @@
 // What the end-to-end tests read from a screenshot: how much of it, or of a part of it, shows a
-// colour.
+// colour; and pictures taken until one shows what is awaited.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/BitmapData.h"
 
@@ -27,6 +29,21 @@ inline double shareOf(const platform::BitmapData& picture, uint32_t rgb, int lef
             ++all;
         }
     return all ? static_cast<double>(near) / all : 0;
+}
+
+// Pictures taken by take() until one satisfies shows() or the time is up; the last one taken. The
+// game reaches a state (the dream's sky after falling asleep, the garden after waking) in its own
+// frames, which a busy machine draws later than a quiet one: a test waits for that state rather
+// than for a fixed time, and asserts on the picture that shows it (or on the last, when none did).
+template <class Take, class Shows>
+platform::BitmapData pictureWhen(Take&& take, Shows&& shows, double seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    platform::BitmapData picture = take();
+    while (!shows(picture) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        picture = take();
+    }
+    return picture;
 }
 
 } // namespace e2e

@@ -3,9 +3,11 @@
 // the camera onto the option it fans out from.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "ShellRig.h"
 #include "menus/Bubble.h"
@@ -32,6 +34,13 @@ std::shared_ptr<Overworld> startWindowed(shelltest::ShellRig& rig) {
     GameHooks::install();
     Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
     rig.main = Main::create(*rig.app, TargetPlatform::PC);
+    // The start-up threads take as long as the machine makes them: frames while they work leave the
+    // clock where it is, so the game's time from here on (and where the camera settles) is the same
+    // on every machine and in every build, however slow.
+    for (int i = 0; i < 3000 && !rig.main->loaded.load(); ++i) {
+        rig.app->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (!rig.frameUntil([&] { return rig.main->loaded.load() && !rig.main->loading; })) return nullptr;
     const auto garden = Main::overworld;
     if (!garden || !rig.frameUntil([&] { return garden->inputMode && garden->state == PlayerState::Still; }))

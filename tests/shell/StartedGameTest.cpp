@@ -194,7 +194,8 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
         return d.name == "PathFinding::onClose" && d.optional;
     })) << "the headers' hooks were not found";
     // Nothing listed here that no header declares.
-    for (const auto& [name, set] : hooksNow()) {
+    for (const auto& hook : hooksNow()) {
+        const std::string& name = hook.first;
         EXPECT_TRUE(
             std::any_of(declared.begin(), declared.end(), [&](const Declared& d) { return d.name == name; }))
             << name << " is no longer declared";
