@@ -20,7 +20,6 @@ class DisplayObject;
 class Sprite;
 } // namespace platform
 
-class DreamWorld;
 class Entity;
 class InputMode;
 class Level;
@@ -146,9 +145,11 @@ class OtherWorlds {
 class GardenGame {
   public:
     virtual ~GardenGame() = default;
-    // The garden the game holds (null while there is none), and the dream world it holds.
+    // The garden the game holds (null while there is none).
     virtual std::shared_ptr<Overworld> garden() = 0;
-    virtual DreamWorld* dream() = 0;
+    // Whether the dream the game holds is complete (false while there is none). A dream not yet entered
+    // this run first brings in what the garden gives it (its copies of the snowmen built there).
+    virtual bool dreamCompleted() = 0;
     // Where a world that takes another's place goes among the displayed worlds.
     enum class Place { Back, Top };
     // `next` is shown where `leaving` is and becomes the world the frame loop ticks; the caller keeps

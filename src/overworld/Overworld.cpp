@@ -7,7 +7,6 @@
 
 #include "audio/Audio.h"
 #include "audio/SoundEffects.h"
-#include "dream/DreamWorld.h"
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
 #include "entities/SnowmanGarden.h"
@@ -442,12 +441,8 @@ bool Overworld::get_allCompleted() {
                 if (e->type == EntityType::dizedur) ++built;
             return built > 10;
         }
-        // At night the garden is complete when its dream is; a dream not yet entered this run first
-        // brings in what the garden gives it (its copies of the snowmen built here).
-        DreamWorld* night = GardenSurroundings::game().dream();
-        if (!night) return false;
-        if (night->tempEntities.empty()) night->checkDreamChanges();
-        return night->get_allCompleted();
+        // At night the garden is complete when its dream is.
+        return GardenSurroundings::game().dreamCompleted();
     }
     if (dream) return false;
     for (const auto& level : levels)

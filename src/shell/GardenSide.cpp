@@ -271,7 +271,12 @@ class MainDream final : public OtherWorlds {
 class MainGame final : public GardenGame {
   public:
     std::shared_ptr<Overworld> garden() override { return Main::overworld; }
-    DreamWorld* dream() override { return Main::dreamWorld.get(); }
+    bool dreamCompleted() override {
+        DreamWorld* night = Main::dreamWorld.get();
+        if (!night) return false;
+        if (night->tempEntities.empty()) night->checkDreamChanges();
+        return night->get_allCompleted();
+    }
     void swapWorld(Overworld& leaving, const std::shared_ptr<Overworld>& next, Place place) override {
         Main::swapWorld(&leaving, next, next,
                         place == Place::Top ? Main::WorldPlace::Top : Main::WorldPlace::Back);
