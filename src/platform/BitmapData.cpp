@@ -26,7 +26,15 @@
 #define STBI_MALLOC(bytes) platform::HugePages::allocate(bytes)
 #define STBI_REALLOC(data, bytes) platform::HugePages::reallocate(data, bytes)
 #define STBI_FREE(data) std::free(data)
+// stb_image copies zero bytes from a null buffer on some damaged pictures (memcpy(p, nullptr, 0)):
+// harmless, but the undefined behaviour checker stops on it. Its functions alone go unchecked for it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
