@@ -424,7 +424,7 @@ bool SdlBackend::present(Stage& stage) {
     Size s = drawableSize();
     if (!cacheDrawing_) {
         renderer_.render(stage, s.width, s.height);
-        SDL_GL_SwapWindow(impl_->window);
+        swapOnBeat();
         return true;
     }
     const bool whole = wholeNext_;
@@ -440,32 +440,59 @@ bool SdlBackend::present(Stage& stage) {
         if (s != shownSize_ || static_cast<int>(bufferWidth) != s.width ||
             static_cast<int>(bufferHeight) != s.height) {
             renderer_.render(stage, s.width, s.height);
-            SDL_GL_SwapWindow(impl_->window);
+            swapOnBeat();
             shownSize_ = s;
             wholeNext_ = true;
             return true;
         }
         // The back buffer is never swapped, only copied from, so it keeps the last frame drawn.
         const std::vector<PixelBox> boxes = renderer_.renderChanges(stage, s.width, s.height, whole, true);
+        glFinish();
+        waitForBeat();
+        if (boxes.empty()) return false;
         for (const PixelBox& b : boxes)
             glXCopySubBufferMESA(impl_->display, impl_->drawable, b.left, s.height - b.bottom,
                                  b.right - b.left, b.bottom - b.top);
-        return !boxes.empty();
+        return true;
     }
 #endif
     // A swapped back buffer holds nothing known: a frame that changed is drawn whole.
-    if (renderer_.renderChanges(stage, s.width, s.height, whole, false).empty()) return false;
-    SDL_GL_SwapWindow(impl_->window);
+    if (renderer_.renderChanges(stage, s.width, s.height, whole, false).empty()) {
+        waitForBeat();
+        return false;
+    }
+    swapOnBeat();
     return true;
 }
 
-void SdlBackend::pace() {
-    // With vsync the swap already waited; without it (or on a fast display) hold to the frame rate.
+void SdlBackend::swapOnBeat() {
+    // With vsync the swap itself waits for the screen.
+    if (!vsync_) {
+        glFinish();
+        waitForBeat();
+    }
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+void SdlBackend::waitForBeat() {
+    // Frames are shown on a steady beat of the frame rate: a frame is drawn to the end first and then
+    // waits for its beat, so the time between two frames on the screen does not carry how long each
+    // took to draw. A frame more than a beat late starts the beat again from now.
+    if (waited_) return;
+    waited_ = true;
     const double now = steadySeconds();
-    if (nextFrame_ == 0 || now - nextFrame_ > frameSeconds_) nextFrame_ = now;
-    nextFrame_ += frameSeconds_;
-    const double wait = nextFrame_ - steadySeconds();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (beat_ == 0 || now - beat_ > frameSeconds_) {
+        beat_ = now;
+        return;
+    }
+    if (beat_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(beat_ - now));
+}
+
+void SdlBackend::pace() {
+    // A frame swapped with vsync keeps the beat here.
+    waitForBeat();
+    waited_ = false;
+    beat_ += frameSeconds_;
 }
 
 bool SdlBackend::fullScreen() const {

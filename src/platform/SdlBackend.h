@@ -1,6 +1,7 @@
 // The real window on SDL2 with an OpenGL 2.1 compatibility context: input becomes stage events
 // (browser-style key codes, mouse, touch, game controllers, focus, resize), the display list is
-// drawn each frame, the swap waits for vsync and frames are paced to the frame rate without it.
+// drawn each frame, the swap waits for vsync and frames are shown on a steady beat of the frame rate
+// without it.
 // With cacheDrawing a frame draws only what changed since the last: where the window system can
 // copy part of the back buffer to the window (GLX_MESA_copy_sub_buffer), which then keeps the frame
 // drawn, only the changed boxes are drawn and shown; elsewhere a frame in which nothing changed is
@@ -62,6 +63,10 @@ class SdlBackend : public Backend {
   private:
     bool fullScreen() const;
     std::vector<Rectangle> displayBounds() const;
+    // Finishes the frame drawn, waits for its beat unless vsync does, and swaps.
+    void swapOnBeat();
+    // Waits until the time the frame is due on the screen; once a frame.
+    void waitForBeat();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -76,7 +81,10 @@ class SdlBackend : public Backend {
     // The size of the last frame shown by copying boxes of the back buffer.
     Size shownSize_;
     double frameSeconds_ = 1.0 / 60;
-    double nextFrame_ = 0;
+    // When the frame being made is due on the screen (steady seconds; 0 before the first), and
+    // whether it has waited for it.
+    double beat_ = 0;
+    bool waited_ = false;
     Size windowedSize_;
     Place windowedPlace_;
 };
