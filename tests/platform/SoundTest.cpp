@@ -163,6 +163,26 @@ TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
     }
 }
 
+// A harness that starts the game many times keeps decoded sounds, but never one whose file changed,
+// and never once it turned keeping off.
+TEST(SoundFile, KeptSoundsAreSharedUntilTheirFileChanges) {
+    TempDir dir;
+    const std::string path = (dir / "a.wav").string();
+    writeSoundFile(path, sineTone(440, 100, 8000), 1, 8000, SoundFileFormat::Wav);
+    EXPECT_NE(Sound::load(path), Sound::load(path)) << "off: every load decodes";
+    Sound::keepDecoded(true);
+    const auto first = Sound::load(path);
+    EXPECT_EQ(Sound::load(path), first);
+    EXPECT_NE(Sound::load(path, true), first) << "a streamed load is kept apart";
+    writeSoundFile(path, sineTone(440, 200, 8000), 1, 8000, SoundFileFormat::Wav);
+    const auto changed = Sound::load(path);
+    EXPECT_NE(changed, first);
+    EXPECT_NEAR(changed->length(), 200.0, 1.0);
+    Sound::keepDecoded(false);
+    EXPECT_NE(Sound::load(path), changed);
+    EXPECT_THROW(Sound::load((dir / "missing.wav").string()), Error);
+}
+
 TEST_F(ControlledSound, ChannelCompletesWhenTheRestOfThePassHasPlayed) {
     auto sound = tone(100);
     struct Case {

@@ -38,6 +38,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "platform/sound/Sound.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
@@ -1075,6 +1076,11 @@ Script generate(std::uint64_t seed, std::size_t steps) {
 }
 
 Outcome play(const Script& script, const Options& options) {
+    // Every start of the game in a play finds the same sound files: they are decoded once.
+    struct KeepSounds {
+        KeepSounds() { platform::Sound::keepDecoded(true); }
+        ~KeepSounds() { platform::Sound::keepDecoded(false); }
+    } keepSounds;
     Run run(script, options);
     return run.go();
 }

@@ -7,10 +7,15 @@
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundOutput.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace platform {
 
@@ -52,9 +57,59 @@ std::vector<std::int16_t> decodeAll(SoundDecoder& decoder) {
     return samples;
 }
 
+// The sounds kept by keepDecoded, by path and way of loading, with the file's size and time.
+struct Kept {
+    std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+    std::shared_ptr<Sound> sound;
+};
+struct KeptSounds {
+    std::mutex mutex;
+    bool on = false;
+    std::map<std::pair<std::string, bool>, Kept> sounds;
+};
+
+KeptSounds& keptSounds() {
+    static KeptSounds kept;
+    return kept;
+}
+
+bool fileStamp(const std::string& path, Kept& stamp) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return true;
+}
+
 } // namespace
 
+void Sound::keepDecoded(bool on) {
+    KeptSounds& kept = keptSounds();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.on = on;
+    if (!on) kept.sounds.clear();
+}
+
 std::shared_ptr<Sound> Sound::load(const std::string& path, bool streamed) {
+    KeptSounds& kept = keptSounds();
+    Kept stamp;
+    {
+        const std::lock_guard<std::mutex> lock(kept.mutex);
+        if (!kept.on || !fileStamp(path, stamp)) return decode(path, streamed);
+        const auto found = kept.sounds.find({path, streamed});
+        if (found != kept.sounds.end() &&
+            std::tie(found->second.size, found->second.seconds, found->second.nanoseconds) ==
+                std::tie(stamp.size, stamp.seconds, stamp.nanoseconds))
+            return found->second.sound;
+    }
+    stamp.sound = decode(path, streamed);
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.on) kept.sounds[{path, streamed}] = stamp;
+    return stamp.sound;
+}
+
+std::shared_ptr<Sound> Sound::decode(const std::string& path, bool streamed) {
     SoundDecoder decoder(path);
     const auto bytesFor = [&](std::int64_t frames) {
         return static_cast<std::uint64_t>(frames) * decoder.channels() * sizeof(std::int16_t);

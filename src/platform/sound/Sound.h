@@ -27,6 +27,10 @@ class Sound : public std::enable_shared_from_this<Sound> {
     // fails now, as it would with load, and the length counts what actually decodes.
     static std::shared_ptr<Sound> load(const std::string& path, bool streamed);
     static constexpr std::size_t streamAbove = std::size_t{1} << 20;
+    // While on, a load of a file loaded before (same path, size and modification time) shares the
+    // sound decoded then: for a harness that starts the game many times in one process. Off unless
+    // set; the game itself loads each file once.
+    static void keepDecoded(bool on);
     // Wraps interleaved samples (one or two channels).
     static std::shared_ptr<Sound> fromSamples(std::vector<std::int16_t> samples, int channels,
                                               int sampleRate);
@@ -49,6 +53,7 @@ class Sound : public std::enable_shared_from_this<Sound> {
                                        const SoundTransform& transform = SoundTransform());
 
   private:
+    static std::shared_ptr<Sound> decode(const std::string& path, bool streamed);
     Sound(std::vector<std::int16_t> samples, int channels, int sampleRate);
     Sound(std::shared_ptr<const std::vector<unsigned char>> encoded, std::int64_t frames, int channels,
           int sampleRate);
