@@ -71,9 +71,12 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 // Input driver
 
 void Overworld::checkInput() {
-    // 1.
+    // 1. A move that ends under an open menu still saves where it came to rest (step 13 does not
+    // run here), or the menu's "Save and quit" would save the room as it was before the move.
     if (menu) {
+        const bool cameToRest = state == PlayerState::Moving;
         state = PlayerState::Still;
+        if (cameToRest && activeLevel && !dream) saveLevel(*activeLevel);
         return;
     }
     // 2.

@@ -71,6 +71,10 @@ const Replay kReplays[] = {
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
+    // Escape during a push opens the menu: the push came to rest under it unsaved, and "Save and
+    // quit" then saved the room as it was before the push.
+    {"PushEndingUnderTheMenuIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
+                                      "tap:27:0:0 idle:60:0:0 tap:27:0:0 idle:30:0:0 savequit:0:0:0"},
 };
 
 class SoakReplay : public ::testing::TestWithParam<Replay> {};
