@@ -4,7 +4,8 @@
 # steps: all the steps of the campaign (default 10000000), shared evenly by the seeds (default 100).
 # Environment: SOAK_BUILD (default build/release; its soak_runner is built when missing), SOAK_JOBS
 # (parallel runners, default 4), SOAK_CPUS (a taskset list, e.g. 2-5; default any), SOAK_FIRST_SEED
-# (default 1), SOAK_KEEP=1 keeps the files of failing seeds.
+# (default 1), SOAK_KEEP=1 keeps the files of failing seeds, SOAK_LOGS=<dir> keeps the runners' own
+# output there (a campaign stopped early can still be counted from it).
 # Prints the steps, seeds, states reached (rooms, worlds, menus, endings, forms, starts, restarts)
 # and every fault with its shrunk action list, which `soak_runner --replay` plays again.
 set -euo pipefail
@@ -24,8 +25,13 @@ fi
 
 per_seed=$(( (steps + seeds - 1) / seeds ))
 [ "$jobs" -le "$seeds" ] || jobs=$seeds
-logs=$(mktemp -d /tmp/tarnwick-soak-campaign-XXXXXX)
-trap 'rm -rf "$logs"' EXIT
+if [ -n "${SOAK_LOGS:-}" ]; then
+    logs=$SOAK_LOGS
+    mkdir -p "$logs"
+else
+    logs=$(mktemp -d /tmp/tarnwick-soak-campaign-XXXXXX)
+    trap 'rm -rf "$logs"' EXIT
+fi
 
 pin=()
 [ -z "${SOAK_CPUS:-}" ] || pin=(taskset -c "$SOAK_CPUS")
