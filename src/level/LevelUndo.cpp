@@ -204,6 +204,8 @@ void Level::undoReset(const HistoryState& step) {
     overworld->updateHUD();
     updateFlowers(true);
     set_state(PlayerState::Still);
+    // Saved like any other undo step: a quit right after would otherwise bring the reset back.
+    if (!overworld->isDream()) overworld->saveLevel(*this);
     checkStuck();
 }
 

@@ -4,7 +4,7 @@
 //
 //   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--shrink-budget RUNS]
 //               [--timeout SECONDS]
-//   soak_runner --replay "SCRIPT"
+//   soak_runner --replay "SCRIPT"              (or --replay @FILE, the script read from FILE)
 //   soak_runner --seeds SEED --steps N --print    the script a seed gives
 //   soak_runner --merge FILE...     adds up the COVERAGE lines of runners' outputs
 #include <poll.h>
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,11 @@ int main(int argc, char** argv) {
             printOnly = true;
         } else if (arg == "--replay") {
             replay = next();
+            // @FILE: a list too long for the command line, read from the file.
+            if (!replay.empty() && replay[0] == '@') {
+                std::ifstream in(replay.substr(1));
+                replay.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
         } else {
             std::cerr << "unknown argument " << arg << "\n";
             return 2;

@@ -73,6 +73,9 @@ const Replay kReplays[] = {
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
     // Escape during a push opens the menu: the push came to rest under it unsaved, and "Save and
     // quit" then saved the room as it was before the push.
+    // Undoing a reset was not saved: a quit right after brought the reset back.
+    {"UndoneResetIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 idle:60:0:0 "
+                           "tap:82:0:0 idle:90:0:0 tap:90:0:0 idle:90:0:0 savequit:0:0:0"},
     {"PushEndingUnderTheMenuIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
                                       "tap:27:0:0 idle:60:0:0 tap:27:0:0 idle:30:0:0 savequit:0:0:0"},
 };
