@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ void removeCurrentHome(int sig) {
 std::string makeHome() {
     char pattern[] = "/tmp/tarnwick-soak-XXXXXX";
     return mkdtemp(pattern);
+}
+
+// The processor time (user and system, all threads) a process has used so far, in seconds.
+double processorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis: state is the 3rd, utime and stime the 14th and 15th.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Plays the script in a child process; a crash or a run past the time limit is a fault too.
@@ -72,17 +88,19 @@ soak::Outcome playInChild(const soak::Script& script, double timeoutSeconds, boo
     }
     close(fds[1]);
     std::string text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    // The limit is on the processor time the child used, so a campaign at the lowest priority on a
+    // busy machine does not mistake waiting for its turn for a hang; a child that uses none for ten
+    // times the limit (a deadlock) is stopped too.
+    const auto start = std::chrono::steady_clock::now();
     bool timedOut = false;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (processorSeconds(pid) > timeoutSeconds || waited > 10 * timeoutSeconds) {
             timedOut = true;
             break;
         }
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 1000))) <= 0) continue;
+        if (poll(&p, 1, 1000) <= 0) continue;
         char buffer[4096];
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n <= 0) break;
@@ -95,7 +113,8 @@ soak::Outcome playInChild(const soak::Script& script, double timeoutSeconds, boo
     soak::Outcome o;
     if (timedOut) {
         o.fault = "hang";
-        o.detail = "the run took longer than " + std::to_string(static_cast<int>(timeoutSeconds)) + " s";
+        o.detail = "the run used more than " + std::to_string(static_cast<int>(timeoutSeconds)) +
+                   " s of processor time, or none for ten times that";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
         o.fault = "crash";
         o.detail = WIFSIGNALED(status) ? std::string("signal ") + std::to_string(WTERMSIG(status))
@@ -210,7 +229,7 @@ int main(int argc, char** argv) {
                   << soak::describe(o.coverage);
         return o.failed() ? 1 : 0;
     }
-    // Generous: a step is a few frames, and a slow build plays a few hundred steps a second.
+    // Generous: a step is a few frames, and a slow build plays a hundred steps a second of processor.
     if (timeout <= 0) timeout = 120 + static_cast<double>(steps) * 0.05;
     soak::Coverage total;
     long faults = 0, played = 0;
