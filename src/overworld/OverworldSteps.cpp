@@ -411,7 +411,9 @@ bool holdsCallback(const std::shared_ptr<Entity>& e) {
 } // namespace
 
 void Overworld::checkLostMove() {
-    if (state != PlayerState::Moving || !player) {
+    // While the game's tweens are paused (the window in the background) a step waiting on one of
+    // them (a hug's hold, a reset's fade) is not lost: it goes on when the window comes back.
+    if (state != PlayerState::Moving || !player || platform::Tween::pausedAll()) {
         lostMoveSince = -1;
         return;
     }

@@ -103,6 +103,9 @@ std::vector<std::shared_ptr<Actuator>>& running() {
     return list;
 }
 
+// Between pauseAll and resumeAll.
+bool allPaused = false;
+
 } // namespace
 
 // Forgets tweens that ended and tweens whose target is gone, so a new object at a dead one's
@@ -224,6 +227,7 @@ void Tween::resume(const TweenTarget& target) {
 }
 
 void Tween::pauseAll() {
+    allPaused = true;
     purge();
     const double now = Clock::now();
     for (const auto& a : running())
@@ -231,6 +235,7 @@ void Tween::pauseAll() {
 }
 
 void Tween::resumeAll() {
+    allPaused = false;
     purge();
     const double now = Clock::now();
     for (const auto& a : running())
@@ -262,7 +267,12 @@ void Tween::update(double now) {
     purge();
 }
 
+bool Tween::pausedAll() {
+    return allPaused;
+}
+
 void Tween::reset() {
+    allPaused = false;
     for (const auto& a : running())
         a->done_ = true;
     running().clear();

@@ -60,6 +60,8 @@ class Tween {
     static void resume(const TweenTarget& target);
     static void pauseAll();
     static void resumeAll();
+    // Whether pauseAll holds (the window went to the background) and resumeAll has not yet come.
+    static bool pausedAll();
 
     static bool isTweening(const TweenTarget& target);
     // Running tweens and timers.

@@ -14,6 +14,7 @@
 #include "menus/Menu.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "platform/Tween.h"
 #include "render/Animation.h"
 #include "render/Atlases.h"
 #include "render/DisplayListSpritesheetView.h"
@@ -325,6 +326,28 @@ TEST_F(Hug, AFingerHoldsTheHugUntilItLifts) {
     garden.app().stage().touch(platform::TouchEvent::TOUCH_END, 0, p.x, p.y);
     EXPECT_EQ(animation(), "unhug_right");
     EXPECT_TRUE(letGo());
+}
+
+// The window goes to the background (the game pauses every tween, as the shell does on losing the
+// window) just as a tapped hug reaches its hold: the hold's timer waits with the window, and the
+// player stays in the hug, not freed on the snowman's tile to walk from there; back in front, the
+// hug lets go and the key pressed meanwhile is taken.
+TEST_F(Hug, AHugWaitsForTheWindowToComeBack) {
+    down(RIGHT);
+    up(RIGHT);
+    ASSERT_TRUE(garden.stepUntil(
+        "the hold begins", [&] { return animation() == "hugging_right"; }, 60));
+    ASSERT_NE(world->state, PlayerState::Hugging);
+    platform::Tween::pauseAll();
+    garden.frames(180);
+    EXPECT_EQ(world->state, PlayerState::Moving) << "the hug waits for the window";
+    EXPECT_EQ(at(), std::make_pair(5, 2));
+    down(UP);
+    up(UP);
+    EXPECT_EQ(at(), std::make_pair(5, 2)) << "no step from the snowman's tile";
+    platform::Tween::resumeAll();
+    ASSERT_TRUE(garden.settle());
+    EXPECT_EQ(at(), std::make_pair(4, 1)) << "back beside the snowman, then one step up";
 }
 
 // Released during a hug that its key still holds, Android's menu key opens nothing.

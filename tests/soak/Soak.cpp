@@ -38,6 +38,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
+#include "platform/Tween.h"
 #include "platform/sound/Sound.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
@@ -754,7 +755,8 @@ void Run::checkPlayer(const Overworld& constWorld) {
 
 // Input is taken again within a bounded time after any step: the world in play is still with its
 // idle mode current, or a menu is open, or the ending waits for the player. A game that waits for
-// nothing would look frozen for ever.
+// nothing would look frozen for ever. A window in the background holds the game's tweens, and what
+// waits on them waits for the window to come back: that time does not count.
 void Run::checkInputTaken(const Action&) {
     auto w = active();
     const double now = platform::Clock::now();
@@ -764,7 +766,7 @@ void Run::checkInputTaken(const Action&) {
         ready =
             menuOpen || w->ended || (w->inputMode && w->state == PlayerState::Still && w->inputQueue.empty());
     }
-    if (ready || !held_.empty() || fingerIsDown_) {
+    if (ready || !held_.empty() || fingerIsDown_ || platform::Tween::pausedAll()) {
         notReadySince_ = -1;
         return;
     }
