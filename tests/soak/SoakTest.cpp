@@ -76,6 +76,16 @@ const Replay kReplays[] = {
     // Undoing a reset was not saved: a quit right after brought the reset back.
     {"UndoneResetIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 idle:60:0:0 "
                            "tap:82:0:0 idle:90:0:0 tap:90:0:0 idle:90:0:0 savequit:0:0:0"},
+    // A hug held by the Down key, the window sent to the background as its hold began: the lost-move
+    // check freed the player on the snowman's tile, and a key then walked from there.
+    {"HugWaitsForTheWindow",
+     "dream touchscreen tap:27:0:0 hold:68:56:0 tap:27:0:0 tap:39:0:0 hold:68:5:0 tap:32:0:0 "
+     "menupick:8:0:0 down:39:0:0 button:1:0:0 touch:503:877:0 button:2:0:0 hold:90:103:0 "
+     "touch:747:159:0 up:39:0:0 idle:20:0:0 tap:39:0:0 tap:40:0:0 poke:0:0:0 tap:40:0:0 "
+     "hold:68:46:0 idle:45:0:0 tap:39:0:0 touch:884:628:0 tap:40:0:0 swipe:1:1:0 hold:87:37:0 "
+     "tap:90:0:0 swipe:0:1:0 menupick:9:0:0 tap:90:0:0 tap:83:0:0 touch:139:838:0 idle:31:0:0 "
+     "idle:17:0:0 tap:38:0:0 tap:38:0:0 tap:38:0:0 tap:32:0:0 hold:87:34:0 hold:37:25:0 "
+     "swipe:1:2:0 hold:37:51:0 hold:40:14:0 tap:83:0:0 focus:0:0:0 idle:532:0:0"},
     {"PushEndingUnderTheMenuIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
                                       "tap:27:0:0 idle:60:0:0 tap:27:0:0 idle:30:0:0 savequit:0:0:0"},
 };
