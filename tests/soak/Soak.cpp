@@ -39,7 +39,9 @@
 #include "platform/Stage.h"
 #include "platform/TouchEvent.h"
 #include "platform/Tween.h"
+#include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundEngine.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
@@ -301,6 +303,9 @@ bool Run::startProcess(Form form) {
     dreamBalls_.clear();
     dreamSeen_ = nullptr;
     process_ = std::make_unique<Process>();
+    // Sounds keep the game's clock, not a device's: a device mixes on the wall clock, which would
+    // make a seed play differently on a busy machine, and costs more than the game's own work.
+    platform::SoundEngine::useOutput(std::make_unique<platform::SilentSoundOutput>());
     process_->fresh.clock.set(100);
     platform::Assets::setRoot(packRoot());
     process_->app = platform::Application::createHeadless(756, 504);
