@@ -8,6 +8,13 @@
 
 namespace platform {
 
+DisplayObjectContainer::~DisplayObjectContainer() {
+    // A child still held elsewhere (a closing menu, a tween's target) outlives this container: it
+    // must not keep pointing at it.
+    for (const auto& child : children_)
+        if (child && child->parent_ == this) child->parent_ = nullptr;
+}
+
 namespace {
 
 void collect(const std::shared_ptr<DisplayObject>& object, std::vector<std::shared_ptr<DisplayObject>>& out) {

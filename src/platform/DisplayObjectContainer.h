@@ -13,6 +13,9 @@ namespace platform {
 
 class DisplayObjectContainer : public DisplayObject {
   public:
+    // Children kept elsewhere are left with no parent.
+    ~DisplayObjectContainer() override;
+
     // Re-adding a child of this container moves it to the top.
     std::shared_ptr<DisplayObject> addChild(const std::shared_ptr<DisplayObject>& child);
     // Throws platform::Error when index is outside 0..numChildren.

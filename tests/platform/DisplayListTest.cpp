@@ -198,6 +198,21 @@ TEST_F(Headless, ChildOrderOperations) {
     EXPECT_THROW(a->addChild(p), Error); // a cycle
 }
 
+// A child kept elsewhere outlives its container: it is left with no parent, not one that is gone
+// (a closing menu asked its dead parent to remove it).
+TEST_F(Headless, AChildOutlivingItsContainerHasNoParent) {
+    auto kept = box("kept");
+    {
+        auto p = box("p");
+        p->addChild(kept);
+        ASSERT_EQ(kept->parent(), p.get());
+    }
+    EXPECT_EQ(kept->parent(), nullptr);
+    auto q = box("q");
+    q->addChild(kept);
+    EXPECT_EQ(kept->parent(), q.get()) << "and can be added again";
+}
+
 TEST_F(Headless, TransformsAlphaAndColourCombineDownTheTree) {
     auto outer = box("outer"), inner = box("inner", {0, 0, 10, 10});
     stage.addChild(outer);
