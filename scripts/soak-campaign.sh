@@ -55,8 +55,8 @@ seconds=$(( $(date +%s) - start ))
 
 echo
 echo "faults:"
-grep -h -A2 "FAULT" "$logs"/runner-*.txt | grep -v '^--$' || echo "  none"
+grep -h -A2 "FAULT" "$logs"/runner-*.txt | grep -v -e '^--$' -e '^PLAYED' || echo "  none"
 echo
-"$runner" --merge "$logs"/runner-*.txt
-total=$(grep -h "^TOTAL" "$logs"/runner-*.txt | awk '{s += $3} END {print s + 0}')
+"$runner" --merge "$logs"/runner-*.txt | tee "$logs/merged.txt"
+total=$(awk '/^steps:/ {print $2}' "$logs/merged.txt")
 echo "time: ${seconds} s ($(( total / (seconds > 0 ? seconds : 1) )) steps a second)"

@@ -6,7 +6,7 @@
 //               [--timeout SECONDS]
 //   soak_runner --replay "SCRIPT"              (or --replay @FILE, the script read from FILE)
 //   soak_runner --seeds SEED --steps N --print    the script a seed gives
-//   soak_runner --merge FILE...     adds up the COVERAGE lines of runners' outputs
+//   soak_runner --merge FILE...     adds up the PLAYED lines (one a seed) of runners' outputs
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -143,21 +143,21 @@ soak::Outcome playInChild(const soak::Script& script, double timeoutSeconds, boo
     return o;
 }
 
+// Adds up the PLAYED lines (one a seed, written as each seed ends), so a campaign stopped early
+// still counts every seed it finished.
 int merge(int argc, char** argv) {
     soak::Coverage total;
     long steps = 0, seeds = 0, faults = 0;
     for (int i = 2; i < argc; ++i) {
         std::ifstream in(argv[i]);
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("COVERAGE ", 0) == 0) total.merge(soak::deserialize(line.substr(9)));
-            if (line.rfind("TOTAL ", 0) == 0) {
-                long s = 0, n = 0, f = 0;
-                if (std::sscanf(line.c_str(), "TOTAL steps %ld seeds %ld faults %ld", &s, &n, &f) == 3) {
-                    steps += s;
-                    seeds += n;
-                    faults += f;
-                }
-            }
+            long s = 0, f = 0;
+            int used = 0;
+            if (std::sscanf(line.c_str(), "PLAYED %ld %ld %n", &s, &f, &used) < 2 || used == 0) continue;
+            steps += s;
+            ++seeds;
+            faults += f;
+            total.merge(soak::deserialize(line.substr(static_cast<size_t>(used))));
         }
     }
     std::cout << "steps: " << steps << "\nseeds: " << seeds << "\nfaults: " << faults << "\n"
@@ -240,8 +240,11 @@ int main(int argc, char** argv) {
         const soak::Outcome o = playInChild(script, timeout, keep, &kept);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        played += static_cast<long>(o.failed() ? o.at + 1 : steps);
+        const long playedNow = static_cast<long>(o.failed() ? o.at + 1 : steps);
+        played += playedNow;
         total.merge(o.coverage);
+        std::cout << "PLAYED " << playedNow << " " << (o.failed() ? 1 : 0) << " "
+                  << soak::serialize(o.coverage) << "\n";
         if (!o.failed()) {
             std::cout << "seed " << seed << ": ok, " << steps << " steps (" << soak::name(script.start)
                       << ", " << soak::name(script.form) << ") in " << seconds << " s\n"
