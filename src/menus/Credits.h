@@ -56,13 +56,5 @@ class Credits {
     static inline std::string appStoreReviewURL = TARNWICK_APP_STORE_REVIEW_URL;
     static inline std::string iTunesId = TARNWICK_APP_STORE_ID;
 
-    static void resetForTests() {
-        entries = {{{TARNWICK_CREDIT_1_NAME, TARNWICK_CREDIT_1_URL},
-                    {TARNWICK_CREDIT_2_NAME, TARNWICK_CREDIT_2_URL},
-                    {TARNWICK_CREDIT_3_NAME, TARNWICK_CREDIT_3_URL}}};
-        moreGamesURL = TARNWICK_MORE_GAMES_URL;
-        referral = TARNWICK_REFERRAL;
-        appStoreReviewURL = TARNWICK_APP_STORE_REVIEW_URL;
-        iTunesId = TARNWICK_APP_STORE_ID;
-    }
+    static void resetForTests();
 };
