@@ -348,6 +348,9 @@ bool AwaitingInput::cancelCurrentMove() {
     overworld.firstMove = true;
     overworld.state = PlayerState::Still;
     overworld.checkInput();
+    // The walk (and any push it began with) came to rest where this step set out from; unless a
+    // held key walks on at once, that is where the room is saved, as at the end of any move.
+    if (overworld.state == PlayerState::Still) overworld.saveRoomAtRest();
     return true;
 }
 

@@ -167,6 +167,9 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     virtual void exitThroughGate(Direction direction);
     // Writes the level's state into the saved progress.
     void saveLevel(Level& level) override;
+    // A move came to rest: inside a garden room (not in the dream, which keeps no rooms) the room's
+    // state goes into the saved progress. Every way a move can end calls this.
+    void saveRoomAtRest();
     // The step's floor sound: snow or grass under the player, in the player's grid.
     virtual void playFloorSound();
     // Moves the player into the grid of `level` (the ground for null) and makes it the active one.

@@ -76,7 +76,7 @@ void Overworld::checkInput() {
     if (menu) {
         const bool cameToRest = state == PlayerState::Moving;
         state = PlayerState::Still;
-        if (cameToRest && activeLevel && !dream) saveLevel(*activeLevel);
+        if (cameToRest) saveRoomAtRest();
         return;
     }
     // 2.
@@ -175,8 +175,7 @@ void Overworld::checkInput() {
     // 12.
     if (state == PlayerState::Still) longWalk = false;
     // 13. The player came to rest inside a level: its state goes into the saved progress.
-    if (activeLevel && state == PlayerState::Still && stateBefore == PlayerState::Moving && !dream)
-        saveLevel(*activeLevel);
+    if (state == PlayerState::Still && stateBefore == PlayerState::Moving) saveRoomAtRest();
     // 14.
     updateHUD();
 }
@@ -203,6 +202,10 @@ void Overworld::fixPlayerOffset() {
 
 void Overworld::saveLevel(Level& level) {
     GardenSurroundings::records().saveLevel(level);
+}
+
+void Overworld::saveRoomAtRest() {
+    if (activeLevel && !dream) saveLevel(*activeLevel);
 }
 
 // ---------------------------------------------------------------------------------------------------

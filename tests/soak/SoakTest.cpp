@@ -71,8 +71,6 @@ const Replay kReplays[] = {
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
-    // Escape during a push opens the menu: the push came to rest under it unsaved, and "Save and
-    // quit" then saved the room as it was before the push.
     // Undoing a reset was not saved: a quit right after brought the reset back.
     {"UndoneResetIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 idle:60:0:0 "
                            "tap:82:0:0 idle:90:0:0 tap:90:0:0 idle:90:0:0 savequit:0:0:0"},
@@ -86,8 +84,14 @@ const Replay kReplays[] = {
      "tap:90:0:0 swipe:0:1:0 menupick:9:0:0 tap:90:0:0 tap:83:0:0 touch:139:838:0 idle:31:0:0 "
      "idle:17:0:0 tap:38:0:0 tap:38:0:0 tap:38:0:0 tap:32:0:0 hold:87:34:0 hold:37:25:0 "
      "swipe:1:2:0 hold:37:51:0 hold:40:14:0 tap:83:0:0 focus:0:0:0 idle:532:0:0"},
+    // Escape during a push opens the menu: the push came to rest under it unsaved, and "Save and
+    // quit" then saved the room as it was before the push.
     {"PushEndingUnderTheMenuIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
                                       "tap:27:0:0 idle:60:0:0 tap:27:0:0 idle:30:0:0 savequit:0:0:0"},
+    // A push, then Right held from during it and let go just as a step of the walk began: the step
+    // was taken back and the walk came to rest unsaved, so "Save and quit" lost the push.
+    {"WalkTakenBackAfterAPushIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
+                                       "hold:39:31:0 idle:60:0:0 savequit:0:0:0"},
 };
 
 class SoakReplay : public ::testing::TestWithParam<Replay> {};
