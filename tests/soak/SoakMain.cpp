@@ -267,7 +267,8 @@ int main(int argc, char** argv) {
                       << std::flush;
         }
     }
-    std::cout << "COVERAGE " << soak::serialize(total) << "\n";
-    std::cout << "TOTAL steps " << played << " seeds " << count << " faults " << faults << "\n";
+    // For a reader of this runner alone: campaigns add up the PLAYED lines instead (--merge).
+    std::cout << "TOTAL steps " << played << " seeds " << count << " faults " << faults << "\n"
+              << soak::describe(total);
     return faults ? 1 : 0;
 }
