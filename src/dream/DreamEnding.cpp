@@ -21,7 +21,6 @@
 #include "model/EntityType.h"
 #include "overworld/GardenSurroundings.h"
 #include "platform/Actuator.h"
-#include "platform/Clock.h"
 #include "platform/DisplayObjectContainer.h"
 #include "platform/Ease.h"
 #include "platform/Log.h"
@@ -101,9 +100,10 @@ void DreamWorld::doEnding() {
     auto& library = Audio::music;
     library.get().fadeOut(longest + 4);
     if (!library.exists("background_ending_dreamworld")) return;
-    // An alias set to volume 0 gives no instance: the ending is then silent.
+    // An alias set to volume 0 gives no instance: the ending is then silent. The track starts on the
+    // game's time since start, the one clock of every track.
     if (auto instance =
-            library.play("background_ending_dreamworld", platform::Clock::now() * 1000, 1.0, true))
+            library.play("background_ending_dreamworld", GardenSurroundings::game().uptime(), 1.0, true))
         instance->fadeIn(longest + 4);
 }
 

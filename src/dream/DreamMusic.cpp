@@ -14,8 +14,8 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/GardenMusicWorld.h"
+#include "overworld/GardenSurroundings.h"
 #include "platform/Actuator.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-// Milliseconds on the one clock every looping track starts from, so tracks stay on the beat.
+// Milliseconds on the one clock every track starts from, the garden's too, so tracks stay on the beat.
 double uptime() {
-    return platform::Clock::now() * 1000;
+    return GardenSurroundings::game().uptime();
 }
 
 bool looseBall(int32_t type) {

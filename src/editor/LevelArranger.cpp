@@ -744,6 +744,9 @@ void LevelArranger::tick() {
     doScroll();
     doPaint();
     doDrag();
+    // The view is placed here, every frame: the renderer tells the frame's changes from the view's
+    // transform before anything is drawn, so a scroll shows on the frame it happens in.
+    view().place(camera.get_matrix());
     const Bounds& seen = camera.get_bounds();
     for (const auto& view : views->getViews())
         view->render = view->visible && view->intersects(seen);

@@ -5,9 +5,9 @@
 #include "level/Level.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "overworld/GardenSurroundings.h"
 #include "overworld/Overworld.h"
 #include "platform/Actuator.h"
-#include "platform/Clock.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
 #include "storage/Progress.h"
@@ -90,5 +90,7 @@ std::optional<MusicButterfly> GardenMusicWorld::activeButterfly() const {
     return std::nullopt;
 }
 double GardenMusicWorld::uptime() const {
-    return platform::Clock::now() * 1000;
+    // The game's time since start: the ending's start is stamped on it too, so the ending's track
+    // starts where the ending is.
+    return GardenSurroundings::game().uptime();
 }

@@ -49,6 +49,7 @@ class MusicWorld {
     virtual int countDreamSnowmen() const = 0;
     // The first butterfly of the active level's entities; none without an active level.
     virtual std::optional<MusicButterfly> activeButterfly() const = 0;
-    // Milliseconds since start-up: the one clock every looping track starts on.
+    // Milliseconds since the game started (the game's uptime): the one clock every track starts on,
+    // and the one the ending's start is stamped on.
     virtual double uptime() const = 0;
 };

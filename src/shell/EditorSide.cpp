@@ -60,16 +60,19 @@ void openEditor(const std::string& filename) {
     swapWorld(editor, editor);
 }
 
-// The scene's game view draws the editor's renderer through the editor's camera.
+// The scene's game view draws the editor's renderer through the editor's camera, which the editor's
+// frame step sets; drawing only draws.
 class SceneEditorView final : public EditorView {
   public:
     void show(LevelArranger& editor) override {
         if (!Scene::game) return;
         LevelArranger* shown = &editor;
         Scene::game->setRender([shown](const platform::Rectangle& rect) {
-            Scene::game->setMatrix(shown->camera.get_matrix());
             if (shown->renderer && Renderer::initialized) shown->renderer->render(*Scene::game, rect);
         });
+    }
+    void place(const platform::Matrix& matrix) override {
+        if (Scene::game) Scene::game->setMatrix(matrix);
     }
     void clear() override {
         if (Scene::game) Scene::game->setRender(nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/EditorView.h"
@@ -16,6 +17,7 @@
 #include "model/EntityType.h"
 #include "platform/FileSystem.h"
 #include "platform/Stage.h"
+#include "platform/geom/Matrix.h"
 #include "render/DisplayListSpritesheetView.h"
 #include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
@@ -37,10 +39,12 @@ void writeFile(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// The game's view as the editor sees it: it draws nothing.
+// The game's view as the editor sees it: it draws nothing and keeps where it was placed.
 struct NoView final : EditorView {
     void show(LevelArranger&) override {}
+    void place(const platform::Matrix& matrix) override { placed = matrix; }
     void clear() override {}
+    std::optional<platform::Matrix> placed;
 };
 
 class Editor : public ::testing::Test {
@@ -454,6 +458,9 @@ TEST_F(Editor, ArrowScrollingStopsOneTileBeyondTheContent) {
     double last = ed.camera.x;
     ed.tick();
     EXPECT_NEAR(ed.camera.x - last, 8 / ed.camera.get_scale(), 1e-9);
+    // The frame step itself places the game's view where the camera now looks: the view's drawing
+    // may be skipped on a frame that seems unchanged, so it cannot be left to place itself.
+    EXPECT_EQ(view.placed, ed.camera.get_matrix());
     for (int i = 0; i < 5000; ++i)
         ed.tick();
     EXPECT_DOUBLE_EQ(ed.camera.x, maxX + 1 - ed.camera.width / 2);

@@ -3,7 +3,9 @@
 // out of it and back (the camera's pan and zoom) and the room's whole solution, the window shows
 // exactly what a whole frame drawn afresh shows; and each kind of still thing that changes (a snow
 // track, an opened entrance, a ball coming to rest, a tint, the camera's scale) shows on the next
-// frame. Needs a display (Xvfb with Mesa); the window must not be covered, so these run alone.
+// frame. The layout editor, scrolled with the arrows, the wheel and the right button, shows on every
+// frame what a whole frame shows. Needs a display (Xvfb with Mesa); the window must not be covered,
+// so these run alone.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "ShellRig.h"
+#include "editor/LevelArranger.h"
 #include "entities/Entity.h"
 #include "level/Level.h"
 #include "model/EntityType.h"
@@ -29,6 +32,7 @@
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
+#include "shell/EditorSide.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 #include "support/ShippedSolutions.h"
@@ -64,7 +68,7 @@ class GameWindowDrawing : public ::testing::Test {
         if (!sdl || !sdl->drawsInPart()) GTEST_SKIP() << "this window system copies no part of a back buffer";
         GameHooks::install();
         Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
-        main = Main::create(*app, TargetPlatform::PC);
+        main = Main::create(*app, platformValue);
         // Every frame of the start-up is checked too: the preloader, the fade, the title.
         for (int i = 0; i < 3000 && !(main->loaded && Main::overworld && !main->loading); ++i) {
             frame();
@@ -142,6 +146,7 @@ class GameWindowDrawing : public ::testing::Test {
         return n;
     }
 
+    TargetPlatform platformValue = TargetPlatform::PC;
     shelltest::TemporaryHome home;
     testsupport::FreshStart fresh;
     std::unique_ptr<platform::Application> app;
@@ -150,6 +155,32 @@ class GameWindowDrawing : public ::testing::Test {
     platform::BitmapData lastShown, previousShown;
     long frameCount = 0;
     std::string step = "start-up";
+};
+
+// The development platform, where E in the garden opens the layout editor on a copy of the shipped
+// layout.
+class GameWindowEditorDrawing : public GameWindowDrawing {
+  protected:
+    GameWindowEditorDrawing() {
+        platformValue = TargetPlatform::Dev;
+        const fs::path resources = home.path() / "resources";
+        fs::create_directories(resources);
+        for (const char* name : {"layout.txt", "layout_dream.txt"})
+            fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "assets/data" / name, resources / name);
+        EditorSide::resources = resources.string();
+    }
+
+    std::shared_ptr<LevelArranger> editor() {
+        return std::dynamic_pointer_cast<LevelArranger>(Main::activeWorld);
+    }
+
+    // A key held for one frame, as a short tap, then a few frames with nothing held.
+    void tap(int code) {
+        app->stage().keyDown(code);
+        frame();
+        app->stage().keyUp(code);
+        frames(3);
+    }
 };
 
 } // namespace
@@ -281,4 +312,52 @@ TEST_F(GameWindowDrawing, EachKindOfStillThingThatChangesShowsOnTheNextFrame) {
     const auto before = sdl->renderer().counts();
     frame(0);
     EXPECT_EQ(sdl->renderer().counts().unchanged, before.unchanged + 1) << "an unchanged frame was drawn";
+}
+
+TEST_F(GameWindowEditorDrawing, ScrollingTheLayoutEditorShowsWhatWholeFramesShow) {
+    step = "the title goes";
+    press(ENTER);
+    ASSERT_FALSE(world().titleScreen);
+    step = "E opens the editor";
+    app->stage().keyDown(69);
+    frame();
+    app->stage().keyUp(69);
+    auto shown = editor();
+    ASSERT_TRUE(shown) << "E did not open the editor";
+    frames(10);
+
+    // Short taps, each one frame of scrolling, then nothing: only the view's place changes.
+    const double x = shown->camera.x, y = shown->camera.y;
+    struct Taps {
+        const char* name;
+        int code;
+        int count;
+    };
+    for (const Taps& taps :
+         {Taps{"right", 39, 12}, Taps{"down", 40, 4}, Taps{"left", 37, 5}, Taps{"up", 38, 2}})
+        for (int i = 0; i < taps.count && !HasFatalFailure(); ++i) {
+            step = std::string(taps.name) + " tap " + std::to_string(i + 1);
+            tap(taps.code);
+        }
+    if (HasFatalFailure()) return;
+    EXPECT_NE(shown->camera.x, x) << "the arrows did not scroll";
+    EXPECT_NE(shown->camera.y, y) << "the arrows did not scroll";
+
+    step = "the wheel";
+    const double width = shown->camera.width;
+    const double cx = app->stage().stageWidth() / 2, cy = app->stage().stageHeight() / 2;
+    app->stage().mouseMove(cx, cy);
+    app->stage().mouseWheel(cx, cy, 3);
+    frames(3);
+    EXPECT_NE(shown->camera.width, width) << "the wheel did not zoom";
+
+    step = "a pan with the right button";
+    const double before = shown->camera.x;
+    app->stage().mouseDown(cx, cy, 2);
+    frame();
+    app->stage().mouseMove(cx + 40, cy);
+    frame();
+    app->stage().mouseUp(cx + 40, cy, 2);
+    frames(3);
+    EXPECT_NE(shown->camera.x, before) << "the right button did not pan";
 }
