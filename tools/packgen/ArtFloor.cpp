@@ -1,7 +1,10 @@
 // Ground tiles (grass, snow, dirt and the dream's floors), the tracks balls leave, the touch grid and
 // the walk and push previews.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "Draw.h"
 #include "Pack.h"
@@ -217,44 +220,24 @@ DrawFn snowTile(int variant) {
     };
 }
 
-std::string trackTexture(Pack& pack, double width, bool dream) {
-    std::string name =
-        std::string(dream ? "Track/dream_" : "Track/") + std::to_string(static_cast<int>(width));
-    // A strip along +x from the origin, centred on the origin's row.
+// The dream's marks: a soft strip along +x from the origin, centred on the origin's row.
+std::string dreamTrackTexture(Pack& pack, double width) {
+    std::string name = "Track/dream_" + std::to_string(static_cast<int>(width));
     return pack.texture(name, "Floor", 0, -width / 2 - 1, 48, width + 2, [=](cairo_t* cr) {
-        if (dream) {
-            roundRect(cr, 0, -width / 2, 48, width, width / 2 - 0.5);
-            source(cr, hex(0xC9B6E8), 0.55);
+        roundRect(cr, 0, -width / 2, 48, width, width / 2 - 0.5);
+        source(cr, hex(0xC9B6E8), 0.55);
+        cairo_fill(cr);
+        Random r(static_cast<uint32_t>(width));
+        for (int i = 0; i < 6; ++i) {
+            ellipse(cr, r.range(4, 44), r.range(-width / 3, width / 3), 1.2, 1.2);
+            source(cr, hex(0xFFFFFF), 0.8);
             cairo_fill(cr);
-            Random r(static_cast<uint32_t>(width));
-            for (int i = 0; i < 6; ++i) {
-                ellipse(cr, r.range(4, 44), r.range(-width / 3, width / 3), 1.2, 1.2);
-                source(cr, hex(0xFFFFFF), 0.8);
-                cairo_fill(cr);
-            }
-        } else {
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, -width / 2, 0, width / 2);
-            Rgb d = darker(GRASS, 0.12);
-            cairo_pattern_add_color_stop_rgba(p, 0, d.r, d.g, d.b, 0);
-            cairo_pattern_add_color_stop_rgba(p, 0.25, d.r, d.g, d.b, 0.7);
-            cairo_pattern_add_color_stop_rgba(p, 0.75, d.r, d.g, d.b, 0.7);
-            cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, 0);
-            cairo_rectangle(cr, 0, -width / 2, 48, width);
-            cairo_set_source(cr, p);
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
-            // Flattened blades across the track.
-            for (int x = 3; x < 48; x += 6) {
-                cairo_move_to(cr, x, -width / 4);
-                cairo_line_to(cr, x + 3, width / 4);
-            }
-            stroke(cr, darker(GRASS, 0.25), 0.8, 0.4);
         }
     });
 }
 
 // The strip from the tile's entry edge, `progress` of the way across, for a ball moving along d.
-Element trackElement(const std::string& tex, int d, double progress) {
+Element dreamTrackElement(const std::string& tex, int d, double progress) {
     switch (d) {
     case 0:
         return Element{tex, 1, -progress, 0, 0, 1, 48, 24}; // left: from the right edge
@@ -267,10 +250,192 @@ Element trackElement(const std::string& tex, int d, double progress) {
     }
 }
 
-double trackWidth(const std::string& prefix) {
+double dreamTrackWidth(const std::string& prefix) {
     if (prefix.rfind("large", 0) == 0) return 30;
     if (prefix.rfind("medium", 0) == 0) return 22;
     return 14;
+}
+
+// The garden's tracks. A ball rolling over snow takes the snow up, so where it went the grass shows
+// through, as wide as the ball, between torn edges of snow. The track is the ground the ball's
+// picture swept over in the push: from where its middle stood on the cell behind to where it stands
+// now, widening as the ball grows. It is drawn along +x in a frame of its own ("along" the roll,
+// "across" it) and laid on each direction by the frame's matrix, so one picture serves all four.
+//
+// The balls' radii and the line they touch the ground on, as the snowball sheet draws them.
+const double BALL_RADIUS[] = {9, 13.5, 18.5};
+const double BALL_GROUND = 41;
+const double DIR_X[] = {-1, 1, 0, 0};
+const double DIR_Y[] = {0, 0, -1, 1};
+constexpr int TRACK_FRAMES = 8; // as many as the ball's push
+constexpr double TRACK_LENGTH = 48;
+
+struct TrackShape {
+    double r0, r1; // the ball's radius at the start and the end of the push
+    double start;  // the share of the push gone by before the ball is on the ground
+    uint32_t seed;
+};
+
+// "<ball>[_on_<below>]_to_<what it becomes>_": a ball rolling off a stack drops through the air from the
+// top of the stack and takes snow up only where it lands, near the end of the push.
+TrackShape trackShape(const std::string& prefix) {
+    auto size = [](const std::string& w) {
+        return w.rfind("large", 0) == 0 ? 2 : w.rfind("medium", 0) == 0 ? 1 : 0;
+    };
+    const std::string from = prefix.substr(0, prefix.find("_to_"));
+    const std::string to = prefix.substr(prefix.find("_to_") + 4);
+    const bool rollOff = from.find("_on_") != std::string::npos;
+    return {BALL_RADIUS[size(from)], BALL_RADIUS[size(to)], rollOff ? 0.75 : 0.0, hashText(prefix.c_str())};
+}
+
+// A torn edge: the snow breaks off unevenly, in small lumps and now and then a deeper bite, a pixel or
+// two either side of the ball's width, in a jagged line rather than a smooth wave. `at` is a distance
+// along the edge, from -40 to 150.
+class TornEdge {
+  public:
+    explicit TornEdge(uint32_t seed) {
+        Random r(seed);
+        double at = -40;
+        for (auto& k : knots_) {
+            k.at = at;
+            k.out = r.next() < 0.2 ? r.range(-2.6, -1.4) : r.range(-0.8, 0.9);
+            at += r.range(1.6, 4.2);
+        }
+        wave_ = r.range(0, 2 * PI);
+    }
+    double operator()(double at) const {
+        size_t i = 1;
+        while (i + 1 < knots_.size() && knots_[i].at < at)
+            ++i;
+        const Knot &a = knots_[i - 1], &b = knots_[i];
+        const double f = std::clamp((at - a.at) / (b.at - a.at), 0.0, 1.0);
+        return a.out + (b.out - a.out) * f + 0.8 * std::sin(at / 7.0 + wave_);
+    }
+
+  private:
+    struct Knot {
+        double at = 0, out = 0;
+    };
+    std::array<Knot, 120> knots_{};
+    double wave_ = 0;
+};
+
+// The track's outline in its own frame: the ball's middle runs from (along0, 0) to (TRACK_LENGTH, 0),
+// and the outline is round where it set off and where it stopped. `side` -1 and 1 trace only that
+// long side (from the start to the end), 0 the whole outline.
+void trackOutline(cairo_t* cr, const TrackShape& t, int side = 0) {
+    const double along0 = t.start * TRACK_LENGTH;
+    auto radius = [&](double along) { return t.r0 + (t.r1 - t.r0) * along / TRACK_LENGTH; };
+    const TornEdge upper(t.seed), lower(t.seed + 1), ends(t.seed + 2);
+    // The sides draw in toward the round end, which stays inside the ball where it stops.
+    auto across = [&](const TornEdge& edge, double a) {
+        const double near = std::max(0.0, 1 - (TRACK_LENGTH - a) / t.r1);
+        return radius(a) + edge(a) - 2 * near;
+    };
+    const double step = 0.5;
+    cairo_new_path(cr);
+    if (side != 0) {
+        for (double a = along0; a <= TRACK_LENGTH; a += step)
+            cairo_line_to(cr, a, side * across(side < 0 ? upper : lower, a));
+        return;
+    }
+    for (double a = along0; a <= TRACK_LENGTH; a += step)
+        cairo_line_to(cr, a, -across(upper, a));
+    // Round the stopping place, then back along the other side and round the starting place.
+    const double rEnd = radius(TRACK_LENGTH), rStart = radius(along0);
+    for (double k = -PI / 2; k <= PI / 2; k += step / rEnd) {
+        // Kept a little inside the ball's outline, so the ball at rest hides the end of its track.
+        double rr = rEnd - 2 + ends(k * rEnd);
+        cairo_line_to(cr, TRACK_LENGTH + std::cos(k) * rr, std::sin(k) * rr);
+    }
+    for (double a = TRACK_LENGTH; a >= along0; a -= step)
+        cairo_line_to(cr, a, across(lower, a));
+    for (double k = PI / 2; k <= 1.5 * PI; k += step / rStart) {
+        double rr = rStart + ends(60 + (k - PI / 2) * rStart);
+        cairo_line_to(cr, along0 + std::cos(k) * rr, std::sin(k) * rr);
+    }
+    cairo_close_path(cr);
+}
+
+// The grass inside the track: the lawn's own colour and marks, so a track on grass is only pressed
+// grass, with a few blades laid flat along the roll and a soft shade under the snow's torn edges along
+// both sides (not round the ends, where the next cell's track overlaps this one).
+void drawTrack(cairo_t* cr, const TrackShape& t) {
+    const double rMax = std::max(t.r0, t.r1) + 3;
+    const double along0 = t.start * TRACK_LENGTH;
+    cairo_save(cr);
+    trackOutline(cr, t);
+    cairo_clip_preserve(cr);
+    source(cr, GRASS);
+    cairo_fill(cr);
+    for (int side : {-1, 1})
+        for (double w : {7.0, 3.5}) {
+            trackOutline(cr, t, side);
+            stroke(cr, darker(GRASS, 0.25), w, 0.14);
+        }
+    Random r(t.seed + 7);
+    const double x0 = along0 - rMax, x1 = TRACK_LENGTH + rMax;
+    const int marks = static_cast<int>((x1 - x0) * rMax * 2 / 40);
+    for (int i = 0; i < marks; ++i) {
+        double x = r.range(x0, x1), y = r.range(-rMax, rMax);
+        ellipse(cr, x, y, 1.2 * r.range(0.6, 1.2), 1.2 * r.range(0.4, 0.8));
+        source(cr, lighter(GRASS, 0.2), 0.45);
+        cairo_fill(cr);
+        double lie = r.range(2.5, 4), tilt = r.range(-0.3, 0.3);
+        double bx = r.range(x0, x1), by = r.range(-rMax, rMax);
+        cairo_move_to(cr, bx, by);
+        cairo_line_to(cr, bx + std::cos(tilt) * lie, by + std::sin(tilt) * lie);
+        stroke(cr, darker(GRASS, 0.16), 0.8, r.range(0.3, 0.5));
+    }
+    cairo_restore(cr);
+}
+
+// Where the ball's picture has its middle on the cell it arrives at, `along` of the way through the
+// push along d (0: on the cell behind, 1: here).
+void ballMiddle(const TrackShape& t, int d, double along, double& x, double& y) {
+    const double r = t.r0 + (t.r1 - t.r0) * along;
+    x = 24 + DIR_X[d] * (along - 1) * 48;
+    y = BALL_GROUND - r + DIR_Y[d] * (along - 1) * 48;
+}
+
+// Lays the track's own frame on the cell for a push along d.
+Element trackPlacement(const std::string& tex, const TrackShape& t, int d) {
+    double x0, y0, x1, y1;
+    ballMiddle(t, d, 0, x0, y0);
+    ballMiddle(t, d, 1, x1, y1);
+    const double ux = (x1 - x0) / TRACK_LENGTH, uy = (y1 - y0) / TRACK_LENGTH;
+    const double n = std::hypot(ux, uy);
+    return Element{tex, 1, ux, uy, -uy / n, ux / n, x0, y0};
+}
+
+// The track in the pieces the push uncovers, frame by frame: piece k runs from where the ball's middle
+// was at frame k - 1 to where it is at frame k, so the track grows exactly under the ball and the ball
+// hides its cut front. The first piece has the round start, the last the round end; each overlaps the
+// one before by a pixel and a half so no seam shows between them.
+std::vector<std::string> trackPieces(Pack& pack, const std::string& prefix) {
+    const TrackShape t = trackShape(prefix);
+    const double rMax = std::max(t.r0, t.r1) + 4;
+    const double along0 = t.start * TRACK_LENGTH;
+    std::vector<std::string> pieces;
+    for (int k = 1; k <= TRACK_FRAMES; ++k) {
+        double from = TRACK_LENGTH * (k - 1) / TRACK_FRAMES, to = TRACK_LENGTH * k / TRACK_FRAMES;
+        if (to <= along0) {
+            pieces.push_back("");
+            continue;
+        }
+        const bool first = from <= along0;
+        from = first ? along0 - rMax : from - 1.5;
+        if (k == TRACK_FRAMES) to += rMax;
+        std::ostringstream name;
+        name << "Track/" << prefix << k;
+        pieces.push_back(pack.texture(name.str(), "Floor", from, -rMax, to - from, 2 * rMax,
+                                      [t, from, to, rMax](cairo_t* cr) {
+                                          cairo_rectangle(cr, from, -rMax, to - from, 2 * rMax);
+                                          cairo_clip(cr);
+                                          drawTrack(cr, t);
+                                      }));
+    }
+    return pieces;
 }
 
 } // namespace
@@ -348,17 +513,27 @@ void addFloor(Pack& pack) {
                                         });
         varied(sizes[i], grass, ring);
     }
-    // Tracks grow across the tile with the ball, then rest complete.
-    for (bool dream : {false, true}) {
-        const auto& prefixes = dream ? AssetNames::floorDreamPrefixes() : AssetNames::floorTrackPrefixes();
-        for (const auto& prefix : prefixes) {
-            std::string tex = trackTexture(pack, trackWidth(prefix), dream);
-            for (int d = 0; d < 4; ++d) {
-                auto& a = sheet.add(prefix + DIRS[d]);
-                for (int i = 1; i <= 8; ++i)
-                    a.frames.push_back({trackElement(tex, d, i / 8.0)});
-                sheet.add(prefix + "done_" + DIRS[d]).frames.push_back({trackElement(tex, d, 1)});
+    // Tracks grow with the ball, then rest complete.
+    for (const auto& prefix : AssetNames::floorTrackPrefixes()) {
+        const TrackShape shape = trackShape(prefix);
+        const auto pieces = trackPieces(pack, prefix);
+        for (int d = 0; d < 4; ++d) {
+            auto& a = sheet.add(prefix + DIRS[d]);
+            Frame uncovered;
+            for (const auto& piece : pieces) {
+                if (!piece.empty()) uncovered.push_back(trackPlacement(piece, shape, d));
+                a.frames.push_back(uncovered);
             }
+            sheet.add(prefix + "done_" + DIRS[d]).frames.push_back(uncovered);
+        }
+    }
+    for (const auto& prefix : AssetNames::floorDreamPrefixes()) {
+        std::string tex = dreamTrackTexture(pack, dreamTrackWidth(prefix));
+        for (int d = 0; d < 4; ++d) {
+            auto& a = sheet.add(prefix + DIRS[d]);
+            for (int i = 1; i <= 8; ++i)
+                a.frames.push_back({dreamTrackElement(tex, d, i / 8.0)});
+            sheet.add(prefix + "done_" + DIRS[d]).frames.push_back({dreamTrackElement(tex, d, 1)});
         }
     }
 

@@ -16,7 +16,17 @@ const char* DIRS[] = {"left", "right", "up", "down"};
 const double DX[] = {-1, 1, 0, 0};
 const double DY[] = {0, 0, -1, 1};
 
-enum Arms { ARMS_DOWN, ARMS_PUSH, ARMS_WAVE_A, ARMS_WAVE_B, ARMS_SHRUG, ARMS_SCRATCH, ARMS_HUG, ARMS_SCOPE };
+enum Arms {
+    ARMS_DOWN,
+    ARMS_PUSH,
+    ARMS_WAVE_A,
+    ARMS_WAVE_B,
+    ARMS_SHRUG,
+    ARMS_SCRATCH,
+    ARMS_HUG,
+    ARMS_SCOPE,
+    ARMS_LEAN
+};
 
 struct Pose {
     Dir dir = DOWN;
@@ -153,6 +163,19 @@ void drawUpper(cairo_t* cr, const Pose& p) {
             rx = cx + 8;
             ry = 10 + drop;
             break;
+        case ARMS_LEAN:
+            // Both hands pressed into a hedge: ahead at chest height in profile, up beside the head from
+            // behind (so they show past it), low in front over a hedge below.
+            if (p.dir == LEFT || p.dir == RIGHT) {
+                lx = cx - 5 + DX[p.dir] * 12;
+                rx = cx + 5 + DX[p.dir] * 12;
+                ly = ry = ay - 4;
+            } else {
+                lx = cx - (p.dir == UP ? 13 : 14);
+                rx = cx + (p.dir == UP ? 13 : 14);
+                ly = ry = p.dir == UP ? ay - 20 : ay + 3;
+            }
+            break;
         case ARMS_HUG:
             if (front != (p.dir != UP)) return;
             lx = cx - 9 + DX[p.dir] * 6;
@@ -271,18 +294,22 @@ struct Step {
     Pose pose;
     double x = 0, y = 0; // offset of the picture, pixels
     double turn = 0;     // lean, radians, about the feet
+    double squash = 1;   // height, as a share of the figure's own, about the feet
 };
 
 Frame frameOf(Pack& pack, const Step& s) {
     Frame f;
     // Turn about the feet: the origin moves so the point (24, 42) stays put.
     double c = std::cos(s.turn), sn = std::sin(s.turn);
+    // The turn applied after the squash: x' = c x - sn q y, y' = sn x + c q y.
+    const double q = s.squash;
     double px = 24, py = 42;
-    double tx = px - (c * px - sn * py) + s.x, ty = py - (sn * px + c * py) + s.y;
-    f.push_back(Element{feetTexture(pack, s.pose), 1, c, sn, -sn, c, tx, ty});
+    double tx = px - (c * px - sn * q * py) + s.x, ty = py - (sn * px + c * q * py) + s.y;
+    f.push_back(Element{feetTexture(pack, s.pose), 1, c, sn, -sn * q, c * q, tx, ty});
     // The upper layer lowered by the pose's drop along the figure's own (turned) up.
     const double drop = dropOf(s.pose);
-    f.push_back(Element{upperTexture(pack, s.pose), 1, c, sn, -sn, c, tx - sn * drop, ty + c * drop});
+    f.push_back(
+        Element{upperTexture(pack, s.pose), 1, c, sn, -sn * q, c * q, tx - sn * q * drop, ty + c * q * drop});
     // The thought bubble's anchor: above the hat, from the cell's centre and top.
     f.push_back(place("Player/Bubble Position", s.x + (s.turn * 30),
                       s.y - 6 + s.pose.bob + (s.pose.sitting ? SIT_DROP : 0)));
@@ -401,21 +428,39 @@ void addPlayer(Pack& pack) {
         addAnim(pack, sheet, "push_fir_" + w, shove(10, 6, 0));
         addAnim(pack, sheet, "push_plant_" + w, shove(8, 5, 0));
         addAnim(pack, sheet, "prise_hedge_gap_" + w, shove(14, 6, 1));
-        // Leaning on a hedge: tip toward it and rest there.
-        double tip = d == LEFT ? -0.16 : d == RIGHT ? 0.16 : 0;
-        double lift = d == UP ? -3 : d == DOWN ? 3 : 0;
+        // Leaning into a hedge: the figure braces its feet, tips toward the hedge and presses both hands
+        // into it, and holds there until the next key. It has to read at a glance as a push that is being
+        // held, not as a step that did nothing: in profile the whole figure tilts toward the hedge; from
+        // behind it closes up to the hedge with its hands up on it; from the front it leans over the hedge
+        // below with its hands on top and its head bowed.
         {
+            auto leanStep = [d](double k, double breathe) {
+                Pose p = pose(d, k < 0.15 ? 0 : k < 0.5 ? 1 : 2, k < 0.3 ? ARMS_DOWN : ARMS_LEAN);
+                Step s{p, 0, 0, 0};
+                if (d == LEFT || d == RIGHT) {
+                    s.turn = DX[d] * (0.26 + 0.02 * breathe) * k;
+                    s.x = DX[d] * 3 * k;
+                } else {
+                    s.pose.stride = 0;
+                    s.pose.look = d == DOWN && k >= 0.5 ? -1 : 0;
+                    s.y = DY[d] * (d == UP ? 9 : 7) * k + DY[d] * breathe;
+                    // Bent over toward the viewer, the figure looks shorter.
+                    if (d == DOWN) s.squash = 1 - 0.1 * k;
+                }
+                return s;
+            };
             std::vector<Step> in, rest, out;
             for (int i = 1; i <= 5; ++i)
-                in.push_back({pose(d), 0, lift * i / 5, tip * i / 5});
+                in.push_back(leanStep(smooth(i / 5.0), 0));
             for (int i = 0; i < 20; ++i) {
-                Pose p = pose(d);
-                p.eyesShut = (i >= 14 && i < 17);
-                p.bob = i < 7 || i > 16 ? 0 : i == 7 || i == 16 ? 0.5 : 1;
-                rest.push_back({p, 0, lift, tip});
+                // Now and then a harder shove and a slow let-up, with the eyes screwed shut.
+                const double shove = i < 8 ? 0 : i < 11 ? (i - 7) / 3.0 : i < 16 ? 1 : (20 - i) / 5.0;
+                Step s = leanStep(1, shove);
+                s.pose.eyesShut = i >= 10 && i < 16;
+                rest.push_back(s);
             }
             for (int i = 4; i >= 0; --i)
-                out.push_back({pose(d), 0, lift * i / 5, tip * i / 5});
+                out.push_back(leanStep(smooth(i / 5.0), 0));
             addAnim(pack, sheet, "lean_" + w, in);
             addAnim(pack, sheet, "leaning_" + w, rest);
             addAnim(pack, sheet, "unlean_" + w, out);
