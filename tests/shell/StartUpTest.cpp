@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "ShellRig.h"
+#include "audio/AudioAlias.h"
 #include "audio/AudioInstance.h"
 #include "base/AssetNames.h"
+#include "devices/Gamepad.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
@@ -101,9 +103,17 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
 
 class StartUp : public ::testing::Test {
   protected:
+    // The game's prompts come with the HUD, which these starts leave out: the pad's key presses
+    // reach a stand-in that shows nothing.
+    class NoPrompts final : public GamepadPrompts {
+      public:
+        void showGamepadPrompts(bool, bool) override {}
+    };
     void start(TargetPlatform platformValue = TargetPlatform::PC) {
+        Gamepad::setPrompts(&prompts);
         rig.main = Main::create(*rig.app, platformValue);
     }
+    NoPrompts prompts;
     // Through the preloader and the fade, until the game's world ticks.
     void runToGame() {
         ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load(); })) << "never loaded";
