@@ -264,6 +264,32 @@ TEST_F(StartUp, SoundsAskedForBeforeTheLoaderReachesThemStillPlay) {
     Audio::sounds.get().stop();
 }
 
+// The audio step reports only once the music and the sounds of pushing and walking are in memory;
+// the rest may still be loading behind it.
+TEST_F(StartUp, TheAudioStepReportsWithItsImmediateAliasesInMemory) {
+    struct Family {
+        audio::AudioLibrary& library;
+        const std::vector<std::string>& ids;
+    };
+    std::vector<std::string> notLoaded;
+    int reports = 0;
+    Main::initAudio([&] {
+        ++reports;
+        const Family families[] = {{Audio::music, AssetNames::musicCachedNow()},
+                                   {Audio::sounds, AssetNames::soundsCachedNow()}};
+        for (const Family& family : families)
+            for (const std::string& id : family.ids) {
+                const auto alias = family.library.aliases.find(id);
+                if (alias == family.library.aliases.end() || !alias->second->loaded())
+                    notLoaded.push_back(id);
+            }
+    });
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(AssetNames::musicCachedNow().size() + AssetNames::soundsCachedNow().size(), 39u);
+    EXPECT_TRUE(notLoaded.empty()) << notLoaded.size() << " not in memory, the first " << notLoaded.front();
+    Audio::sounds.stopLoader();
+}
+
 TEST_F(StartUp, StoredAchievementsAreReportedAgainInOrder) {
     std::filesystem::create_directories(rig.storage());
     std::ofstream(rig.storage() / "progress.json") << R"({"version": 6, "achieved": ["completed", "hugs"]})";
