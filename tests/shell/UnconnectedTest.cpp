@@ -2,6 +2,7 @@
 // with a message that names it, instead of quietly doing nothing.
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +38,8 @@ TEST(Unconnected, AMissingImplementationThrowsWhereItIsNeeded) {
              pad.onKeyDown(left);
          },
          "The gamepad's prompts are not connected"},
-        {"a pad button tells the prompts the pad is used", [&] { pad.changeButtonState(GamepadButton::A, true); },
-         "The gamepad's prompts are not connected"},
+        {"a pad button tells the prompts the pad is used",
+         [&] { pad.changeButtonState(GamepadButton::A, true); }, "The gamepad's prompts are not connected"},
         {"a cloud copy is merged", [] { CloudSave::mergeData(R"({"version":6})"); },
          "The cloud copy's merge has no garden connected"},
         {"an empty cloud copy is merged", [] { CloudSave::mergeData(""); },
@@ -52,6 +53,8 @@ TEST(Unconnected, AMissingImplementationThrowsWhereItIsNeeded) {
             ADD_FAILURE() << c.what << ": nothing thrown";
         } catch (const platform::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": not the game's error: " << e.what();
         }
     }
     EXPECT_TRUE(record->inDream) << "the record left the dream with no garden to leave it from";
