@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a cloud copy of the progress record, merged into a fixed local record
-// with and without a garden: a refused copy leaves the record as it was, an accepted one keeps
-// every local list entry and switched-on flag, and the result is always a record that reads back.
+// with the garden built and not yet built: a refused copy leaves the record as it was, an accepted one
+// (saved, or kept unsaved when the garden could not follow it) keeps every local list entry and
+// switched-on flag, and the result is always a record that reads back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,10 +31,14 @@ const Json& localRecord() {
     return local;
 }
 
+// The merge said the garden could not follow it: the record stays merged, unsaved.
+bool gardenFailed = false;
+
 class FuzzGarden final : public CloudSave::Garden {
   public:
-    bool exists() const override { return true; }
-    bool active() const override { return true; }
+    bool built = true;
+    bool exists() const override { return built; }
+    bool active() const override { return built; }
     void reloadLevel(int32_t number) override {
         const Json& levels = Progress::data["levels"];
         if (!levels.is_object() || !levels.contains(std::to_string(number))) __builtin_trap();
@@ -42,7 +47,9 @@ class FuzzGarden final : public CloudSave::Garden {
         if (number < 0 || number >= 6) return std::nullopt;
         return CloudSave::GardenLevel{number % 2 == 0, 7, -3};
     }
-    void movePlayer(int32_t, int32_t) override {}
+    void movePlayer(int32_t number, int32_t, int32_t) override {
+        if (number < 0 || number >= 6) __builtin_trap();
+    }
 };
 
 // Six level texts of 4 by 4 tiles.
@@ -63,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             setenv("HOME", home, 1);
             std::atexit([] { rmdir(home); });
         }
-        platform::setLogSink([](const std::string&) {});
+        platform::setLogSink([](const std::string& line) {
+            if (line.rfind("Cloud copy merged, not saved", 0) == 0) gardenFailed = true;
+        });
         static const FuzzLevelTexts texts;
         Progress::useLevelTexts(texts);
         return true;
@@ -72,13 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     static FuzzGarden garden;
-    CloudSave::useGarden(size % 2 ? &garden : nullptr);
+    garden.built = (size % 2) != 0;
+    CloudSave::useGarden(&garden);
     CloudSave::saveRequested = false;
+    gardenFailed = false;
     Progress::data = localRecord();
     CloudSave::mergeData(text);
     const bool saved = Files::discardPending() > 0;
+    if (saved && gardenFailed) __builtin_trap();
 
-    if (!saved) {
+    if (!saved && !gardenFailed) {
         if (Progress::data != localRecord() || CloudSave::saveRequested) __builtin_trap();
         return 0;
     }

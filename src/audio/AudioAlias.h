@@ -22,6 +22,8 @@ class AudioAlias {
     const double volume; // 0: the alias never plays
 
     void cache();
+    // Every file of every layer is in memory.
+    bool loaded() const;
 };
 
 } // namespace audio

@@ -195,6 +195,11 @@ void AudioAliasFile::cacheLocked() {
     }
 }
 
+bool AudioAliasFile::loaded() const {
+    std::lock_guard lock(mutex_);
+    return !needToCheckCache_ && sound_ != nullptr;
+}
+
 void AudioAliasFile::cache() {
     std::lock_guard lock(mutex_);
     cacheLocked();

@@ -39,6 +39,8 @@ class AudioAliasFile {
     // The sound, after the check a dirty mark asks for; none when the file is found nowhere.
     std::shared_ptr<platform::Sound> get();
     bool exists() const;
+    // Read into memory (or found in the asset library), with no check pending.
+    bool loaded() const;
     // Length in milliseconds after a check (0 without a sound).
     double get_length();
 

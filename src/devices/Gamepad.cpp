@@ -5,11 +5,17 @@
 #include <cmath>
 
 #include "devices/NativeGamepad.h"
+#include "platform/Error.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/Stage.h"
 
 void Gamepad::init(const std::shared_ptr<platform::Stage>& stage) {
     if (!gamepad) gamepad = std::make_shared<NativeGamepad>(stage);
+}
+
+GamepadPrompts& Gamepad::connectedPrompts() {
+    if (!prompts_) throw platform::Error("The gamepad's prompts are not connected");
+    return *prompts_;
 }
 
 void Gamepad::reset() {
@@ -49,7 +55,7 @@ void Gamepad::onKeyDown(platform::KeyboardEvent& event) {
     case 87:
     case 90:
         active = false;
-        if (prompts_) prompts_->showGamepadPrompts(false, false);
+        connectedPrompts().showGamepadPrompts(false, false);
         break;
     default:
         break;
@@ -63,7 +69,7 @@ void Gamepad::dispatchKeyboardEvent(bool down, int32_t keyCode) {
                               keyCode, 0);
     if (auto stage = stage_.lock()) stage->dispatchEvent(e);
     inControlChangeListener = false;
-    if (prompts_) prompts_->showGamepadPrompts(active, true);
+    connectedPrompts().showGamepadPrompts(active, true);
 }
 
 void Gamepad::changeButtonState(GamepadButton button, bool down) {

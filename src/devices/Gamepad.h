@@ -22,9 +22,11 @@ class Gamepad {
     // The single gamepad, made by init; null before.
     static inline std::shared_ptr<Gamepad> gamepad;
     static inline bool active = false;
-    // Where the prompts learn which input was used last; set once by the shell at start-up.
+    // Where the prompts learn which input was used last; set once by the shell at start-up. A pad
+    // or a key that needs them before then throws.
     static void setPrompts(GamepadPrompts* prompts) { prompts_ = prompts; }
     static GamepadPrompts* prompts() { return prompts_; }
+    static GamepadPrompts& connectedPrompts();
 
     // Makes the native gamepad on the stage once; later calls keep the first.
     static void init(const std::shared_ptr<platform::Stage>& stage);

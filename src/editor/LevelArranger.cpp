@@ -465,15 +465,13 @@ void LevelArranger::onKeyDown(int32_t keyCode) {
         guarded([this] { save(); });
         break;
     case 79:
-        guarded([this] {
-            auto fresh = std::make_unique<LevelArranger>(filename, paths);
-            if (onReload) onReload(std::move(fresh));
-        });
+        // Outside the guard: an editor the start-up never wired is the program's fault, not the file's.
+        if (!onReload) throw platform::Error("The layout editor's reload is not connected");
+        guarded([this] { onReload(std::make_unique<LevelArranger>(filename, paths)); });
         break;
     case 69:
-        guarded([this] {
-            if (onLeave) onLeave();
-        });
+        if (!onLeave) throw platform::Error("The layout editor's way back to the garden is not connected");
+        guarded([this] { onLeave(); });
         break;
     case 8:
     case 46:

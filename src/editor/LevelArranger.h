@@ -135,9 +135,10 @@ class LevelArranger : public platform::Sprite, public World {
     bool spaceWasDown = false;
 
     // Answers the editor that replaces this one on O (a fresh read of the file); unsaved edits are
-    // dropped only when that read succeeds.
+    // dropped only when that read succeeds. Filled by whatever opens the editor (the shell's
+    // EditorSide); O on an editor without it throws.
     std::function<void(std::unique_ptr<LevelArranger>)> onReload;
-    // Leaves for a new garden on E; filled by the start-up.
+    // Leaves for a new garden on E; filled by whatever opens the editor; E without it throws.
     std::function<void()> onLeave;
 
     // The game's view that draws an editor while it is on the stage, connected once at start-up.

@@ -7,6 +7,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "model/Random.h"
+#include "platform/Error.h"
 #include "render/AnimatorQueue.h"
 #include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
@@ -16,10 +17,14 @@ std::string Dizedur::toString() const {
            " y = " + std::to_string(y) + " assigned = " + (assigned ? "true" : "false") + " ]";
 }
 
+SnowmanGarden& Dizedur::connectedGarden() {
+    if (!garden_) throw platform::Error("The snowman records' garden is not connected");
+    return *garden_;
+}
+
 std::vector<std::string> Dizedur::shared(bool heads) const {
     std::vector<std::string> found;
-    if (!garden_) return found;
-    for (EntityRoom* room : garden_->gardenRooms()) {
+    for (EntityRoom* room : connectedGarden().gardenRooms()) {
         if (!room) continue;
         for (const auto& r : room->snowmanRecords()) {
             if (r.get() != this && r->inDream && r->dreamX == dreamX && r->dreamY == dreamY) {
@@ -70,10 +75,9 @@ void Dizedur::animatePart(const std::shared_ptr<Entity>& entity, bool head) {
 }
 
 void Dizedur::removeFromDream() {
-    if (!garden_) return;
     // Copied first: this record is matched like the others, and its own values never change here.
     const int32_t tileX = dreamX, tileY = dreamY;
-    for (EntityRoom* room : garden_->gardenRooms()) {
+    for (EntityRoom* room : connectedGarden().gardenRooms()) {
         if (!room) continue;
         bool changed = false;
         for (const auto& r : room->snowmanRecords()) {

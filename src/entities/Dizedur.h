@@ -48,9 +48,10 @@ class Dizedur : public std::enable_shared_from_this<Dizedur> {
     std::string toString() const;
 
     // The garden whose rooms hold the records a dream group may share (set by the garden when it is
-    // made); without one a record stands alone.
+    // made); a record that asks for its group before then throws.
     static void setGarden(SnowmanGarden* garden) { garden_ = garden; }
     static SnowmanGarden* garden() { return garden_; }
+    static SnowmanGarden& connectedGarden();
 
   private:
     static inline SnowmanGarden* garden_ = nullptr;

@@ -49,8 +49,10 @@ bool About::loadURL(const std::string& url) {
         platform::log("Not a web address, not opened: " + url);
         return false;
     }
-    if (MenuHooks::openURL) return MenuHooks::openURL(url);
-    return platform::System::openURL(url);
+    const bool opened = MenuHooks::openURL ? MenuHooks::openURL(url) : platform::System::openURL(url);
+    // The menu stays as it was either way; the log says why no browser came up.
+    if (!opened) platform::log("No program could open the address: " + url);
+    return opened;
 }
 
 } // namespace menus

@@ -14,6 +14,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "overworld/Overworld.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "shell/DreamSide.h"
 #include "shell/EditorSide.h"
@@ -85,22 +86,27 @@ class MainCloudGarden final : public CloudSave::Garden {
         const auto world = Main::overworld;
         Level* level = world ? gardenLevel(*world, number) : nullptr;
         if (!level) return std::nullopt;
+        // Only what this level's own grid holds: a neighbour's hedge or the garden's trees around
+        // the rooms were never touched by the merge.
         constexpr int32_t solid = EntityType::obstacle | EntityType::entrance_open |
                                   EntityType::entrance_closed | EntityType::snowball;
         const auto& player = world->player;
-        const bool filled = player && (level->entities->at(player->x, player->y, solid) ||
-                                       world->entities->at(player->x, player->y, solid));
+        const bool filled = player && level->entities->at(player->x, player->y, solid);
         return CloudSave::GardenLevel{filled, level->offsetX, level->offsetY};
     }
-    void movePlayer(int32_t x, int32_t y) override {
+    void movePlayer(int32_t number, int32_t x, int32_t y) override {
         const auto world = Main::overworld;
-        if (!world || !world->player) return;
-        // Out of its grid and back in, so the grid files it under the new tile.
-        Level& grid = world->activeLevel ? *world->activeLevel : *world->fakeLevel;
-        grid.entities->remove(world->player);
+        Level* level = world ? gardenLevel(*world, number) : nullptr;
+        if (!level || !world->player)
+            throw platform::Error("the garden has no level " + std::to_string(number));
+        // The tile is in this level: a player held by another grid (the paths between the rooms, a
+        // neighbour sharing the border) is handed to it first, or it would be listed in two grids.
+        if (world->player->parent != level->entities.get()) world->movePlayerTo(level);
+        // Out of the level's grid and back in, so the grid files it under the new tile.
+        level->entities->remove(world->player);
         world->player->set_x(x);
         world->player->set_y(y);
-        grid.entities->add(world->player);
+        level->entities->add(world->player);
     }
 };
 

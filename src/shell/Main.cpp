@@ -241,14 +241,15 @@ void Main::initAudio(std::function<void()> done) {
     if (verbose) done = addTimer("audio", done);
     auto* app = currentApp();
     Audio::init(app ? app->stagePtr().get() : nullptr, externalAudio);
-    // The garden's first frame needs no decoded sound, so loading does not wait for any: the music
-    // and the sounds go to their libraries' loader threads, those asked for first at the front. A
-    // sound played before its turn loads at once on the thread that plays it, or waits for the load
-    // under way; one that cannot be read is logged and stays silent, as it always was.
+    // The music and the sounds of pushing balls and walking are in memory before this step reports,
+    // so the first steps and pushes of the garden never wait for a file; the loading screen covers
+    // the time. The sounds of the menus, poses, obstacles and the dream go to the sounds' loader
+    // thread: one played before its turn loads at once on the thread that plays it, or waits for the
+    // load under way.
     for (const auto& id : AssetNames::musicCachedNow())
-        Audio::music.cache(id);
+        Audio::music.cache(id, true);
     for (const auto& id : AssetNames::soundsCachedNow())
-        Audio::sounds.cache(id);
+        Audio::sounds.cache(id, true);
     for (const auto& id : AssetNames::soundsCachedLater())
         Audio::sounds.cache(id);
     platform::StartUpTimes::mark("audio");

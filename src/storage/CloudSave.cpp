@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "storage/Config.h"
 #include "storage/Files.h"
@@ -96,7 +97,14 @@ void CloudSave::init(std::function<void()> callback) {
     initCallback = std::move(callback);
 }
 
+CloudSave::Garden& CloudSave::connected() {
+    if (!connectedGarden) throw platform::Error("The cloud copy's merge has no garden connected");
+    return *connectedGarden;
+}
+
 void CloudSave::mergeData(std::string_view text, bool initialMerge) {
+    // Outside the merge's own failures: a game that forgot its garden must not merge quietly.
+    Garden& garden = connected();
     if (!text.empty()) {
         const bool requestedBefore = saveRequested;
         try {
@@ -108,8 +116,7 @@ void CloudSave::mergeData(std::string_view text, bool initialMerge) {
             const double localStamp = stampOf(merged);
             const double cloudStamp = stampOf(*cloud);
             const bool localIsAtLeastAsNew = localStamp >= cloudStamp;
-            Garden* const garden = connectedGarden;
-            const bool gardenExists = garden && garden->exists();
+            const bool gardenExists = garden.exists();
 
             for (const char* key : {"achieved", "hugged"}) {
                 const Json* local = V::find(merged, key);
@@ -134,22 +141,27 @@ void CloudSave::mergeData(std::string_view text, bool initialMerge) {
             if (cloudStamp > localStamp) merged["timestamp"] = cloudStamp;
 
             // The player's level must be there to be checked; find out before anything changes.
-            const bool gardenActive = gardenExists && garden->active();
-            if (gardenActive && !garden->level(activeLevelOf(merged)))
+            const bool gardenActive = gardenExists && garden.active();
+            if (gardenActive && !garden.level(activeLevelOf(merged)))
                 throw std::runtime_error("the garden has no level " + std::to_string(activeLevelOf(merged)));
 
-            // The merge is whole: install it, then bring the garden in line with it.
+            // The merge is whole: install it, then bring the garden in line with it. A garden that
+            // cannot follow leaves the record merged but unsaved, so the files keep what the garden
+            // last showed until the next save.
             Progress::data = std::move(merged);
+            bool followed = true;
             try {
                 if (gardenExists) {
                     for (int32_t number : replaced)
-                        garden->reloadLevel(number);
+                        garden.reloadLevel(number);
                 }
                 if (gardenActive) checkPlayerPosition();
             } catch (const std::exception& e) {
-                platform::log(std::string("Cloud copy merged, garden not updated: ") + e.what());
+                platform::log(std::string("Cloud copy merged, not saved: the garden could not follow: ") +
+                              e.what());
+                followed = false;
             }
-            Files::saveProgress(Progress::data);
+            if (followed) Files::saveProgress(Progress::data);
         } catch (const std::exception& e) {
             saveRequested = requestedBefore;
             platform::log(std::string("Cloud copy not merged: ") + e.what());
@@ -215,8 +227,9 @@ void CloudSave::mergePlayerState(Record& local, const Record& cloud) {
 }
 
 void CloudSave::checkPlayerPosition() {
+    Garden& garden = connected();
     const int32_t number = activeLevelOf(Progress::data);
-    const auto level = connectedGarden ? connectedGarden->level(number) : std::nullopt;
+    const auto level = garden.level(number);
     if (!level) throw std::runtime_error("the garden has no level " + std::to_string(number));
     if (!level->playerTileFilled) return;
     const std::string key = std::to_string(number);
@@ -230,7 +243,7 @@ void CloudSave::checkPlayerPosition() {
     const int64_t newX = int64_t(*x) + level->offsetX, newY = int64_t(*y) + level->offsetY;
     if (newX != int32_t(newX) || newY != int32_t(newY))
         throw std::runtime_error("level record " + key + " places the player out of range");
-    connectedGarden->movePlayer(int32_t(newX), int32_t(newY));
+    garden.movePlayer(number, int32_t(newX), int32_t(newY));
 }
 
 void CloudSave::resetForTests() {

@@ -32,10 +32,11 @@ class CloudSave {
                                                                      "hasBeenPromptedToSwipeStack"};
 
     // What the merge needs of the live garden. The game connects its garden at start-up
-    // (`useGarden`); a record merged with none connected (the storage's own tests and tools) is
-    // merged as before any garden is built.
+    // (`useGarden`); a merge with none connected throws, as a garden that is not built yet answers
+    // `exists` false.
     struct GardenLevel {
-        // Something solid (an obstacle, an entrance or a snowball) lies on the player's tile.
+        // Something solid (an obstacle, an entrance or a snowball) of this level's own grid lies on
+        // the player's tile.
         bool playerTileFilled = false;
         int32_t offsetX = 0;
         int32_t offsetY = 0;
@@ -52,11 +53,14 @@ class CloudSave {
         virtual void reloadLevel(int32_t number) = 0;
         // The garden's level at this number, or nothing when the garden has none there.
         virtual std::optional<GardenLevel> level(int32_t number) const = 0;
-        // Moves the garden's player to this tile (out of its level's grid and back in).
-        virtual void movePlayer(int32_t x, int32_t y) = 0;
+        // Moves the garden's player to this tile of the level at this number: out of that level's
+        // grid and back in.
+        virtual void movePlayer(int32_t number, int32_t x, int32_t y) = 0;
     };
     static void useGarden(Garden* garden) { connectedGarden = garden; }
     static Garden* garden() { return connectedGarden; }
+    // The connected garden; throws when none is.
+    static Garden& connected();
 
     static void save();
     static void toggle();
@@ -67,7 +71,9 @@ class CloudSave {
 
     // Merges the cloud copy's text into the progress record and saves it. The merge is made on a
     // copy of the record, which replaces it only when the whole merge succeeded: a damaged or
-    // foreign copy is logged and leaves the local progress as it was.
+    // foreign copy is logged and leaves the local progress as it was. When the garden cannot follow
+    // the merged record (a level that does not rebuild, no saved place for the player), the record
+    // stays merged but nothing is saved, and the failure is logged.
     static void mergeData(std::string_view text, bool initialMerge = true);
 
     // The local entries in order, then the cloud entries the local list lacks (null stays null

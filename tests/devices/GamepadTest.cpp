@@ -46,9 +46,15 @@ struct KeyLog {
     Presses take() { return std::exchange(seen, {}); }
 };
 
+// Prompts that show nothing: the pad needs some connected, as the game's HUD always is.
+struct NoPrompts final : GamepadPrompts {
+    void showGamepadPrompts(bool, bool) override {}
+};
+
 class GamepadKeys : public testsupport::FreshStartTest {
   protected:
     void SetUp() override {
+        Gamepad::setPrompts(&noPrompts);
         Keys::init(app->stagePtr());
         Gamepad::init(app->stagePtr());
         log = std::make_unique<KeyLog>(app->stagePtr());
@@ -66,6 +72,7 @@ class GamepadKeys : public testsupport::FreshStartTest {
 
     std::unique_ptr<platform::Application> app = platform::Application::createHeadless(756, 504);
     std::unique_ptr<KeyLog> log;
+    NoPrompts noPrompts;
 };
 
 TEST_F(GamepadKeys, TheStickPressesArrowsWithDeadZonesAndHysteresis) {
@@ -159,6 +166,7 @@ class GamepadWindow : public PackWindowRig {
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         PackWindowRig::SetUp();
         if (!app) return;
+        Gamepad::setPrompts(&noPrompts);
         Keys::init(app->stagePtr());
         Gamepad::init(app->stagePtr());
         log = std::make_unique<KeyLog>(app->stagePtr());
@@ -168,6 +176,7 @@ class GamepadWindow : public PackWindowRig {
         log.reset();
         PackWindowRig::TearDown();
     }
+    NoPrompts noPrompts;
     // Runs frames until the stage saw `want` (or two seconds passed); returns what it saw.
     Presses until(const Presses& want) {
         for (int i = 0; i < 200 && log->seen.size() < want.size(); ++i) {

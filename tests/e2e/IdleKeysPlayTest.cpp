@@ -23,7 +23,10 @@ namespace {
 
 class IdleKeysPlay : public e2e::TempHomeTest {
   protected:
-    IdleKeysPlay() : TempHomeTest("idlekeys") {}
+    // The helper's window widened to six frames (a version 1 file keeps it), so that real keys on a
+    // busy machine land inside it and a step not taken back shows as the wrong tile.
+    IdleKeysPlay()
+        : TempHomeTest("idlekeys", R"({"fullscreen": false, "overshootThreshold": 6, "version": 1})") {}
 
     void xdo(const std::string& commands) { e2e::run("xdotool " + commands); }
     void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -94,20 +97,20 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
 
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
     // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up
-    // pressed just then takes that step back and turns on (4, 5); without the helper the player
-    // would walk on to (5, 5) and turn there. Pressed earlier it waits and turns on (4, 5) too.
-    // The helper's window is two frames, which real keys on a busy machine can miss: here the
-    // turn may come one tile later, and IdleKeys.OvershootHelperTakesBackAStepJustBegun holds
-    // the window itself to the frame on the manual clock.
+    // pressed a few frames into that step takes it back and turns on (4, 5); without the helper the
+    // player would walk on to (5, 5) and turn there. The settings give the helper six frames, so
+    // the turn must come on (4, 5); IdleKeys.OvershootHelperTakesBackAStepJustBegun holds the
+    // default two-frame window to the frame on the manual clock.
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
-        xdo("keydown Right sleep 0.27 keydown Up sleep 0.03 keyup Right keyup Up");
+        xdo("keydown Right sleep 0.3 keydown Up sleep 0.03 keyup Right keyup Up");
         EXPECT_TRUE(waitFor([&] { return saved() != std::make_pair(-1, -1) && saved().second == 4; }, 5))
             << progress();
         pause(800);
         const auto [x, y] = saved();
         EXPECT_EQ(y, 4) << "no turn";
-        EXPECT_TRUE(x == 4 || x == 5) << "the held walk went " << x - 3 << " tiles before the turn";
+        EXPECT_EQ(x, 4) << "the held walk went " << x - 3
+                        << " tiles before the turn: the step begun was kept";
         if (attempt == 0) {
             shoot(game, shot);
             fs::copy_file(shot, shots / "idle-turn.png", fs::copy_options::overwrite_existing);

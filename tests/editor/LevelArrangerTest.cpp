@@ -15,6 +15,7 @@
 #include "entities/Entity.h"
 #include "level/LevelData.h"
 #include "model/EntityType.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Stage.h"
 #include "platform/geom/Matrix.h"
@@ -207,6 +208,26 @@ TEST_F(Editor, FailedSaveOrReloadIsShownAndKeepsTheEdits) {
 
     ed.onKeyDown(83); // the folder is back: the edits land
     EXPECT_EQ(saved(), edited);
+}
+
+// E and O hand the editor over to whatever opened it; an editor nobody wired throws at once, and the
+// failure is no file's, so it is not shown as one.
+TEST_F(Editor, KeysForAWayOutNobodyWiredThrow) {
+    auto& ed = open();
+    const struct {
+        int32_t key;
+        const char* message;
+    } cases[] = {{69, "The layout editor's way back to the garden is not connected"},
+                 {79, "The layout editor's reload is not connected"}};
+    for (const auto& c : cases) {
+        try {
+            ed.onKeyDown(c.key);
+            ADD_FAILURE() << c.key << ": nothing thrown";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_FALSE(ed.overlayTextVisible) << c.key;
+    }
 }
 
 TEST_F(Editor, ReloadReadsTheFileAfresh) {

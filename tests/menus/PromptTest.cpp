@@ -1,5 +1,7 @@
 // The rating prompt's answers on phones, the credits' addresses, and clearing progress with no
 // world or dream to clear from.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "menus/Credits.h"
 #include "menus/RateTheGame.h"
 #include "menus/Settings.h"
+#include "platform/Log.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 #include "support/RecordingMenuWorlds.h"
@@ -114,6 +117,46 @@ TEST_F(PromptTest, CreditsOpenOnlyWebAddresses) {
     // The second is no web address; the third is handed over as one address, never to a shell.
     EXPECT_EQ(opened, (std::vector<std::string>{Credits::entries[0].url, Credits::entries[2].url}));
     EXPECT_EQ(settings->submenu, about); // choosing a credit leaves the menu open
+}
+
+// A credit no program can open leaves the menu as it was and says so in one line: whether the
+// opener answers that it failed or the desktop has no opener at all.
+TEST_F(PromptTest, ACreditNoProgramCanOpenIsLogged) {
+    Fonts::definitions["mathlete"] = {"fonts/none.otf", 40, 0, 18};
+    Strings::load("key\ten\nfont_bubble\tmathlete\n");
+    Credits::entries[0].url = "https://example.org/credit";
+    const std::string emptyPath = home + "/no-programs";
+    std::filesystem::create_directories(emptyPath);
+    const std::string previousPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        const char* what;
+        bool platformOpener;
+    };
+    for (const Case c :
+         {Case{"the opener answers that it failed", false}, Case{"no opener on the path", true}}) {
+        if (c.platformOpener) {
+            MenuHooks::openURL = nullptr;
+            setenv("PATH", emptyPath.c_str(), 1);
+        } else {
+            MenuHooks::openURL = [](const std::string&) { return false; };
+        }
+        auto settings = shown(std::make_shared<menus::Settings>());
+        settings->__select(1);
+        settings->__click();
+        auto about = std::dynamic_pointer_cast<menus::About>(settings->submenu);
+        ASSERT_NE(about, nullptr) << c.what;
+        about->__select(0);
+        std::vector<std::string> lines;
+        platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        about->__click();
+        setenv("PATH", previousPath.c_str(), 1);
+        platform::setLogSink(nullptr);
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{"No program could open the address: https://example.org/credit"})
+            << c.what;
+        EXPECT_EQ(settings->submenu, about) << c.what << ": the menu stays open";
+        stage().removeChild(settings);
+    }
 }
 
 TEST_F(PromptTest, ClearingProgressWithNoWorldOrDreamIsSafe) {

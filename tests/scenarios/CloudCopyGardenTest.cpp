@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "level/LevelProgress.h"
+#include "platform/Error.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
 #include "support/ShippedSolutions.h"
@@ -72,11 +73,52 @@ TEST_F(CloudCopyGarden, NamesALevelsPlaceAndWhetherThePlayersTileIsTaken) {
     // Onto a snowball's tile: taken, and the grid files the player under its new tile.
     const auto balls = ballTiles(*level);
     ASSERT_FALSE(balls.empty());
-    g.movePlayer(balls.front().first, balls.front().second);
+    g.movePlayer(solution.index, balls.front().first, balls.front().second);
     EXPECT_EQ(std::make_pair(world->player->x, world->player->y), balls.front());
     EXPECT_EQ(level->entities->at(balls.front().first, balls.front().second, EntityType::player),
               world->player);
     EXPECT_TRUE(g.level(solution.index)->playerTileFilled);
+    // Another level asked about the same tile counts only what its own grid holds there.
+    for (size_t other = 0; other < world->levels.size(); ++other) {
+        if (static_cast<int32_t>(other) == solution.index || !world->levels[other]) continue;
+        const auto found = g.level(static_cast<int32_t>(other));
+        ASSERT_TRUE(found) << other;
+        EXPECT_FALSE(found->playerTileFilled) << "level " << other << " has no ball on that tile";
+    }
+}
+
+// The player goes to the tile in the level the record names, out of that level's grid and back in;
+// a player held by another grid is handed to that level first, never listed in two grids.
+TEST_F(CloudCopyGarden, MovesThePlayerInTheLevelTheRecordNames) {
+    ASSERT_NE(CloudSave::garden(), nullptr);
+    auto& g = *CloudSave::garden();
+    // A free floor tile of another level.
+    Level* other = nullptr;
+    int32_t otherNumber = -1;
+    std::pair<int32_t, int32_t> tile;
+    for (size_t i = 0; i < world->levels.size() && !other; ++i) {
+        Level* candidate = world->levels[i].get();
+        if (!candidate || candidate == level) continue;
+        for (const auto& e : candidate->entities->array) {
+            if (!(e->type & EntityType::floor)) continue;
+            if (candidate->entities->at(e->x, e->y, EntityType::obstacle | EntityType::snowball)) continue;
+            if (level->entities->at(e->x, e->y, EntityType::all)) continue;
+            other = candidate;
+            otherNumber = static_cast<int32_t>(i);
+            tile = {e->x, e->y};
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    g.movePlayer(otherNumber, tile.first, tile.second);
+    EXPECT_EQ(std::make_pair(world->player->x, world->player->y), tile);
+    EXPECT_EQ(world->player->parent, other->entities.get());
+    EXPECT_EQ(world->activeLevel, other);
+    EXPECT_EQ(other->entities->at(tile.first, tile.second, EntityType::player), world->player);
+    EXPECT_EQ(std::count(level->entities->array.begin(), level->entities->array.end(), world->player), 0);
+    EXPECT_EQ(std::count(other->entities->array.begin(), other->entities->array.end(), world->player), 1);
+    EXPECT_EQ(std::count(world->entities->array.begin(), world->entities->array.end(), world->player), 1);
+    EXPECT_THROW(g.movePlayer(-1, 0, 0), platform::Error) << "a level the garden lacks";
 }
 
 TEST_F(CloudCopyGarden, ALevelRebuiltFromItsRecordKeepsThePlayerInItsGrid) {

@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "ShellRig.h"
+#include "audio/AudioAlias.h"
 #include "audio/AudioInstance.h"
 #include "base/AssetNames.h"
+#include "devices/Gamepad.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
 #include "platform/Stage.h"
@@ -101,9 +103,17 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
 
 class StartUp : public ::testing::Test {
   protected:
+    // The game's prompts come with the HUD, which these starts leave out: the pad's key presses
+    // reach a stand-in that shows nothing.
+    class NoPrompts final : public GamepadPrompts {
+      public:
+        void showGamepadPrompts(bool, bool) override {}
+    };
     void start(TargetPlatform platformValue = TargetPlatform::PC) {
+        Gamepad::setPrompts(&prompts);
         rig.main = Main::create(*rig.app, platformValue);
     }
+    NoPrompts prompts;
     // Through the preloader and the fade, until the game's world ticks.
     void runToGame() {
         ASSERT_TRUE(rig.frameUntil([&] { return rig.main->loaded.load(); })) << "never loaded";
@@ -252,6 +262,32 @@ TEST_F(StartUp, SoundsAskedForBeforeTheLoaderReachesThemStillPlay) {
         }
     Audio::music.get().stop();
     Audio::sounds.get().stop();
+}
+
+// The audio step reports only once the music and the sounds of pushing and walking are in memory;
+// the rest may still be loading behind it.
+TEST_F(StartUp, TheAudioStepReportsWithItsImmediateAliasesInMemory) {
+    struct Family {
+        audio::AudioLibrary& library;
+        const std::vector<std::string>& ids;
+    };
+    std::vector<std::string> notLoaded;
+    int reports = 0;
+    Main::initAudio([&] {
+        ++reports;
+        const Family families[] = {{Audio::music, AssetNames::musicCachedNow()},
+                                   {Audio::sounds, AssetNames::soundsCachedNow()}};
+        for (const Family& family : families)
+            for (const std::string& id : family.ids) {
+                const auto alias = family.library.aliases.find(id);
+                if (alias == family.library.aliases.end() || !alias->second->loaded())
+                    notLoaded.push_back(id);
+            }
+    });
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(AssetNames::musicCachedNow().size() + AssetNames::soundsCachedNow().size(), 39u);
+    EXPECT_TRUE(notLoaded.empty()) << notLoaded.size() << " not in memory, the first " << notLoaded.front();
+    Audio::sounds.stopLoader();
 }
 
 TEST_F(StartUp, StoredAchievementsAreReportedAgainInOrder) {

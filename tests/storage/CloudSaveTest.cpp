@@ -6,6 +6,8 @@
 #include "storage/RecordValues.h"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,9 +40,11 @@ class CloudSaveTest : public StorageTest {
     class RecordingGarden final : public CloudSave::Garden {
       public:
         explicit RecordingGarden(CloudSaveTest& test) : test(test) {}
-        bool exists() const override { return true; }
+        bool exists() const override { return built; }
         bool active() const override { return isActive; }
         void reloadLevel(int32_t number) override {
+            if (number == failingReload)
+                throw std::runtime_error("level " + std::to_string(number) + " broke");
             const Json* levels = RecordValues::find(Progress::data, "levels");
             test.reloaded.emplace_back(
                 number, levels ? RecordValues::find(*levels, std::to_string(number)) != nullptr : false);
@@ -49,18 +53,30 @@ class CloudSaveTest : public StorageTest {
             if (number >= test.gardenLevels) return std::nullopt;
             return CloudSave::GardenLevel{playerTileFilled, 10, 20};
         }
-        void movePlayer(int32_t x, int32_t y) override { test.moved = std::make_pair(x, y); }
+        void movePlayer(int32_t number, int32_t x, int32_t y) override {
+            test.moved = std::make_pair(x, y);
+            test.movedIn = number;
+        }
 
         CloudSaveTest& test;
+        bool built = true;
         bool isActive = false;
         bool playerTileFilled = false;
+        int32_t failingReload = -1;
     };
     RecordingGarden recordingGarden{*this};
 
     void attachGarden(bool active, bool playerTileFilled) {
+        recordingGarden.built = true;
         recordingGarden.isActive = active;
         recordingGarden.playerTileFilled = playerTileFilled;
+        recordingGarden.failingReload = -1;
         CloudSave::useGarden(&recordingGarden);
+    }
+    // What the start-up connects before any garden is built.
+    void attachGardenNotBuilt() {
+        attachGarden(false, false);
+        recordingGarden.built = false;
     }
 
     bool logged(const std::string& start) {
@@ -74,6 +90,7 @@ class CloudSaveTest : public StorageTest {
     // Level numbers reloaded, each with whether the installed record already had it.
     std::vector<std::pair<int32_t, bool>> reloaded;
     std::optional<std::pair<int32_t, int32_t>> moved;
+    int32_t movedIn = -1;
 };
 
 TEST_F(CloudSaveTest, MergesLocalAndCloudRecords) {
@@ -130,7 +147,10 @@ TEST_F(CloudSaveTest, MergesLocalAndCloudRecords) {
     for (const Case& c : cases) {
         resetServices();
         Progress::useLevelTexts(sixLevels);
-        if (c.garden) attachGarden(false, false);
+        if (c.garden)
+            attachGarden(false, false);
+        else
+            attachGardenNotBuilt();
         Progress::data = record(c.local);
         CloudSave::mergeData(c.cloud);
         EXPECT_EQ(unordered(Progress::data), unordered(record(c.merged))) << c.what;
@@ -167,6 +187,7 @@ TEST_F(CloudSaveTest, DamagedOrForeignCopyLeavesLocalProgressUntouched) {
     for (const Case& c : cases) {
         resetServices();
         Progress::useLevelTexts(sixLevels);
+        attachGardenNotBuilt();
         if (c.gardenWithoutPlayersLevel) {
             attachGarden(true, false);
             gardenLevels = 4;
@@ -217,24 +238,54 @@ TEST_F(CloudSaveTest, GardenIsBroughtInLineWithTheInstalledRecord) {
         CloudSave::mergeData(c.cloud);
         EXPECT_EQ(reloaded, (std::vector<std::pair<int32_t, bool>>{{3, true}})) << c.what;
         EXPECT_EQ(moved, c.moved) << c.what;
+        if (c.moved) {
+            EXPECT_EQ(movedIn, 3) << c.what << ": moved in the level the record names";
+        }
         EXPECT_TRUE(CloudSave::saveRequested) << c.what << ": level 1 is missing from the cloud";
         EXPECT_EQ(Files::pending(), 1u) << c.what;
     }
+}
 
-    // A filled tile with no saved place for the player keeps the merged record, saved, and says so.
-    resetServices();
-    Progress::useLevelTexts(sixLevels);
-    attachGarden(true, true);
-    moved.reset();
-    Progress::data = record(R"({"version":6,"level":3,"levels":{"3":{"a":1}}})");
-    CloudSave::mergeData(R"({"version":6,"levels":{"3":{"a":2}}})");
-    EXPECT_EQ(Progress::data["levels"]["3"], record(R"({"a":2})"));
-    EXPECT_FALSE(moved.has_value());
-    EXPECT_EQ(Files::pending(), 1u);
-    EXPECT_TRUE(logged("Cloud copy merged, garden not updated: "));
+// The garden cannot follow the merged record: the record stays merged in memory, as far as it got,
+// but nothing is saved, so the files on disk keep what they held.
+TEST_F(CloudSaveTest, MergeWhoseGardenStepFailsSavesNothing) {
+    struct Case {
+        const char* what;
+        bool filled;
+        int32_t failingReload;
+        const char* cloud;
+    };
+    const Case cases[] = {
+        {"a filled tile with no saved place for the player", true, -1,
+         R"({"version":6,"levels":{"3":{"a":2}}})"},
+        {"a filled tile whose saved place is no number", true, -1,
+         R"({"version":6,"levels":{"3":{"a":2,"entities":{"1":{"x":"left","y":1}}}}})"},
+        {"a level that does not rebuild from its record", false, 3,
+         R"({"version":6,"levels":{"3":{"a":2,"entities":{"1":{"x":2,"y":1}}}}})"},
+    };
+    const std::string saved = R"({"version":6,"level":3,"levels":{"3":{"a":1}}})";
+    for (const Case& c : cases) {
+        resetServices();
+        Progress::useLevelTexts(sixLevels);
+        put("progress.json", saved);
+        put("progress.json.bak", saved);
+        attachGarden(true, c.filled);
+        recordingGarden.failingReload = c.failingReload;
+        moved.reset();
+        Progress::data = record(saved.c_str());
+        CloudSave::mergeData(c.cloud);
+        EXPECT_EQ(Progress::data["levels"]["3"]["a"], 2) << c.what << ": the merged record stays";
+        EXPECT_FALSE(moved.has_value()) << c.what;
+        EXPECT_EQ(Files::pending(), 0u) << c.what << ": nothing saved";
+        Files::flush();
+        EXPECT_EQ(read("progress.json"), saved) << c.what;
+        EXPECT_EQ(read("progress.json.bak"), saved) << c.what;
+        EXPECT_TRUE(logged("Cloud copy merged, not saved: ")) << c.what;
+    }
 }
 
 TEST_F(CloudSaveTest, InitCallbackWaitsForTheFirstInitialMerge) {
+    attachGardenNotBuilt();
     int calls = 0;
     CloudSave::init([&calls] { ++calls; });
     EXPECT_EQ(calls, 1) << "saving to the cloud is off: called at once";
