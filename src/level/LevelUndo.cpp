@@ -200,7 +200,7 @@ void Level::undoReset(const HistoryState& step) {
     for (const auto& e : std::vector<std::shared_ptr<Entity>>(entities->array))
         if (e->type != EntityType::grass) e->doIdle();
     playerIdle("left");
-    overworld->closeBubble(true);
+    overworld->hideBubble();
     overworld->updateHUD();
     updateFlowers(true);
     set_state(PlayerState::Still);
@@ -248,7 +248,7 @@ void Level::reset() {
         const std::string animation = player->get_animation();
         const bool right = animation.size() >= 5 && animation.compare(animation.size() - 5, 5, "right") == 0;
         playerIdle(right ? "right" : "left");
-        overworld->closeBubble(true);
+        overworld->hideBubble();
         overworld->updateHUD();
         updateFlowers(true);
         set_state(PlayerState::Still);

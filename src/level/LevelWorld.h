@@ -56,6 +56,9 @@ class LevelWorld {
     virtual void saveLevel(Level& level) = 0;
 
     // The thought bubble.
+    // Hides the bubble at once, without its closing animation or sound (a reset puts the room back
+    // behind a fade: nothing of the bubble closes after it).
+    virtual void hideBubble() = 0;
     virtual void showThoughtBubble(const std::string& text) = 0;
     virtual void closeBubble(bool immediately) = 0;
     virtual bool bubbleVisible() const = 0;

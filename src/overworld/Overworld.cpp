@@ -307,6 +307,10 @@ void Overworld::closeBubble(bool immediately) {
     GardenSurroundings::bubble().close(immediately);
 }
 
+void Overworld::hideBubble() {
+    GardenSurroundings::bubble().hide();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Frame step, input queue and mode switching
 
