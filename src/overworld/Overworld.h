@@ -326,8 +326,6 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     bool isDream() const override;
     bool showsTitle() const override;
     const std::vector<std::shared_ptr<Level>>& roomLevels() const override;
-    // This garden's level there (the dream asks the garden beside it).
-    Level* gardenLevelAt(int32_t x, int32_t y) override;
     bool walkingLong() const override;
     bool firstMoveOfInput() const override;
     bool inputWaiting() const override;

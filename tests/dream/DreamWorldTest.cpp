@@ -10,6 +10,7 @@
 #include "dream/DreamWorld.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
+#include "level/LevelProgress.h"
 #include "render/camera/Camera.h"
 #include "storage/Progress.h"
 #include "support/ErrorOf.h"
@@ -337,8 +338,9 @@ TEST(DreamSnowman, TheFirstOneRecordsItsSnowmenAndRebuildsBothWorlds) {
     EXPECT_EQ(fresh->cameraTargetY, (2 + 9) * 0.5 + 15);
 }
 
-// The garden's records follow the snowman: undone in the dream, they are out of the dream again.
-TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPush) {
+// One undo takes the snowman and its push back, but not the garden's records: they stay in the dream
+// on the snowman's tile, saved, so the next stay (a reset of the dream here) shows it built there again.
+TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPushButNotItsRecords) {
     Dream d;
     Progress::data["canDream"] = true;
     Progress::dreamMore();
@@ -357,7 +359,9 @@ TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPush) {
     EXPECT_EQ(s.large->type, EntityType::large);
     EXPECT_EQ(w.player->x, 2);
     for (const auto& r : d.gardenLevel().snowmen) {
-        EXPECT_FALSE(r->inDream);
+        EXPECT_TRUE(r->inDream) << r->name;
+        EXPECT_EQ(r->dreamX, 4) << r->name;
+        EXPECT_EQ(r->dreamY, 4) << r->name;
     }
 }
 
@@ -369,6 +373,7 @@ TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
         DreamWorld& w = d.make();
         Stack s(d);
         ASSERT_TRUE(s.large && s.medium && s.small);
+    LevelProgress::save(d.gardenLevel()); // the garden room has a saved record to keep its snowmen in
         for (int i = 0; i < 10; ++i)
             d.grid().add(std::make_shared<Entity>(EntityType::dizedur, w.update.get(), -2 + i, 8));
         d.garden->world = d.world;
@@ -383,6 +388,13 @@ TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
                 "the camera back from the arch", [&] { return !w.lookingAtExit; }, 600));
             EXPECT_EQ(w.topiaries[0]->parent, &d.grid());
         }
+    const auto& saved = Progress::data.at("levels").at("0").at("snowmen");
+    ASSERT_EQ(saved.size(), 3u);
+    for (const auto& r : saved)
+        EXPECT_EQ(r["inDream"], true) << r.dump();
+    w.checkDreamChanges();
+    EXPECT_EQ(d.countAt(4, 4, EntityType::dizedur), 1);
+    EXPECT_EQ(d.count(EntityType::large), 0) << "no copy of those snowmen comes back as a ball";
     }
 }
 
