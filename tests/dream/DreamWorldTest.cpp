@@ -126,6 +126,30 @@ TEST(DreamWorldLayout, TheFirstDreamHoldsOnlyTheFirstGroup) {
     EXPECT_EQ(d.countAt(31, 3, EntityType::sludge), 1);
 }
 
+// The garden and the dream read the record alike: any value of "moreDream" but null or false opens
+// the whole dream, so the garden never builds the rooms of a dream that keeps them out, or the reverse.
+TEST(DreamWorldLayout, BothWorldsOpenTheWholeDreamOnAnyValueButNullOrFalse) {
+    struct Case {
+        const char* value; // JSON; null: no such key
+        bool open;
+    };
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"null", false}, Case{"false", false}, Case{"true", true},
+          Case{"1", true}, Case{"0", true}, Case{"0.5", true}, Case{"\"yes\"", true}, Case{"{}", true}}) {
+        const std::string what = c.value ? c.value : "(none)";
+        Dream d;
+        Progress::data["canDream"] = true;
+        if (c.value) Progress::data["moreDream"] = Progress::Record::parse(c.value);
+        Files::saveProgress(Progress::data);
+        Files::flush();
+        d.garden->build();
+        const auto& rooms = Main::overworld->levels;
+        EXPECT_EQ(rooms.size() > 2 && rooms[2] != nullptr, c.open) << what << ": the garden's group-2 room";
+        DreamWorld& w = d.make();
+        EXPECT_EQ(w.levelPositions.size() > 2 && w.levelPositions[2], c.open) << what << ": the dream's";
+    }
+}
+
 TEST(DreamWorldLayout, TheGardensEntitiesBecomeDreamFloorsAndKeepers) {
     Dream d(
         "hedge,-3,2\nobstacle-16,4,5\nobstacle-17,1,4\nobstacle-28,6,3\nobstacle-34,8,8\nobstacle-24,0,3\n"
@@ -347,6 +371,7 @@ TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPushButNotItsRecords) {
     DreamWorld& w = d.make();
     Stack s(d);
     ASSERT_TRUE(s.large && s.medium && s.small);
+    LevelProgress::save(d.gardenLevel()); // the garden room has a saved record to keep its snowmen in
     d.garden->world = d.world;
     w.state = w.walk(Direction::Right);
     ASSERT_TRUE(d.garden->settle());
@@ -363,6 +388,13 @@ TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPushButNotItsRecords) {
         EXPECT_EQ(r->dreamX, 4) << r->name;
         EXPECT_EQ(r->dreamY, 4) << r->name;
     }
+    const auto& saved = Progress::data.at("levels").at("0").at("snowmen");
+    ASSERT_EQ(saved.size(), 3u);
+    for (const auto& r : saved)
+        EXPECT_EQ(r["inDream"], true) << r.dump();
+    w.checkDreamChanges();
+    EXPECT_EQ(d.countAt(4, 4, EntityType::dizedur), 1);
+    EXPECT_EQ(d.count(EntityType::large), 0) << "no copy of those snowmen comes back as a ball";
 }
 
 TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
@@ -373,7 +405,6 @@ TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
         DreamWorld& w = d.make();
         Stack s(d);
         ASSERT_TRUE(s.large && s.medium && s.small);
-    LevelProgress::save(d.gardenLevel()); // the garden room has a saved record to keep its snowmen in
         for (int i = 0; i < 10; ++i)
             d.grid().add(std::make_shared<Entity>(EntityType::dizedur, w.update.get(), -2 + i, 8));
         d.garden->world = d.world;
@@ -388,13 +419,6 @@ TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {
                 "the camera back from the arch", [&] { return !w.lookingAtExit; }, 600));
             EXPECT_EQ(w.topiaries[0]->parent, &d.grid());
         }
-    const auto& saved = Progress::data.at("levels").at("0").at("snowmen");
-    ASSERT_EQ(saved.size(), 3u);
-    for (const auto& r : saved)
-        EXPECT_EQ(r["inDream"], true) << r.dump();
-    w.checkDreamChanges();
-    EXPECT_EQ(d.countAt(4, 4, EntityType::dizedur), 1);
-    EXPECT_EQ(d.count(EntityType::large), 0) << "no copy of those snowmen comes back as a ball";
     }
 }
 
