@@ -113,7 +113,7 @@ void DreamWorld::updateCameraTarget(bool immediately) {
             const double cx = meanX + PLAYER_SHARE * (px - meanX), cy = meanY + PLAYER_SHARE * (py - meanY);
             cameraTargetX = cx + l * (px - cx);
             cameraTargetY = cy + l * (py - cy);
-        } else if (Progress::dreamLevel() == 2 && py >= -8 && py <= 8) {
+        } else if (Progress::wholeDreamOpen() && py >= -8 && py <= 8) {
             cameraTargetY += (8 - std::abs(py)) * 0.5;
         }
     }

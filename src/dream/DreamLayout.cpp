@@ -35,7 +35,7 @@ void DreamWorld::loadLayout(const std::string& text) {
     // Throws the format failures before anything is made.
     const LayoutFile layout = LayoutFile::read(text);
     Entities& grid = *fakeLevel->entities;
-    const bool firstDream = Progress::canDream() && Progress::dreamLevel() != 2;
+    const bool firstDream = Progress::canDream() && !Progress::wholeDreamOpen();
 
     auto lay = [&](int32_t type, int32_t x, int32_t y) {
         auto floor = std::make_shared<Entity>(type, update.get(), x, y);

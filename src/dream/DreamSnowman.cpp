@@ -106,7 +106,7 @@ void DreamWorld::buildSnowman(const std::shared_ptr<Entity>& large, const std::s
         }
     }
 
-    if (Progress::dreamLevel() != 2) {
+    if (!Progress::wholeDreamOpen()) {
         std::weak_ptr<DreamWorld> self = std::static_pointer_cast<DreamWorld>(shared_from_this());
         rebuildTimer = platform::Tween::timer(2.0);
         rebuildTimer->onComplete([self] {

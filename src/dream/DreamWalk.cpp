@@ -288,10 +288,11 @@ void DreamWorld::markFloor(const Step& step, int32_t x, int32_t y, const std::st
 
 std::shared_ptr<Entity> DreamWorld::makeFloorAt(int32_t x, int32_t y, int32_t type) {
     if (auto snow = entities->at(x, y, EntityType::snow)) return snow;
-    // The floor counts as part of the dream's starting state, as plain ground: its creation is no
-    // undo step of its own. Its type comes after the snapshot, so the step that made the tile snow
-    // also takes the snow back when undone, and the ball rules see the tile as it was.
-    auto floor = std::make_shared<Entity>(EntityType::empty, update.get(), x, y);
+    // The floor counts as part of the dream's starting state, of its type: its creation is no undo
+    // step of its own, and an undone push brings it back to this state and leaves it in place. The
+    // snow a ball leaves behind thus stays under the ball put back, where only a push away, which
+    // makes the same snow, could ever find it.
+    auto floor = std::make_shared<Entity>(type, update.get(), x, y);
     floor->id = floorIdAt(x, y);
     fakeLevel->entities->add(floor);
     floor->still("grass");
@@ -300,7 +301,6 @@ std::shared_ptr<Entity> DreamWorld::makeFloorAt(int32_t x, int32_t y, int32_t ty
     history.entityStates[floor->id] = snapshot;
     if (history.resetState) history.resetState->entities[floor->id] = snapshot;
     floor->changed = false;
-    floor->set_type(type);
     tempEntities.push_back(floor);
     return floor;
 }

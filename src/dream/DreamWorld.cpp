@@ -115,11 +115,6 @@ Level* recordLevel(const Entity& e, int32_t& origX, int32_t& origY) {
 
 } // namespace
 
-Level* DreamWorld::gardenLevelAt(int32_t x, int32_t y) {
-    const auto garden = DreamSurroundings::worlds().garden();
-    return garden ? &garden->getLevelAt(x, y) : nullptr;
-}
-
 std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& entity) {
     if (!entity) return nullptr;
     int32_t x = 0, y = 0;

@@ -76,8 +76,6 @@ class DreamWorld : public Overworld {
     void reset() override;
     void updateHUD() override;
     void createGrid() override;
-    // The garden's level there (the garden beside this dream; null while there is none).
-    Level* gardenLevelAt(int32_t x, int32_t y) override;
 
     // The dream's own operations.
     virtual void playWalkingSound();

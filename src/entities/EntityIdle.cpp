@@ -1,12 +1,12 @@
-// Resting animations: the frame each type shows while nothing happens, chosen from what shares its
-// cell, and the hand-over to the player's and the butterflies' own idle behaviour.
+// Resting animations: the frame each type shows while nothing happens (the first frame of the type's
+// picture, chosen by what shares its cell), and the hand-over to the player's and the butterflies' own
+// idle behaviour.
 #include "entities/Dizedur.h"
 #include "entities/Entity.h"
 #include "entities/EntityRoom.h"
 #include "model/DirectionTools.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
-#include "model/FloorVariant.h"
 
 namespace {
 
@@ -27,28 +27,28 @@ void Entity::doIdle() {
     }
     case EntityType::grass:
         if (holds(*this, EntityType::large))
-            still("large", FloorVariant::at(x, y));
+            still("large");
         else if (holds(*this, EntityType::medium))
-            still("medium", FloorVariant::at(x, y));
+            still("medium");
         else if (holds(*this, EntityType::small))
-            still("small", FloorVariant::at(x, y));
+            still("small");
         else
-            still("grass", FloorVariant::at(x, y));
+            still("grass");
         return;
     case EntityType::snow:
-        still("snow", FloorVariant::at(x, y));
+        still("snow");
         return;
     case EntityType::dirt:
-        still("dirt", FloorVariant::at(x, y));
+        still("dirt");
         return;
     case EntityType::empty:
-        still("grass", FloorVariant::at(x, y));
+        still("grass");
         return;
     case EntityType::blobs:
-        still("blobs", FloorVariant::at(x, y));
+        still("blobs");
         return;
     case EntityType::sludge:
-        still("sludge", FloorVariant::at(x, y));
+        still("sludge");
         return;
     case EntityType::entrance_horizontal_open:
     case EntityType::entrance_vertical_open:
@@ -60,7 +60,7 @@ void Entity::doIdle() {
         still("closed");
         return;
     case EntityType::ice:
-        still("ice", FloorVariant::at(x, y));
+        still("ice");
         return;
     case EntityType::background:
         still("green");

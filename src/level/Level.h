@@ -149,7 +149,6 @@ class Level : public std::enable_shared_from_this<Level>, public EntityRoom {
     std::function<void()> later(std::function<void(Level&)> action);
     // Snowman records whose snowman is gone (all of them after a reset) are free again.
     void releaseSnowmen(bool all);
-    void releaseFromDream(const Entity& snowman);
     // The end of an undone step, once every entity has played back.
     void undoStepDone();
     // Undoing a reset: everything jumps back behind the fade.

@@ -77,22 +77,6 @@ void Level::releaseSnowmen(bool all) {
     }
 }
 
-void Level::releaseFromDream(const Entity& snowman) {
-    // A snowman built again in the dream stands for one in the garden; taking it apart there hands
-    // the garden's record back.
-    const auto ox = snowman.data.find("origX"), oy = snowman.data.find("origY");
-    if (ox == snowman.data.end() || oy == snowman.data.end()) return;
-    Level* gardenLevel = overworld->gardenLevelAt(ox->second, oy->second);
-    if (!gardenLevel) return;
-    Level& garden = *gardenLevel;
-    auto record = garden.getDizedurAt(ox->second, oy->second, false);
-    if (!record) return;
-    record->inDream = false;
-    record->sharedHeads.reset();
-    record->sharedBodies.reset();
-    garden.saveSnowmanRecords();
-}
-
 void Level::undo() {
     if (get_state() != PlayerState::Still || history->length() < 2) return;
     playSound("undo");
@@ -111,8 +95,9 @@ void Level::undo() {
         const std::shared_ptr<Entity> E = S->entity;
         const std::shared_ptr<EntityState> P = S->previous;
         const std::string animation = S->animation.value_or("");
-        if (overworld->isDream() && (E->type & EntityType::snowball) && (E->type & EntityType::obstacle))
-            releaseFromDream(*E);
+        // A snowman built in the dream and taken apart here keeps its garden records in the dream,
+        // on its dream tile: the records carry it from one stay to the next, so the next stay (or a
+        // reset of the dream) shows it built there again, on the sludge it spread, which stays too.
         // A ball that rolled off a stack goes back onto it before rolling backwards.
         const auto on = animation.find("_on_"), to = animation.find("_to_");
         if (P && on != std::string::npos && (to == std::string::npos || on < to))
@@ -200,7 +185,7 @@ void Level::undoReset(const HistoryState& step) {
     for (const auto& e : std::vector<std::shared_ptr<Entity>>(entities->array))
         if (e->type != EntityType::grass) e->doIdle();
     playerIdle("left");
-    overworld->closeBubble(true);
+    overworld->hideBubble();
     overworld->updateHUD();
     updateFlowers(true);
     set_state(PlayerState::Still);
@@ -248,7 +233,7 @@ void Level::reset() {
         const std::string animation = player->get_animation();
         const bool right = animation.size() >= 5 && animation.compare(animation.size() - 5, 5, "right") == 0;
         playerIdle(right ? "right" : "left");
-        overworld->closeBubble(true);
+        overworld->hideBubble();
         overworld->updateHUD();
         updateFlowers(true);
         set_state(PlayerState::Still);

@@ -212,9 +212,10 @@ PlayerState Level::walk(Direction direction, std::function<void()> onDone) {
         player->move(dx, dy);
         if (plan.growTo) grow(ball, plan.growTo);
         if (plan.snowToGrass) plan.floorB->toGrass();
+        if (plan.soundFirst) sound(plan.sound);
         ball->play(plan.animation + d)->still(plan.rest);
         player->play(plan.animation + d)->call(onDone)->call(idleFor(d));
-        sound(plan.sound);
+        if (!plan.soundFirst) sound(plan.sound);
         floorTrack();
         closeTextBubble(world);
         return PlayerState::Moving;

@@ -30,14 +30,12 @@ class LevelWorld {
     // The dream's own rules apply; the title is showing.
     virtual bool isDream() const = 0;
     virtual bool showsTitle() const = 0;
-    // The world's levels by layout index (entries may be null), and the garden's level at a tile (the
-    // garden's own, also asked from the dream; null while there is no garden).
+    // The world's levels by layout index (entries may be null).
     virtual const std::vector<std::shared_ptr<Level>>& roomLevels() const = 0;
     // The room the player stands in or is blocked at; null outside the rooms.
     virtual Level* playersRoom() const = 0;
     // The grid of the world's own things outside its rooms (null before the world has one).
     virtual Entities* outsideRoomsGrid() = 0;
-    virtual Level* gardenLevelAt(int32_t x, int32_t y) = 0;
 
     // The input flow around a move.
     // One input walks several steps; the step now taken is the first of a new input.
@@ -58,6 +56,9 @@ class LevelWorld {
     // The thought bubble.
     virtual void showThoughtBubble(const std::string& text) = 0;
     virtual void closeBubble(bool immediately) = 0;
+    // Hides the bubble at once, without its closing animation or sound (a reset puts the room back
+    // behind a fade: nothing of the bubble closes after it).
+    virtual void hideBubble() = 0;
     virtual bool bubbleVisible() const = 0;
     virtual bool bubbleShowsImage() const = 0;
     // The hint that teaches pushing a ball twice with one swipe is showing.

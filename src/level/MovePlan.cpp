@@ -149,6 +149,7 @@ MovePlan MovePlan::decide(const Entities& level, const Entities* world, int32_t 
         plan.sound = "push_large_ball_onto_snow";
     else if (plan.floorB->type == EntityType::grass)
         plan.sound = "push_large_ball_onto_grass";
+    plan.soundFirst = true;
     plan.track = "large_to_large_";
     plan.trackDone = "large_to_large_done_";
     return plan;

@@ -50,6 +50,9 @@ struct MovePlan {
     std::string sound;
     std::string track;
     std::string trackDone;
+    // The sound starts before the chains are queued (a large ball's push), not after them: a sound
+    // missing from the pack then stops the step before anything of it is shown.
+    bool soundFirst = false;
     // A small ball rolled off a medium ball: the swipe-off-a-stack hint has been learnt.
     bool rolledOffMedium = false;
 

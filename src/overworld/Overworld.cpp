@@ -237,7 +237,7 @@ void Overworld::loadLayout(const std::string& text) {
         e->doIdle();
         if (Cell* cell = entities->cell(line.x, line.y)) cell->overwrite = true;
     }
-    const bool dreamCut = Progress::canDream() && Progress::dreamLevel() != 2;
+    const bool dreamCut = Progress::canDream() && !Progress::wholeDreamOpen();
     for (size_t i = 0; i < layout.levels.size(); ++i) {
         if (i < levels.size() && levels[i]) continue;
         if (i >= levels.size()) levels.resize(i + 1);
@@ -305,6 +305,10 @@ void Overworld::showThoughtBubble(const std::string& text) {
 
 void Overworld::closeBubble(bool immediately) {
     GardenSurroundings::bubble().close(immediately);
+}
+
+void Overworld::hideBubble() {
+    GardenSurroundings::bubble().hide();
 }
 
 // ---------------------------------------------------------------------------------------------------

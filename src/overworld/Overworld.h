@@ -197,6 +197,8 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     virtual void onRemovedFromStage(platform::Event& event);
     // Closes the shared thought bubble (at once, or with its closing animation).
     void closeBubble(bool immediately) override;
+    // Hides the shared thought bubble at once: no closing animation, no closing sound.
+    void hideBubble() override;
 
     // Grid queries.
     virtual Level& getLevelAt(int32_t x, int32_t y);
@@ -324,8 +326,6 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     bool isDream() const override;
     bool showsTitle() const override;
     const std::vector<std::shared_ptr<Level>>& roomLevels() const override;
-    // This garden's level there (the dream asks the garden beside it).
-    Level* gardenLevelAt(int32_t x, int32_t y) override;
     bool walkingLong() const override;
     bool firstMoveOfInput() const override;
     bool inputWaiting() const override;

@@ -50,10 +50,6 @@ const std::vector<std::shared_ptr<Level>>& Overworld::roomLevels() const {
     return levels;
 }
 
-Level* Overworld::gardenLevelAt(int32_t x, int32_t y) {
-    return &getLevelAt(x, y);
-}
-
 bool Overworld::walkingLong() const {
     return longWalk;
 }

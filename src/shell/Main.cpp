@@ -150,11 +150,11 @@ void Main::initMisc(std::function<void()> done) {
     // Without a GL context (the headless back end) nothing is drawn, so there is no shader to build.
     if (platform::gl::isInstalled()) Renderer::init();
     LevelData::loadLevelsFromText(platform::Assets::getText("levels"));
-    // A level without a grid has no rectangle to place; the layout and the garden cannot use it.
-    if (LevelData::levels.empty()) throw platform::Error("Level texts hold no level: levels");
-    for (size_t i = 0; i < LevelData::levels.size(); ++i)
-        if (LevelData::getLevelWidth(static_cast<int32_t>(i)) == 0)
-            throw platform::Error("Level texts: level " + std::to_string(i) + " has no grid: levels");
+    // An empty block (a blank line at the end) is an empty level that nothing places; a text in which
+    // no level has a grid (an empty file) leaves the garden no room to start in.
+    if (std::all_of(LevelData::levels.begin(), LevelData::levels.end(),
+                    [](const std::string& level) { return level.empty(); }))
+        throw platform::Error("Level texts hold no level: levels");
     checkFonts();
     Frames::init();
     Keys::init(stage);

@@ -235,6 +235,11 @@ int Progress::dreamLevel() {
     return V::asInteger(V::find(data, "moreDream")).value_or(0) != 0 ? 2 : 1;
 }
 
+bool Progress::wholeDreamOpen() {
+    const Json* value = V::find(data, "moreDream");
+    return value && !value->is_null() && !(value->is_boolean() && !value->get<bool>());
+}
+
 void Progress::dreamMore() {
     setFlag("moreDream");
 }

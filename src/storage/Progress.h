@@ -51,6 +51,8 @@ class Progress {
     static bool hasSlept();
     static bool canDream();
     static int dreamLevel();
+    // The whole dream is open, as the worlds read it: `moreDream` holds any value but null or false.
+    static bool wholeDreamOpen();
     static void dreamMore();
     static void didSwipeStack();
     static void didSwipeMultiple();

@@ -1,8 +1,10 @@
 // The dream's rule for one step, row by row: what the step returns, the sounds, the queues of the
 // player, the moved ball and the marked floor, the room once the move has ended, and the room after
-// one undo (which must be the room the step started from).
+// one undo (the room the step started from, but for the snow a pushed ball left behind: that floor
+// counts as part of the dream from its start, so it stays under the ball put back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "dream/DreamRig.h"
@@ -26,6 +28,8 @@ struct DreamCase {
     // The room and its snow once the move has ended.
     const char* after;
     const char* snow;
+    // The snow once the move is undone; null: as before the move.
+    const char* undoneSnow = nullptr;
 };
 
 void PrintTo(const DreamCase& c, std::ostream* os) {
@@ -45,11 +49,11 @@ const DreamCase cases[] = {
     {"small onto snow keeps its size", "Q1.", PlayerState::Moving,
      "push_small_ball_onto_snow_dream walk_onto_snow_dream", "small_to_small_right, call, call",
      "small_to_small_right, still small", "small_to_nothing_right, still small_to_nothing_done_right", "'P1",
-     "'.."},
+     "'..", "'.."},
     {"small off snow vanishes", "Q1'", PlayerState::Moving,
      "push_small_ball_and_shrink_dream walk_onto_snow_dream", "small_to_nothing_right, call, call",
      "small_to_nothing_right, call", "small_to_nothing_right, still small_to_nothing_done_right", "'P'",
-     "'.'"},
+     "'.'", "'.'"},
     {"small against a small", "Q11'", PlayerState::Moving, BUMP, CANCEL, "", "", "Q11'", "''''"},
     {"small against small on medium", "Q13'", PlayerState::Moving, BUMP, CANCEL, "", "", "Q13'", "''''"},
     {"small against a hedge", "Q1#", PlayerState::Moving, BUMP, CANCEL, "", "", "Q1#", "''#"},
@@ -66,11 +70,11 @@ const DreamCase cases[] = {
     {"medium onto snow keeps its size", "Q2.", PlayerState::Moving,
      "push_medium_ball_onto_snow_dream walk_onto_snow_dream", "medium_to_medium_right, call, call",
      "medium_to_medium_right, still medium", "medium_to_small_right, still medium_to_small_done_right", "'P2",
-     "'.."},
+     "'..", "'.."},
     {"medium off snow shrinks", "Q2'", PlayerState::Moving,
      "push_medium_ball_and_shrink_dream walk_onto_snow_dream", "medium_to_small_right, call, call",
      "medium_to_small_right, still small", "medium_to_small_right, still medium_to_small_done_right", "'P1",
-     "'.."},
+     "'..", "'.'"},
     {"medium onto large", "Q24'", PlayerState::Moving, "medium_ball_onto_large_ball_dream walk_normal_dream",
      "medium_to_medium_on_large_right, call, call", "medium_to_medium_on_large_right, still medium_on_large",
      "", "'Q6'", "''''"},
@@ -82,11 +86,11 @@ const DreamCase cases[] = {
     {"large onto snow keeps its size", "Q4.", PlayerState::Moving,
      "push_large_ball_onto_snow_dream walk_onto_snow_dream", "large_to_large_right, call, call",
      "large_to_large_right, still large", "large_to_medium_right, still large_to_medium_done_right", "'P4",
-     "'.."},
+     "'..", "'.."},
     {"large off snow shrinks", "Q4'", PlayerState::Moving,
      "push_large_ball_and_shrink_dream walk_onto_snow_dream", "large_to_medium_right, call, call",
      "large_to_medium_right, still medium", "large_to_medium_right, still large_to_medium_done_right", "'P2",
-     "'.."},
+     "'..", "'.'"},
     {"large never stacks", "Q44'", PlayerState::Moving, BUMP, CANCEL, "", "", "Q44'", "''''"},
     {"large against a small", "Q41'", PlayerState::Moving, BUMP, CANCEL, "", "", "Q41'", "''''"},
     // Stacks: the top ball rolls off, the player and the bottom ball stay.
@@ -160,8 +164,8 @@ TEST_P(DreamMoveRule, OneStepRightAndItsUndo) {
     room.world().undo();
     ASSERT_TRUE(room.settle());
     EXPECT_EQ(room.map(), before) << "undo";
-    EXPECT_EQ(room.floors(), snowBefore) << "undo";
-    // Floors made by the step stay, as plain ground.
+    EXPECT_EQ(room.floors(), c.undoneSnow ? c.undoneSnow : snowBefore) << "undo";
+    // Floors made by the step stay.
     EXPECT_GE(room.grid().array.size(), entitiesBefore);
 }
 
@@ -187,6 +191,45 @@ TEST(DreamMoveRuleTouch, VanishingIsRefused) {
         EXPECT_EQ(room.map(), c.after) << c.grid;
         Main::touchscreen = false;
     }
+}
+
+// An undone push puts the floors it made back as they were made and leaves them where they are: in
+// the dream's grid and among what the next stay drops. The tile the ball left was made snow and stays
+// snow under the ball put back; the tile it rolled onto was made plain and is plain again, its mark
+// gone. Pushed again, the ball does what it did the first time.
+TEST(DreamMoveRuleUndo, AnUndonePushLeavesItsFloorsAsTheyWereMade) {
+    Room room("Q2''");
+    const int32_t x = room.player().x, y = room.player().y;
+    const size_t made = room.world().tempEntities.size();
+    room.walk(Direction::Right);
+    ASSERT_TRUE(room.settle());
+    ASSERT_EQ(room.map(), "'P1'") << "the medium ball shrank off snow";
+    const std::vector<std::shared_ptr<Entity>> floors(room.world().tempEntities.begin() + made,
+                                                      room.world().tempEntities.end());
+    std::shared_ptr<Entity> left, reached;
+    for (const auto& f : floors) {
+        if (f->x == x + 1 && f->y == y) left = f;
+        if (f->x == x + 2 && f->y == y) reached = f;
+    }
+    ASSERT_TRUE(left && reached);
+    ASSERT_EQ(reached->type, EntityType::snow) << "the shrunk ball's tile is marked snow";
+
+    room.world().undo();
+    ASSERT_TRUE(room.settle());
+    EXPECT_EQ(room.map(), "Q2''");
+    for (const auto& f : floors) {
+        EXPECT_EQ(f->parent, room.world().fakeLevel->entities.get()) << f->x << "," << f->y;
+        EXPECT_NE(std::find(room.world().tempEntities.begin(), room.world().tempEntities.end(), f),
+                  room.world().tempEntities.end());
+    }
+    EXPECT_EQ(left->type, EntityType::snow);
+    EXPECT_EQ(reached->type, EntityType::empty);
+    EXPECT_TRUE(reached->views.empty()) << "the mark is gone";
+    EXPECT_EQ(room.floors(), "'.''");
+
+    room.walk(Direction::Right);
+    ASSERT_TRUE(room.settle());
+    EXPECT_EQ(room.map(), "'P1'");
 }
 
 // A held key walking on into a ball stack or hedge stops without a bump and records nothing.

@@ -10,6 +10,7 @@
 #include "dream/DreamWorld.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
+#include "level/LevelProgress.h"
 #include "render/camera/Camera.h"
 #include "storage/Progress.h"
 #include "support/ErrorOf.h"
@@ -123,6 +124,30 @@ TEST(DreamWorldLayout, TheFirstDreamHoldsOnlyTheFirstGroup) {
     DreamWorld& open = d.make();
     EXPECT_EQ(open.maxWorldX, 43);
     EXPECT_EQ(d.countAt(31, 3, EntityType::sludge), 1);
+}
+
+// The garden and the dream read the record alike: any value of "moreDream" but null or false opens
+// the whole dream, so the garden never builds the rooms of a dream that keeps them out, or the reverse.
+TEST(DreamWorldLayout, BothWorldsOpenTheWholeDreamOnAnyValueButNullOrFalse) {
+    struct Case {
+        const char* value; // JSON; null: no such key
+        bool open;
+    };
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"null", false}, Case{"false", false}, Case{"true", true},
+          Case{"1", true}, Case{"0", true}, Case{"0.5", true}, Case{"\"yes\"", true}, Case{"{}", true}}) {
+        const std::string what = c.value ? c.value : "(none)";
+        Dream d;
+        Progress::data["canDream"] = true;
+        if (c.value) Progress::data["moreDream"] = Progress::Record::parse(c.value);
+        Files::saveProgress(Progress::data);
+        Files::flush();
+        d.garden->build();
+        const auto& rooms = Main::overworld->levels;
+        EXPECT_EQ(rooms.size() > 2 && rooms[2] != nullptr, c.open) << what << ": the garden's group-2 room";
+        DreamWorld& w = d.make();
+        EXPECT_EQ(w.levelPositions.size() > 2 && w.levelPositions[2], c.open) << what << ": the dream's";
+    }
 }
 
 TEST(DreamWorldLayout, TheGardensEntitiesBecomeDreamFloorsAndKeepers) {
@@ -337,14 +362,16 @@ TEST(DreamSnowman, TheFirstOneRecordsItsSnowmenAndRebuildsBothWorlds) {
     EXPECT_EQ(fresh->cameraTargetY, (2 + 9) * 0.5 + 15);
 }
 
-// The garden's records follow the snowman: undone in the dream, they are out of the dream again.
-TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPush) {
+// One undo takes the snowman and its push back, but not the garden's records: they stay in the dream
+// on the snowman's tile, saved, so the next stay (a reset of the dream here) shows it built there again.
+TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPushButNotItsRecords) {
     Dream d;
     Progress::data["canDream"] = true;
     Progress::dreamMore();
     DreamWorld& w = d.make();
     Stack s(d);
     ASSERT_TRUE(s.large && s.medium && s.small);
+    LevelProgress::save(d.gardenLevel()); // the garden room has a saved record to keep its snowmen in
     d.garden->world = d.world;
     w.state = w.walk(Direction::Right);
     ASSERT_TRUE(d.garden->settle());
@@ -357,8 +384,17 @@ TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPush) {
     EXPECT_EQ(s.large->type, EntityType::large);
     EXPECT_EQ(w.player->x, 2);
     for (const auto& r : d.gardenLevel().snowmen) {
-        EXPECT_FALSE(r->inDream);
+        EXPECT_TRUE(r->inDream) << r->name;
+        EXPECT_EQ(r->dreamX, 4) << r->name;
+        EXPECT_EQ(r->dreamY, 4) << r->name;
     }
+    const auto& saved = Progress::data.at("levels").at("0").at("snowmen");
+    ASSERT_EQ(saved.size(), 3u);
+    for (const auto& r : saved)
+        EXPECT_EQ(r["inDream"], true) << r.dump();
+    w.checkDreamChanges();
+    EXPECT_EQ(d.countAt(4, 4, EntityType::dizedur), 1);
+    EXPECT_EQ(d.count(EntityType::large), 0) << "no copy of those snowmen comes back as a ball";
 }
 
 TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {

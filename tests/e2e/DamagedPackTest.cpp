@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Damage { Missing, Empty, Truncated, Garbage };
+// BlankLineAtEnd is no damage: a blank line ending a text the game reads in blocks.
+enum class Damage { Missing, Empty, Truncated, Garbage, BlankLineAtEnd };
 
 // Bytes that no reader of the pack can take for its format.
 std::string garbage() {
@@ -123,6 +124,9 @@ struct GameRun {
             case Damage::Garbage:
                 out << garbage();
                 break;
+            case Damage::BlankLineAtEnd:
+                out << whole << "\n\n";
+                break;
             }
         }
     }
@@ -139,6 +143,24 @@ class DamagedPack : public ::testing::Test {
 };
 
 } // namespace
+
+// A blank line ending the level texts is one empty level more, which nothing places: the game starts.
+TEST_F(DamagedPack, ABlankLineEndingTheLevelTextsStartsTheGame) {
+    const Row row{"LevelTextsBlankLineAtEnd", {"data/levels.txt"}, Damage::BlankLineAtEnd, ""};
+    GameRun run;
+    run.row = &row;
+    run.prepare(root);
+    const std::string levels = testsupport::readFile(run.home / "pack/data/levels.txt");
+    ASSERT_TRUE(levels.size() > 2 && levels.compare(levels.size() - 2, 2, "\n\n") == 0);
+    run.game = std::make_unique<e2e::GameProcess>(run.home, std::vector<std::string>{"--exit-when-started"},
+                                                  (run.home / "pack").string());
+    ASSERT_TRUE(run.game->started());
+    auto status = run.game->wait(60);
+    ASSERT_TRUE(status) << "still running: " << run.game->output();
+    ASSERT_TRUE(WIFEXITED(*status)) << "died of signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << run.game->output() << run.game->errors();
+    EXPECT_EQ(run.game->output().find("Error : "), std::string::npos) << run.game->output();
+}
 
 // Several games at once, a few at a time, so the whole table stays short.
 TEST_F(DamagedPack, EveryDamagedFileEndsTheGameWithItsErrorOrStartsAfresh) {

@@ -323,8 +323,8 @@ TEST(Entity, RestingFramesFollowWhatSharesTheCell) {
 
 namespace {
 
-// A floor sheet whose named pictures hold `frames` drawn variants each.
-void floorWithVariants(const std::vector<std::string>& names, int frames) {
+// A floor sheet whose named pictures hold `frames` frames each.
+void floorWithFrames(const std::vector<std::string>& names, int frames) {
     auto sheet = std::make_shared<Spritesheet>("Floor");
     for (const auto& name : names) {
         const int first = static_cast<int>(sheet->frames.size());
@@ -339,8 +339,8 @@ void floorWithVariants(const std::vector<std::string>& names, int frames) {
     Spritesheets::spritesheets["Floor"] = sheet;
 }
 
-// The variant a resting floor shows, from the frame its view holds.
-int variantShown(EntityRig& rig, const std::shared_ptr<Entity>& e) {
+// The frame of its picture a resting floor holds.
+int frameShown(EntityRig& rig, const std::shared_ptr<Entity>& e) {
     e->doIdle();
     rig.frame();
     return e->view->animator->offset;
@@ -348,52 +348,39 @@ int variantShown(EntityRig& rig, const std::shared_ptr<Entity>& e) {
 
 } // namespace
 
-TEST(Entity, FloorsShowAVariantChosenByTheirCell) {
+// A resting floor holds the first frame of its picture on every cell, whatever else the picture
+// holds: the lawn, the snow and the dream's floors look the same wherever they lie, alone or under a
+// ball.
+TEST(Entity, FloorsRestOnTheFirstFrameOfTheirPicture) {
     EntityRig rig;
-    floorWithVariants({"grass", "small", "large", "snow", "blobs", "sludge"}, 4);
-    // Over a block of lawn every variant shows, in near even shares, and a neighbour along a row or a
-    // column matches about as often as chance has it (one in four), never in a stripe.
-    std::map<std::pair<int32_t, int32_t>, int> shown;
-    std::map<int, int> seen;
-    for (int32_t y = -6; y < 14; ++y)
-        for (int32_t x = -8; x < 12; ++x) {
-            const int v = variantShown(rig, rig.make(EntityType::grass, x, y));
-            ASSERT_GE(v, 0);
-            ASSERT_LT(v, 4);
-            ++seen[v];
-            shown[{x, y}] = v;
-        }
-    ASSERT_EQ(seen.size(), 4u);
-    for (const auto& [v, n] : seen)
-        EXPECT_NEAR(n, 100, 35) << "variant " << v;
-    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-        int same = 0, pairs = 0;
-        for (const auto& [cell, v] : shown)
-            if (auto next = shown.find({cell.first + dx, cell.second + dy}); next != shown.end()) {
-                ++pairs;
-                same += next->second == v;
+    floorWithFrames({"grass", "small", "medium", "large", "snow", "dirt", "blobs", "sludge", "ice"}, 4);
+    struct Case {
+        int32_t type;
+        int32_t ball; // 0: alone on its cell
+        const char* rest;
+    };
+    const Case cases[] = {
+        {EntityType::grass, 0, "grass"},
+        {EntityType::grass, EntityType::small, "small"},
+        {EntityType::grass, EntityType::medium, "medium"},
+        {EntityType::grass, EntityType::large, "large"},
+        {EntityType::snow, 0, "snow"},
+        {EntityType::dirt, 0, "dirt"},
+        {EntityType::empty, 0, "grass"},
+        {EntityType::blobs, 0, "blobs"},
+        {EntityType::sludge, 0, "sludge"},
+        {EntityType::ice, 0, "ice"},
+    };
+    for (const Case& c : cases)
+        for (int32_t y = -3; y < 4; ++y)
+            for (int32_t x = -4; x < 5; ++x) {
+                Entities grid;
+                auto floor = rig.make(c.type, x, y);
+                grid.add(floor);
+                if (c.ball) grid.add(rig.make(c.ball, x, y));
+                ASSERT_EQ(frameShown(rig, floor), 0) << c.rest << " at " << x << "," << y;
+                ASSERT_EQ(rested(*floor), c.rest) << x << "," << y;
             }
-        EXPECT_GT(same, pairs / 8) << "step " << dx << "," << dy;
-        EXPECT_LT(same, pairs * 3 / 8) << "step " << dx << "," << dy;
-    }
-
-    // A cell keeps its variant across a fresh entity, a ball resting on it and the other floor kinds,
-    // so grass pressed by a ball is the same lawn, and a run shows the same garden as the last.
-    Entities grid;
-    auto grass = rig.make(EntityType::grass, 5, -3);
-    grid.add(grass);
-    const int plain = variantShown(rig, grass);
-    EXPECT_EQ(variantShown(rig, rig.make(EntityType::grass, 5, -3)), plain);
-    grid.add(rig.make(EntityType::large, 5, -3));
-    EXPECT_EQ(variantShown(rig, grass), plain);
-    EXPECT_EQ(rested(*grass), "large");
-    for (int32_t type : {EntityType::snow, EntityType::blobs, EntityType::sludge, EntityType::empty})
-        EXPECT_EQ(variantShown(rig, rig.make(type, 5, -3)), plain) << EntityType::toString(type);
-
-    // A picture drawn once shows that one frame on every cell.
-    floorWithVariants({"grass"}, 1);
-    for (int32_t x = 0; x < 6; ++x)
-        EXPECT_EQ(variantShown(rig, rig.make(EntityType::grass, x, 2)), 0);
 }
 
 TEST(Entity, PlayerSnowmanPartsAndButterfliesRestThroughTheirLevel) {

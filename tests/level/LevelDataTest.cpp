@@ -11,6 +11,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "storage/Progress.h"
 #include "support/ErrorOf.h"
 #include "support/StubSheets.h"
 
@@ -125,6 +126,25 @@ TEST_F(LevelTexts, ShortRowsEndInOutsideCells) {
         EXPECT_EQ(types(level, c.x, c.y), c.types) << c.x << "," << c.y;
         EXPECT_EQ(level.entities->allAt(c.x, c.y).inside, *c.types != 0) << c.x << "," << c.y;
     }
+}
+
+// The width is the first grid row's, as the built level's: the block's trim takes the outside cells
+// that end the bottom row. A saved record from before version 4 is converted for every id the built
+// level gives; measured by the bottom row, the bound would stop short and leave a ball's old type code
+// in the record, which the later step then reads as a code of today's table.
+TEST_F(LevelTexts, OldRecordsAreConvertedForEveryIdTheBuiltLevelGives) {
+    LevelData::loadLevelsFromText("Room\nb\n''''\n'.''\n'4  ");
+    ASSERT_EQ(LevelData::levels[0].substr(LevelData::levels[0].rfind('\n') + 1), "'4");
+    Level level(0, 0, &world, nullptr, 0, 0);
+    auto large = level.entities->at(1, 2, EntityType::large);
+    ASSERT_TRUE(large);
+    ASSERT_EQ(large->id, 47) << "(1 + 2 * 4 + 2) + 3 * 4 * 3";
+    Progress::resetForTests();
+    Progress::useLevelTexts(LevelData::textSizes());
+    Progress::initFrom(
+        Progress::Record::parse(R"({"version": 3, "levels": {"0": {"entities": {"47": {"type": 256}}}}})"));
+    EXPECT_EQ(Progress::data["levels"]["0"]["entities"]["47"]["type"], "large");
+    Progress::resetForTests();
 }
 
 TEST_F(LevelTexts, EmptyLevelBuildsNothing) {

@@ -5,8 +5,10 @@
 
 #include <cctype>
 
+#include "audio/SoundEffects.h"
 #include "level/LevelRig.h"
 #include "level/MovePlan.h"
+#include "platform/Error.h"
 
 namespace {
 
@@ -168,5 +170,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveRule, ::testing::ValuesIn(cases), [](const a
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// A push's sound comes where the rule puts it: a large ball's before its chains, the others' after
+// theirs. A sound missing from the pack stops the step right there (the moves and the floor's change
+// are made by then, the floor track never is), so what is queued shows where the sound played.
+TEST(MoveRuleSounds, AMissingSoundStopsThePushWhereItsSoundPlays) {
+    struct Case {
+        const char* grid;
+        const char* sound;
+        const char* ball;  // the pushed ball's chain when the step stopped
+        const char* after; // the room then
+    };
+    const Case cases[] = {
+        {"Q4.'", "push_large_ball_onto_snow", "still large", "'P4'"},
+        {"Q4''", "push_large_ball_onto_grass", "still large", "'P4'"},
+        {"Q2.'", "push_medium_ball_onto_snow", "medium_to_large_right, still large", "'P4'"},
+        {"Q2''", "push_medium_ball_onto_grass", "medium_to_medium_right, still medium", "'P2'"},
+        {"Q1''", "push_small_ball_onto_grass", "small_to_small_right, still small", "'P1'"},
+    };
+    for (const Case& c : cases) {
+        Room room(c.grid);
+        auto ball = room.ballAt(1, 0);
+        auto floor = room.floorAt(2, 0);
+        const auto floorView = floor->view;
+        SoundEffects::heard = [&c](const std::string& alias) {
+            if (alias == c.sound) throw platform::Error("Audio not found: " + alias);
+        };
+        try {
+            room.walk(Direction::Right);
+            ADD_FAILURE() << c.grid << ": the step went on without its sound";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Audio not found: ") + c.sound);
+        }
+        EXPECT_EQ(chain(*ball), c.ball) << c.grid;
+        EXPECT_EQ(room.map(), c.after) << c.grid;
+        EXPECT_EQ(floor->type, EntityType::grass) << c.grid << ": snow turns to grass before the sound";
+        EXPECT_EQ(floor->view, floorView) << c.grid << ": no track after a missing sound";
+    }
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "level/LevelRig.h"
 #include "model/HistoryState.h"
+#include "support/GardenFakes.h"
 #include "support/RecordingLevelScreen.h"
 
 namespace {
@@ -248,6 +249,29 @@ TEST(Reset, WaitsForTheFadeBeforeChangingAnything) {
     screen.heldFade();
     EXPECT_EQ(room.world().state, PlayerState::Still);
     EXPECT_EQ(room.map(), "P1''");
+}
+
+// The room comes back behind the fade with the bubble (a room's name, a hint) simply gone: hidden at
+// once, never closed, since closing shrinks it with its animation and sound after the fade.
+TEST(Reset, AndItsUndoHideTheBubbleAtOnce) {
+    Room room("Q1''");
+    testsupport::RecordingBubble bubble;
+    bubble.visibleNow = true;
+    room.walk(Direction::Right);
+    ASSERT_TRUE(room.settle());
+    bubble.closes.clear();
+
+    room.world().reset();
+    ASSERT_TRUE(room.settle());
+    ASSERT_TRUE(room.level().history->tail()->reset);
+    EXPECT_EQ(bubble.hides, 1);
+    EXPECT_TRUE(bubble.closes.empty()) << "closed " << bubble.closes.size() << " times";
+
+    room.world().undo();
+    ASSERT_TRUE(room.settle());
+    ASSERT_FALSE(room.level().history->tail()->reset);
+    EXPECT_EQ(bubble.hides, 2);
+    EXPECT_TRUE(bubble.closes.empty()) << "closed " << bubble.closes.size() << " times";
 }
 
 // Every way a move can end gives input back: an undone step whose entities have no earlier snapshot,

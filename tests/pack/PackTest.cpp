@@ -157,27 +157,19 @@ TEST_F(Pack, BallsThatVanishShowNothingOnTheirLastFrame) {
     }
 }
 
-TEST_F(Pack, PatternedFloorsVaryByCellAndKeepTheirLawnUnderABall) {
+TEST_F(Pack, GrassKeepsItsLawnUnderABall) {
     SheetFile sheet = readSheet(path(AssetNames::sheetId("Floor")));
     std::map<std::string, std::vector<std::vector<SheetElement>>> by(sheet.animations.begin(),
                                                                      sheet.animations.end());
-    // Each cell shows one frame of these; drawn once they would repeat the same stamp on every tile.
-    for (const char* name : {"grass", "snow", "blobs", "sludge"}) {
-        const auto& frames = by.at(name);
-        std::set<std::string> pictures;
-        for (const auto& f : frames)
-            pictures.insert(f.front().texture);
-        EXPECT_GE(pictures.size(), 3u) << name;
-        EXPECT_EQ(pictures.size(), frames.size()) << name;
-    }
-    // A cell's grass keeps its picture when a ball rests on it or leaves: frame k of the pressed grass
-    // is frame k of the lawn with the ball's ring over it.
+    // A resting floor shows the first frame of its picture: the grass under a resting ball is that
+    // lawn with the ball's ring over it, so a cell keeps its lawn when a ball comes or goes.
     const auto& lawn = by.at("grass");
+    ASSERT_FALSE(lawn.empty());
     for (const char* pressed : {"small", "medium", "large"}) {
         const auto& frames = by.at(pressed);
-        ASSERT_EQ(frames.size(), lawn.size()) << pressed;
-        for (size_t k = 0; k < frames.size(); ++k)
-            EXPECT_EQ(frames[k].front().texture, lawn[k].front().texture) << pressed << " frame " << k;
+        ASSERT_FALSE(frames.empty()) << pressed;
+        EXPECT_EQ(frames[0].front().texture, lawn[0].front().texture) << pressed;
+        EXPECT_GT(frames[0].size(), 1u) << pressed << ": the ring over the lawn";
     }
 }
 

@@ -30,6 +30,8 @@ class RecordingBubble final : public GardenBubble {
     int fixedOpen = 0;
     // Each close: at once (true) or with the closing animation.
     std::vector<bool> closes;
+    // How often the bubble was hidden at once (no closing animation, no closing sound).
+    int hides = 0;
     // The stage points the bubble was moved to.
     std::vector<platform::Point> places;
     // What the bubble answers: visible, and the picture it shows.
@@ -43,7 +45,7 @@ class RecordingBubble final : public GardenBubble {
     }
     void fixOpen() override { ++fixedOpen; }
     void close(bool immediately) override { closes.push_back(immediately); }
-    void hide() override {}
+    void hide() override { ++hides; }
     bool visible() override { return visibleNow; }
     bool showsText() override { return false; }
     bool showsImage() override { return false; }

@@ -48,8 +48,9 @@ DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, do
     };
 }
 
-// How many pictures each patterned floor has; the game picks one per cell, the same on every run.
-constexpr int VARIANTS = 4;
+// How many pictures each patterned floor has. A resting floor shows the first on every cell, so that
+// one is drawn to repeat without a seam or a mark that would stamp the grid on the ground.
+constexpr int VARIANTS = 1;
 
 // Within this many pixels of a tile's edge every variant of a floor draws the same details, wrapped round
 // the tile, so any two variants side by side join without a seam; inside it each variant has its own.
@@ -123,47 +124,7 @@ DrawFn grassTile(int variant) {
         scatter(18, 4, true, blades);
         scatter(own, 4, false, speck);
         scatter(own + 7, 4, false, blades);
-        // Each variant has its own small feature well inside the tile: a darker tuft, a few clover
-        // leaves, a pale patch or two tiny flowers, so neighbouring tiles do not match.
-        Random r(own + 3);
-        double fx = r.range(14, 34), fy = r.range(14, 34);
-        switch (variant % VARIANTS) {
-        case 0:
-            for (int i = 0; i < 5; ++i) {
-                double a = -PI / 2 + (i - 2) * 0.35;
-                cairo_move_to(cr, fx + (i - 2) * 1.2, fy + 2);
-                cairo_line_to(cr, fx + (i - 2) * 1.2 + std::cos(a) * 5, fy + 2 + std::sin(a) * 5);
-            }
-            stroke(cr, darker(GRASS, 0.22), 0.9, 0.55);
-            break;
-        case 1:
-            for (int i = 0; i < 3; ++i) {
-                double a = i * 2 * PI / 3 - PI / 2;
-                ellipse(cr, fx + std::cos(a) * 1.6, fy + std::sin(a) * 1.6, 1.6, 1.6);
-                source(cr, darker(GRASS, 0.12), 0.6);
-                cairo_fill(cr);
-            }
-            break;
-        case 2:
-            ellipse(cr, fx, fy, 6, 3.5);
-            source(cr, lighter(GRASS, 0.12), 0.35);
-            cairo_fill(cr);
-            break;
-        default:
-            for (double dx : {0.0, 5.0}) {
-                double cx = fx + dx, cy = fy + dx * 0.4;
-                for (int i = 0; i < 5; ++i) {
-                    double a = i * 2 * PI / 5;
-                    ellipse(cr, cx + std::cos(a) * 0.9, cy + std::sin(a) * 0.9, 0.75, 0.75);
-                }
-                source(cr, hex(0xF7F4EA), 0.85);
-                cairo_fill(cr);
-                ellipse(cr, cx, cy, 0.5, 0.5);
-                source(cr, hex(0xE8C24A), 0.9);
-                cairo_fill(cr);
-            }
-            break;
-        }
+        // No feature of its own: a tuft or a flower repeated on every cell reads as a grid.
     };
 }
 
@@ -203,19 +164,28 @@ DrawFn snowTile(int variant) {
         source(cr, SNOWC);
         cairo_rectangle(cr, 0, 0, 48, 48);
         cairo_fill(cr);
-        // Faint hollows and glints, placed unevenly and differently on each variant, so a field of
-        // tiles shows no grid; they keep off the edges, where the tiles meet.
-        Random r(5 + 13 * static_cast<uint32_t>(variant));
-        for (int i = 0; i < 3; ++i) {
-            double x = r.range(11, 37), y = r.range(8, 40);
-            ellipse(cr, x, y, r.range(4, 8), r.range(1.5, 3));
-            source(cr, hex(0xE1E8F3), 0.55);
-            cairo_fill(cr);
-        }
-        for (int i = 0; i < 7; ++i) {
-            ellipse(cr, r.range(3, 45), r.range(3, 45), 0.8, 0.8);
-            source(cr, i % 2 ? hex(0xFFFFFF) : hex(0xC9D6EA), 0.9);
-            cairo_fill(cr);
+        // Small, faint hollows and glints spread evenly and wrapped round the edges: the one picture
+        // lies on every cell, where a few long hollows lined up in rows would draw the grid.
+        const uint32_t seed = 5 + 13 * static_cast<uint32_t>(variant);
+        auto hollow = [&](Random& r, double x, double y) {
+            const double rx = r.range(2.5, 4.5), ry = r.range(1, 1.8);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, rx, ry);
+                source(cr, hex(0xE1E8F3), 0.5);
+                cairo_fill(cr);
+            });
+        };
+        auto glint = [&](Random& r, double x, double y) {
+            const Rgb c = r.range(0, 1) < 0.5 ? hex(0xFFFFFF) : hex(0xC9D6EA);
+            wrapped(cr, [&](double dx, double dy) {
+                ellipse(cr, x + dx, y + dy, 0.8, 0.8);
+                source(cr, c, 0.9);
+                cairo_fill(cr);
+            });
+        };
+        for (bool edge : {true, false}) {
+            scatter(seed, 3, edge, hollow);
+            scatter(seed + 1, 3, edge, glint);
         }
     };
 }
@@ -445,9 +415,9 @@ void addFloor(Pack& pack) {
     auto still = [&](const std::string& name, const std::string& tex) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
-    // Patterned floors hold VARIANTS frames; the game shows one per cell. Grass under a resting ball is
-    // the same lawn with the ball's pressed ring over it, so the cell keeps its picture when a ball
-    // comes or goes.
+    // Patterned floors hold VARIANTS frames; a resting floor shows the first. Grass under a resting
+    // ball is the same lawn with the ball's pressed ring over it, so the cell keeps its picture when a
+    // ball comes or goes.
     auto varied = [&](const std::string& name, const std::function<std::string(int)>& texture,
                       const std::string& overlay = "") {
         auto& a = sheet.add(name);

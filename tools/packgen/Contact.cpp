@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "base/AssetNames.h"
-#include "model/FloorVariant.h"
 #include "model/HedgeVariant.h"
 
 namespace packgen {
@@ -72,8 +71,7 @@ void writeScene(Pack& pack, const Atlases& atlases, const std::string& dir, bool
                              x, y,
                              border ? 303
                              : snow ? 101
-                                    : 202,
-                             static_cast<size_t>(FloorVariant::at(x, y))});
+                                    : 202});
             // The hedges the game would draw on these cells, so the open entrance is judged beside them.
             if (border && !(y == H - 1 && x == 5) && !(x == W - 1 && y == 4))
                 items.push_back({std::string("Hedge") + HedgeVariant::at(x, y), "still", x, y, 109});
