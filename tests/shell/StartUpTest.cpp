@@ -14,6 +14,7 @@
 #include "base/AssetNames.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
+#include "platform/Messages.h"
 #include "platform/Stage.h"
 #include "render/Transition.h"
 #include "shell/EmptyWorld.h"
@@ -32,6 +33,20 @@ template <class Condition> bool pumpUntil(Condition done) {
         std::this_thread::sleep_for(1ms);
     }
     return done();
+}
+
+// Waits (bounded) until the wait process has taken every report sent to it so far: its queue is
+// empty. A report still queued is taken out to look and sent back at once, keeping its place (the
+// only report queued). What the wait process does with a report it has taken (post the game's
+// building, or not) it does before it asks for the next one.
+bool reportsTaken(const std::string& wait) {
+    for (int i = 0; i < 2000; ++i) {
+        auto report = platform::Messages::tryReceive(wait);
+        if (!report) return true;
+        platform::Messages::send(wait, std::move(*report));
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
 }
 
 } // namespace
@@ -63,13 +78,13 @@ TEST(LoadProcesses, GameIsBuiltOnceOnTheMainThreadWhicheverStepFinishesFirst) {
 
         releaseFirst.set_value();
         ASSERT_TRUE(pumpUntil([&] { return finished == 1; }));
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(reportsTaken(wait));
         platform::MainThread::runPending();
         EXPECT_EQ(built, 0) << "built before both steps reported";
 
         releaseSecond.set_value();
         ASSERT_TRUE(pumpUntil([&] { return built > 0; }));
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(reportsTaken(wait));
         platform::MainThread::runPending();
         EXPECT_EQ(built, 1);
         EXPECT_TRUE(onMain);
@@ -94,7 +109,7 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(message, "Alias does not exist: shrug");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(reportsTaken(wait));
     platform::MainThread::runPending();
     EXPECT_EQ(built, 0);
 }
