@@ -38,7 +38,7 @@ template <class Condition> bool pumpUntil(Condition done) {
 // Waits (bounded) until the wait process has taken every report sent to it so far: its queue is
 // empty. A report still queued is taken out to look and sent back at once, keeping its place (the
 // only report queued). What the wait process does with a report it has taken (post the game's
-// building, or not) it does before it asks for the next one.
+// building, or not) follows at once, before it waits for the next.
 bool reportsTaken(const std::string& wait) {
     for (int i = 0; i < 2000; ++i) {
         auto report = platform::Messages::tryReceive(wait);
@@ -69,8 +69,8 @@ TEST(LoadProcesses, GameIsBuiltOnceOnTheMainThreadWhicheverStepFinishesFirst) {
         auto step = [&](std::shared_future<void> gate) {
             return [&finished, gate](LoadProcesses::Done done) {
                 gate.wait();
-                ++finished;
                 done();
+                ++finished;
             };
         };
         LoadProcesses::startLoadProcess(step(spritesFirst ? first : second), "sprites", wait);
@@ -96,9 +96,25 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
     platform::MainThread::setCurrentAsMain();
     std::atomic<int> built{0};
     const std::string wait = LoadProcesses::startWaitProcess(2, [&] { ++built; });
-    LoadProcesses::startLoadProcess([](LoadProcesses::Done done) { done(); }, "sprites", wait);
+    std::atomic<bool> spritesReported{false};
+    std::promise<void> releaseFailure;
+    auto failure = releaseFailure.get_future().share();
     LoadProcesses::startLoadProcess(
-        [](LoadProcesses::Done) { throw platform::Error("Alias does not exist: shrug"); }, "audio", wait);
+        [&spritesReported](LoadProcesses::Done done) {
+            done();
+            spritesReported = true;
+        },
+        "sprites", wait);
+    LoadProcesses::startLoadProcess(
+        [failure](LoadProcesses::Done) {
+            failure.wait();
+            throw platform::Error("Alias does not exist: shrug");
+        },
+        "audio", wait);
+    // The sprites' report is taken first, so the failure is the last thing the wait process reads.
+    const bool spritesTaken = pumpUntil([&] { return spritesReported.load(); }) && reportsTaken(wait);
+    releaseFailure.set_value();
+    ASSERT_TRUE(spritesTaken);
     std::string message;
     for (int i = 0; i < 2000 && message.empty(); ++i) {
         try {
