@@ -1,16 +1,18 @@
 // The real game played with real key presses from a fresh home: the first room solved, its snowman
-// hugged with the key held down, the hug written to the saved progress, and a look at the hug.
+// hugged with the key held down, the hug written to the saved progress and drawn: the player leans
+// into the snowman, where before the hug it stood apart.
 // Needs a display (run under xvfb-run); sends keys, so it runs alone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "GameProcess.h"
+#include "Pictures.h"
+#include "SavedMoves.h"
+#include "SnowPictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 
@@ -28,8 +30,7 @@ class HugPlay : public e2e::TempHomeTest {
 TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = shots / "hug.png";
-    fs::remove(shot);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
 
     e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
@@ -37,33 +38,35 @@ TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     e2e::run("xdotool windowfocus --sync " + window);
+    auto take = [&] {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        return platform::BitmapData::loadPNG(shot.string());
+    };
 
     // The solver's moves build the snowman on the large ball in the room's top right corner and end
-    // with the player just below it. One key at a time, each after the step before has ended.
+    // with the player just below it. One key at a time, each once the step before has come to rest.
     for (const char move : std::string("LLURRRDRUUULLULLDRRRDRU")) {
         const char* key = move == 'L' ? "Left" : move == 'R' ? "Right" : move == 'U' ? "Up" : "Down";
-        e2e::run(std::string("xdotool key ") + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        ASSERT_TRUE(e2e::keysThenRest([&] { return progress(); }, std::string("key ") + key)) << move;
     }
-    ASSERT_TRUE(waitFor([&] { return progress().find(R"("type":"dizedur")") != std::string::npos; }))
-        << progress();
+    ASSERT_TRUE(saved(R"("type":"dizedur")")) << progress();
 
-    // Held down, the step into the snowman becomes a hug that lasts while the key is held.
+    // Standing on the tile below the snowman, apart from it.
+    const auto standing = e2e::pictureWhen(take, e2e::showsStandingBelow);
+    fs::copy_file(shot, shots / "hug-standing.png", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(e2e::showsStandingBelow(standing)) << "no player standing below the snowman in the picture";
+
+    // Held down, the step into the snowman becomes a hug that lasts while the key is held, and shows.
     e2e::run("xdotool keydown Up");
-    EXPECT_TRUE(waitFor([&] { return progress().find(R"("hugged":[")") != std::string::npos; }))
-        << progress();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ::kill(game.pid(), SIGUSR1);
-    EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+    EXPECT_TRUE(waitFor([&] { return saved(R"("hugged":[")"); })) << progress();
+    const auto hug = e2e::pictureWhen(take, e2e::showsHug);
+    fs::copy_file(shot, shots / "hug.png", fs::copy_options::overwrite_existing);
     e2e::run("xdotool keyup Up");
-
-    // The hug is drawn: the picture is more than the empty background.
-    const auto picture = platform::BitmapData::loadPNG(shot.string());
-    int drawn = 0;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4)
-            if (picture.getPixel(x, y) != 0xF0F0E7) ++drawn;
-    EXPECT_GT(drawn, 1000);
+    const auto gap = e2e::hatGapBelowSnowman(hug);
+    ASSERT_TRUE(gap) << "no snowman with the player below it in the picture of the hug";
+    EXPECT_LT(*gap, e2e::HUG_GAP) << "the player does not lean into the snowman";
 
     game.terminate();
     auto status = game.wait(20);

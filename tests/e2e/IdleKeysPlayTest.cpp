@@ -1,6 +1,8 @@
 // The idle mode's keys in the real game from a fresh home, with real key presses: Escape during the
 // new game's walk in opens no menu and Enter then sends the title away; a turn pressed just after a
 // held walk began its next step turns on the tile that step left; a hug lets go when its key goes up.
+// Each check waits (bounded) for the state it looks at: the title drawn, the HUD drawn, the move's
+// rest written to the saved progress, the player drawn hugging or standing apart.
 // Needs a display (run under xvfb-run); sends keys, so it runs alone.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #include <utility>
 
 #include "GameProcess.h"
+#include "Pictures.h"
+#include "SavedMoves.h"
+#include "SnowPictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 
@@ -32,7 +37,7 @@ class IdleKeysPlay : public e2e::TempHomeTest {
     void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
     // The player's tile in the first room, as last saved (it is saved each time the player rests).
-    std::pair<int, int> saved() const {
+    std::pair<int, int> savedTile() const {
         const std::string text = progress();
         const std::string player = R"("1":{"type":"player","x":)", y = R"(,"y":)";
         const auto at = text.find(player);
@@ -43,12 +48,27 @@ class IdleKeysPlay : public e2e::TempHomeTest {
         return {std::stoi(text.substr(x)), std::stoi(text.substr(atY + y.size()))};
     }
 
-    // A screenshot of the game into the build's e2e folder, for a person to look at as well.
+    // A screenshot of the game.
     platform::BitmapData shoot(e2e::GameProcess& game, const fs::path& shot) {
         fs::remove(shot);
         ::kill(game.pid(), SIGUSR1);
         EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot " << shot;
         return platform::BitmapData::loadPNG(shot.string());
+    }
+    // Screenshots until one satisfies `shows` (at most a minute); the last one is kept in the build's
+    // e2e folder as `name`, for a person to look at as well.
+    template <class Shows>
+    platform::BitmapData shootWhen(e2e::GameProcess& game, const fs::path& shot, const std::string& name,
+                                   Shows shows) {
+        auto picture = e2e::pictureWhen([&] { return shoot(game, shot); }, shows);
+        const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+        fs::create_directories(shots);
+        fs::copy_file(shot, shots / name, fs::copy_options::overwrite_existing);
+        return picture;
+    }
+    // Keys, then the move's rest written to the saved progress.
+    ::testing::AssertionResult keysThenRest(const std::string& keys) {
+        return e2e::keysThenRest([&] { return progress(); }, keys);
     }
 };
 
@@ -59,6 +79,17 @@ int hudPixels(const platform::BitmapData& picture) {
     for (int y = 20; y < 120; ++y)
         for (int x = 20; x < 170; ++x)
             if (picture.getPixel(x, y) != 0xF0F0E7) ++n;
+    return n;
+}
+
+// Nearly black pixels: the title's bubble is filled with them (a menu's bubbles are not).
+int darkPixels(const platform::BitmapData& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const uint32_t p = picture.getPixel(x, y);
+            if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) ++n;
+        }
     return n;
 }
 
@@ -84,15 +115,16 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
         xdo("key Escape");
         pause(80);
     }
-    pause(2000);
-    // The title waits; Enter sends it away, shows the arrow keys to this new player and the HUD.
-    const auto title = shoot(game, shot);
-    fs::copy_file(shot, shots / "idle-title.png", fs::copy_options::overwrite_existing);
-    EXPECT_LT(hudPixels(title), 200) << "the HUD shows over the title";
+    // The title waits, and the HUD fades out under it; Enter sends it away, shows the arrow keys to
+    // this new player and the HUD (which a menu left open would hide).
+    const auto title = shootWhen(game, shot, "idle-title.png", [](const platform::BitmapData& p) {
+        return darkPixels(p) > 750 && hudPixels(p) < 200;
+    });
+    EXPECT_GT(darkPixels(title), 750) << "no title";
+    EXPECT_LT(hudPixels(title), 200) << "the HUD (or a menu) shows over the title";
     xdo("key Return");
-    pause(1500);
-    const auto dismissed = shoot(game, shot);
-    fs::copy_file(shot, shots / "idle-enter.png", fs::copy_options::overwrite_existing);
+    const auto dismissed = shootWhen(game, shot, "idle-enter.png",
+                                     [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
     EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
@@ -104,49 +136,39 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
         xdo("keydown Right sleep 0.3 keydown Up sleep 0.03 keyup Right keyup Up");
-        EXPECT_TRUE(waitFor([&] { return saved() != std::make_pair(-1, -1) && saved().second == 4; }, 5))
-            << progress();
-        pause(800);
-        const auto [x, y] = saved();
-        EXPECT_EQ(y, 4) << "no turn";
+        // The keys are up: the player comes to rest after the turn, and only there is it saved.
+        ASSERT_TRUE(waitFor([&] { return savedTile().second == 4; })) << "no turn: " << progress();
+        const auto [x, y] = savedTile();
         EXPECT_EQ(x, 4) << "the held walk went " << x - 3
                         << " tiles before the turn: the step begun was kept";
         if (attempt == 0) {
             shoot(game, shot);
             fs::copy_file(shot, shots / "idle-turn.png", fs::copy_options::overwrite_existing);
         }
-        // Back to the spawn.
-        xdo("key Down");
-        pause(700);
-        for (int i = 3; i < x; ++i) {
-            xdo("key Left");
-            pause(700);
-        }
-        ASSERT_TRUE(waitFor([&] { return saved() == std::make_pair(3, 5); }, 5)) << progress();
+        // Back to the spawn, each step once the one before has come to rest.
+        ASSERT_TRUE(keysThenRest("key Down"));
+        for (int i = 3; i < x; ++i)
+            ASSERT_TRUE(keysThenRest("key Left"));
+        ASSERT_EQ(savedTile(), std::make_pair(3, 5)) << progress();
     }
 
     // The solver's moves build the snowman in the room's top right corner and end just below it;
     // Up held hugs it, and letting go of Up ends the hug.
     for (const char move : std::string("LLURRRDRUUULLULLDRRRDRU")) {
         const char* key = move == 'L' ? "Left" : move == 'R' ? "Right" : move == 'U' ? "Up" : "Down";
-        xdo(std::string("key ") + key);
-        pause(900);
+        ASSERT_TRUE(keysThenRest(std::string("key ") + key)) << move;
     }
-    ASSERT_TRUE(waitFor([&] { return progress().find(R"("type":"dizedur")") != std::string::npos; }))
-        << progress();
+    ASSERT_TRUE(saved(R"("type":"dizedur")")) << progress();
     xdo("keydown Up");
-    EXPECT_TRUE(waitFor([&] { return progress().find(R"("hugged":[")") != std::string::npos; }))
-        << progress();
-    pause(1500);
-    shoot(game, shot);
-    fs::copy_file(shot, shots / "idle-hug-held.png", fs::copy_options::overwrite_existing);
-    xdo("keyup Up");
-    pause(2000);
-    shoot(game, shot);
-    fs::copy_file(shot, shots / "idle-hug-released.png", fs::copy_options::overwrite_existing);
-    // A hug held through the whole slow zoom (about half a minute) earns "bff"; one let go does not.
-    pause(36000);
-    EXPECT_EQ(progress().find(R"("bff")"), std::string::npos) << "the hug went on after its key went up";
+    EXPECT_TRUE(waitFor([&] { return saved(R"("hugged":[")"); })) << progress();
+    const auto held = shootWhen(game, shot, "idle-hug-held.png", e2e::showsHug);
+    EXPECT_TRUE(e2e::showsHug(held)) << "no hug drawn while its key is held";
+    // Let go: the hug ends, the player comes to rest (and is saved) standing apart from the snowman,
+    // long before a hug held through the whole slow zoom (about half a minute) would earn "bff".
+    ASSERT_TRUE(keysThenRest("keyup Up")) << "the hug went on after its key went up";
+    EXPECT_FALSE(saved(R"("bff")")) << "the hug went on after its key went up";
+    const auto released = shootWhen(game, shot, "idle-hug-released.png", e2e::showsStandingBelow);
+    EXPECT_TRUE(e2e::showsStandingBelow(released)) << "still drawn hugging after its key went up";
 
     game.terminate();
     auto status = game.wait(20);

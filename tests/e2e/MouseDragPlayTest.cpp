@@ -6,10 +6,14 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "GameProcess.h"
+#include "Pictures.h"
+#include "SnowPictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 
@@ -22,32 +26,87 @@ class MouseDragPlay : public e2e::TempHomeTest {
     MouseDragPlay() : TempHomeTest("drag") {}
 };
 
+// The steady clock's seconds, as the game's frame marks read it.
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The time of the last frame the game has drawn (its frame marks on standard error); 0 before any.
+double lastFrame(const e2e::GameProcess& game) {
+    const std::string marks = game.errors();
+    const std::string mark = "frame-time ";
+    const auto at = marks.rfind(mark);
+    return at == std::string::npos ? 0 : std::atof(marks.c_str() + at + mark.size());
+}
+
+// In the 756 x 504 window the first level's tiles are 63 pixels; with the title gone the camera
+// settles with the tile (3, 4) centred at (409, 328): the medium ball (2, 4) drawn round (346, 335),
+// the tile left of it at (283, 328).
+constexpr int BALL_X = 346, BALL_Y = 335;
+
+// Pixels of the tile left of the medium ball lighter than the lawn beside it: the ghost of the
+// pushed ball that the held drag previews there.
+int ghostPixels(const platform::BitmapData& picture) {
+    auto brightness = [&](int x, int y) {
+        const uint32_t p = picture.getPixel(x, y);
+        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+    };
+    int lighter = 0;
+    for (int y = 308; y < 348; ++y)
+        for (int x = 263; x < 303; ++x)
+            if (brightness(x, y) > brightness(477, 265) + 30) ++lighter;
+    return lighter;
+}
+
 } // namespace
 
 TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png";
-    const fs::path during = shots / "drag_preview.png";
-    fs::remove(during);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
+    // The frame marks tell how far the game's frames have gone.
+    setenv("TARNWICK_FRAME_TIMES", "1", 1);
     e2e::GameProcess game(
-        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", during.string()});
+        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", shot.string()});
+    unsetenv("TARNWICK_FRAME_TIMES");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    // In the 756 x 504 window the first level's tiles are 63 pixels; with the title gone the camera
-    // settles with the tile (3, 4) centred at (409, 328): the medium ball (2, 4) at (346, 328), the
-    // tile left of it at (283, 328). The pauses outlast the quick-flick limit, so the drag counts as
-    // a considered push.
+    auto take = [&] {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        return platform::BitmapData::loadPNG(shot.string());
+    };
     const std::string w = " --window " + window + " ";
-    // The first click only takes the title away.
-    e2e::run("xdotool windowfocus --sync " + window + " mousemove" + w + "600 150 click 1 sleep 2.5");
+
+    // The first click only takes the title away; the camera then comes to rest on the room.
+    e2e::run("xdotool windowfocus --sync " + window + " mousemove" + w + "600 150 click 1");
+    // At rest: two pictures in a row draw the ball in its place.
+    int inPlace = 0;
+    const auto settled = e2e::pictureWhen(take, [&](const platform::BitmapData& p) {
+        inPlace = e2e::ballAt(p, BALL_X, BALL_Y) ? inPlace + 1 : 0;
+        return inPlace >= 2;
+    });
+    ASSERT_TRUE(e2e::ballAt(settled, BALL_X, BALL_Y)) << "the camera never came to rest on the room";
+
+    // The drag: the pauses outlast the quick-flick limit, so it counts as a considered push.
     e2e::run("xdotool mousemove" + w + "346 330 sleep 0.3 mousedown 1 sleep 0.4 mousemove" + w +
-             "316 330 sleep 0.3 mousemove" + w + "280 330 sleep 0.5");
-    ::kill(game.pid(), SIGUSR1);
-    EXPECT_TRUE(waitFor([&] { return fs::exists(during); })) << "no screenshot of the preview";
-    EXPECT_FALSE(saved(R"("type":"medium","x":1,"y":4)")) << "nothing moves while the button is held";
+             "316 330 sleep 0.3 mousemove" + w + "280 330");
+    // Held, it shows the ghost of the pushed ball on the tile left of the medium one, which has not
+    // moved.
+    const auto preview =
+        e2e::pictureWhen(take, [](const platform::BitmapData& p) { return ghostPixels(p) > 20; });
+    const double previewed = steadyNow();
+    fs::copy_file(shot, shots / "drag_preview.png", fs::copy_options::overwrite_existing);
+    EXPECT_GT(ghostPixels(preview), 20) << "no preview in " << shots / "drag_preview.png";
+    EXPECT_TRUE(e2e::ballAt(preview, BALL_X, BALL_Y)) << "the ball moved while the button is held";
+    // Nothing is pushed while the button is held: a second of the game's frames later (a push would
+    // have ended and been saved by then) the saved room still has the ball where it was.
+    ASSERT_TRUE(waitFor([&] { return lastFrame(game) > previewed + 1; })) << "the game drew no frames";
+    EXPECT_FALSE(saved(R"("type":"medium","x":1,"y":4)")) << "pushed while the button is held";
+
     e2e::run("xdotool mouseup 1");
     EXPECT_TRUE(waitFor([&] {
         return saved(R"("type":"medium","x":1,"y":4})") && saved(R"("1":{"type":"player","x":2,"y":4})");
@@ -58,17 +117,4 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     auto status = game.wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-
-    // The held drag shows the ghost of the pushed ball on the tile left of the medium one: lighter
-    // than the lawn around it.
-    const auto preview = platform::BitmapData::loadPNG(during.string());
-    auto brightness = [&](int x, int y) {
-        const uint32_t p = preview.getPixel(x, y);
-        return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
-    };
-    int lighter = 0;
-    for (int y = 308; y < 348; ++y)
-        for (int x = 263; x < 303; ++x)
-            if (brightness(x, y) > brightness(477, 265) + 30) ++lighter;
-    EXPECT_GT(lighter, 20) << "no preview in " << during;
 }

@@ -16,6 +16,7 @@
 #include "devices/Gamepad.h"
 #include "platform/Error.h"
 #include "platform/MainThread.h"
+#include "platform/Messages.h"
 #include "platform/Stage.h"
 #include "render/Transition.h"
 #include "shell/EmptyWorld.h"
@@ -34,6 +35,20 @@ template <class Condition> bool pumpUntil(Condition done) {
         std::this_thread::sleep_for(1ms);
     }
     return done();
+}
+
+// Waits (bounded) until the wait process has taken every report sent to it so far: its queue is
+// empty. A report still queued is taken out to look and sent back at once, keeping its place (the
+// only report queued). What the wait process does with a report it has taken (post the game's
+// building, or not) follows at once, before it waits for the next.
+bool reportsTaken(const std::string& wait) {
+    for (int i = 0; i < 2000; ++i) {
+        auto report = platform::Messages::tryReceive(wait);
+        if (!report) return true;
+        platform::Messages::send(wait, std::move(*report));
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
 }
 
 } // namespace
@@ -56,8 +71,8 @@ TEST(LoadProcesses, GameIsBuiltOnceOnTheMainThreadWhicheverStepFinishesFirst) {
         auto step = [&](std::shared_future<void> gate) {
             return [&finished, gate](LoadProcesses::Done done) {
                 gate.wait();
-                ++finished;
                 done();
+                ++finished;
             };
         };
         LoadProcesses::startLoadProcess(step(spritesFirst ? first : second), "sprites", wait);
@@ -65,13 +80,13 @@ TEST(LoadProcesses, GameIsBuiltOnceOnTheMainThreadWhicheverStepFinishesFirst) {
 
         releaseFirst.set_value();
         ASSERT_TRUE(pumpUntil([&] { return finished == 1; }));
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(reportsTaken(wait));
         platform::MainThread::runPending();
         EXPECT_EQ(built, 0) << "built before both steps reported";
 
         releaseSecond.set_value();
         ASSERT_TRUE(pumpUntil([&] { return built > 0; }));
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(reportsTaken(wait));
         platform::MainThread::runPending();
         EXPECT_EQ(built, 1);
         EXPECT_TRUE(onMain);
@@ -83,9 +98,25 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
     platform::MainThread::setCurrentAsMain();
     std::atomic<int> built{0};
     const std::string wait = LoadProcesses::startWaitProcess(2, [&] { ++built; });
-    LoadProcesses::startLoadProcess([](LoadProcesses::Done done) { done(); }, "sprites", wait);
+    std::atomic<bool> spritesReported{false};
+    std::promise<void> releaseFailure;
+    auto failure = releaseFailure.get_future().share();
     LoadProcesses::startLoadProcess(
-        [](LoadProcesses::Done) { throw platform::Error("Alias does not exist: shrug"); }, "audio", wait);
+        [&spritesReported](LoadProcesses::Done done) {
+            done();
+            spritesReported = true;
+        },
+        "sprites", wait);
+    LoadProcesses::startLoadProcess(
+        [failure](LoadProcesses::Done) {
+            failure.wait();
+            throw platform::Error("Alias does not exist: shrug");
+        },
+        "audio", wait);
+    // The sprites' report is taken first, so the failure is the last thing the wait process reads.
+    const bool spritesTaken = pumpUntil([&] { return spritesReported.load(); }) && reportsTaken(wait);
+    releaseFailure.set_value();
+    ASSERT_TRUE(spritesTaken);
     std::string message;
     for (int i = 0; i < 2000 && message.empty(); ++i) {
         try {
@@ -96,7 +127,7 @@ TEST(LoadProcesses, AFailedStepReachesTheMainThreadAndTheGameIsNeverBuilt) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(message, "Alias does not exist: shrug");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(reportsTaken(wait));
     platform::MainThread::runPending();
     EXPECT_EQ(built, 0);
 }

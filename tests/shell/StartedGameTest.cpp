@@ -17,6 +17,7 @@
 #include "editor/LevelArranger.h"
 #include "entities/Dizedur.h"
 #include "hud/HUD.h"
+#include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
 #include "level/LevelScene.h"
@@ -29,8 +30,13 @@
 #include "overworld/Overworld.h"
 #include "overworld/PathFinding.h"
 #include "overworld/WorldChanges.h"
+#include "platform/Error.h"
 #include "render/CentredText.h"
 #include "render/Screenshots.h"
+#include "shell/DreamSide.h"
+#include "shell/GardenSide.h"
+#include "shell/MainWorlds.h"
+#include "shell/MenuSide.h"
 #include "storage/CloudSave.h"
 #include "storage/Progress.h"
 #include "support/ReadFile.h"
@@ -40,6 +46,14 @@ namespace {
 class StartedGame : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The program starts with nothing connected. A test's fresh start connects the garden alone
+        // (the stand-in a headless garden runs on) and the game's own worlds for the dream, the world
+        // changes, the menus and the bubble: forget those, leaving the stand-in, so that what is
+        // connected once the game has started is what its start-up connected.
+        DreamSurroundings::reset();
+        WorldChanges::reset();
+        Menu::resetStatics();
+        Bubble::disconnect();
         ASSERT_TRUE(rig.startGame()) << "the game never reached the garden";
         garden = Main::overworld;
         bubble = std::dynamic_pointer_cast<Bubble>(Scene::bubble);
@@ -202,12 +216,7 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     }
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "after start-up";
     EXPECT_TRUE(LevelScene::connected()) << "the levels play on the plain screen";
-    EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
-    EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
     EXPECT_NE(CloudSave::garden(), nullptr) << "a cloud copy's merge never reaches the live garden";
-    EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
-    EXPECT_TRUE(Menu::connected()) << "the menus reach no worlds";
-    EXPECT_TRUE(Bubble::connected()) << "the thought bubble keeps clear of nothing";
     EXPECT_TRUE(HUD::touchButtonsConnected()) << "a touch screen's HUD has no buttons";
     EXPECT_TRUE(LevelArranger::viewConnected()) << "the layout editor is drawn nowhere";
     // The interfaces that reach up are handed down once the parts exist.
@@ -215,4 +224,71 @@ TEST_F(StartedGame, EveryHookIsFilledOrMarkedOptional) {
     EXPECT_NE(Gamepad::prompts(), nullptr) << "the pad shows on no prompts";
     enterDream();
     EXPECT_EQ(emptyRequiredHooks(), std::vector<std::string>{}) << "in the dream";
+}
+
+namespace {
+
+// What each interface reaching up is connected to now, by name; null when nothing is.
+std::map<std::string, const void*> connectedNow() {
+    auto of = [](auto& (*get)()) -> const void* {
+        try {
+            return &get();
+        } catch (const platform::Error&) {
+            return nullptr;
+        }
+    };
+    return {
+        {"the garden's bubble", of(GardenSurroundings::bubble)},
+        {"the garden's HUD", of(GardenSurroundings::hud)},
+        {"the garden's input modes", of(GardenSurroundings::inputModes)},
+        {"the garden's menus", of(GardenSurroundings::menus)},
+        {"the garden's screen", of(GardenSurroundings::screen)},
+        {"the worlds beside the garden", of(GardenSurroundings::otherWorlds)},
+        {"the game that holds the garden", of(GardenSurroundings::game)},
+        {"the garden's saved levels", of(GardenSurroundings::records)},
+        {"the dream's worlds", of(DreamSurroundings::worlds)},
+        {"the dream's screen", of(DreamSurroundings::screen)},
+        {"the worlds the world changes hold", of(WorldChanges::worlds)},
+        {"the worlds around the menus", of(Menu::worlds)},
+        {"what the bubble keeps clear of", of(Bubble::surroundings)},
+    };
+}
+
+// The game's own implementations, as the shell's parts connect them.
+std::map<std::string, const void*> theGamesOwn() {
+    GardenSide::connect();
+    InputModes::install();
+    DreamSide::connect();
+    MenuSide::connect();
+    return connectedNow();
+}
+
+} // namespace
+
+// A connection that merely exists would pass on a stand-in (the garden alone shows nothing, and a
+// headless garden runs on it): each interface is connected to the game's own implementation, which
+// the garden alone's is not.
+TEST_F(StartedGame, EveryInterfaceIsConnectedToTheGamesOwnImplementation) {
+    EXPECT_TRUE(GardenSurroundings::connected()) << "the garden has nothing of the game around it";
+    EXPECT_TRUE(DreamSurroundings::connected()) << "the dream has no worlds or screen around it";
+    EXPECT_TRUE(WorldChanges::connected()) << "the world changes reach no worlds";
+    EXPECT_TRUE(Menu::connected()) << "the menus reach no worlds";
+    EXPECT_TRUE(Bubble::connected()) << "the thought bubble keeps clear of nothing";
+    const auto started = connectedNow();
+    const auto own = theGamesOwn();
+    for (const auto& [name, implementation] : own) {
+        ASSERT_NE(implementation, nullptr) << name;
+        EXPECT_EQ(started.at(name), implementation) << name << " is not the game's own after start-up";
+    }
+    // The dream and the world changes play on the worlds Main holds.
+    EXPECT_EQ(started.at("the dream's worlds"), static_cast<DreamWorlds*>(&MainWorlds::game()));
+    EXPECT_EQ(started.at("the worlds the world changes hold"), static_cast<HeldWorlds*>(&MainWorlds::game()));
+
+    // The garden alone is told apart from the game's own.
+    GardenAlone::connect();
+    const auto alone = connectedNow();
+    theGamesOwn();
+    for (const char* name : {"the garden's bubble", "the garden's HUD", "the garden's input modes",
+                             "the garden's menus", "the garden's screen", "the worlds beside the garden"})
+        EXPECT_NE(alone.at(name), own.at(name)) << name;
 }
