@@ -42,6 +42,7 @@
 #include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundEngine.h"
+#include "render/SpritesheetView.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
@@ -216,7 +217,11 @@ class Run {
     // --- The process ---
     void writeStart();
     bool startProcess(Form form);
-    void quit(bool kill);
+    enum class Exit { Save, Kill, KillWriting };
+    void quit(Exit exit, int moment = 0, int cut = 0);
+    void afterFrame();
+    void plant();
+    void live(const char* check) { liveNow_.insert(check); }
     std::string storage() const { return home_ + "/Library/Application Support/Quillmere/"; }
 
     // --- Input ---
@@ -272,6 +277,14 @@ class Run {
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
     const DreamWorld* dreamSeen_ = nullptr;
     std::map<std::string, FileStamp> stamps_;
+    // Each saved file's text as last seen, and the text before it (a write the soak tears apart).
+    std::map<std::string, std::string> text_;
+    std::map<std::string, std::optional<std::string>> before_;
+    // The progress file the run started from (none for a new garden).
+    std::optional<std::string> startRecord_;
+    bool planted_ = false;
+    // The checks that compared something during the action now playing.
+    std::set<std::string> liveNow_;
     long frames_ = 0;
     const bool trace_ = std::getenv("SOAK_TRACE") != nullptr;
 };
@@ -289,6 +302,7 @@ void Run::writeStart() {
         save = nightSave();
         break;
     }
+    startRecord_ = save;
     std::filesystem::create_directories(storage());
     std::ofstream(storage() + Files::PROGRESS, std::ios::binary) << save;
 }
@@ -342,36 +356,111 @@ bool Run::startProcess(Form form) {
     return true;
 }
 
-void Run::quit(bool kill) {
-    std::map<std::string, std::string> onDisk;
+namespace {
+
+// The files in a folder, by name, with their text.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = testsupport::readFile(entry.path());
+    return files;
+}
+
+// Makes the folder hold exactly these files.
+void putFiles(const std::string& folder, const std::map<std::string, std::string>& files) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (!files.count(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
+    for (const auto& [file, text] : files)
+        std::ofstream(folder + file, std::ios::binary) << text;
+}
+
+// A file and its backup both holding the text, or both gone for none.
+void putRecord(std::map<std::string, std::string>& files, const std::string& name,
+               const std::optional<std::string>& text) {
+    for (const std::string& file : {name, name + ".bak"}) {
+        if (text)
+            files[file] = *text;
+        else
+            files.erase(file);
+    }
+}
+
+} // namespace
+
+void Run::quit(Exit exit, int moment, int cut) {
     std::optional<GardenSnapshot> saved;
-    if (kill) {
-        // A kill: what was queued and not yet taken is never written, and nothing after it is.
-        Files::discardPending();
-        Files::flush();
-        for (const auto& entry : std::filesystem::directory_iterator(storage()))
-            onDisk[entry.path().filename().string()] = testsupport::readFile(entry.path());
-    } else {
+    if (exit == Exit::Save) {
         Files::flush();
         // The garden at rest is what the saved files must bring back.
         auto w = active();
         if (Main::overworld && w && w->state == PlayerState::Still && w->inputQueue.empty() && !w->ending &&
             !Main::overworld->ending && w->inputMode)
             saved = snapshotOf(*Main::overworld);
+    } else {
+        // A kill: what was queued and not yet taken is never written, and nothing after it is.
+        Files::discardPending();
+        Files::flush();
+    }
+    checkFiles();
+    std::map<std::string, std::string> onDisk = filesIn(storage());
+    if (exit == Exit::KillWriting) {
+        // Killed while the saving thread wrote the last text of a file: its temporary copy (or the
+        // backup's) half or wholly written and not yet renamed, the rest as before that write.
+        const std::string name = before_.count(Files::PROGRESS) ? Files::PROGRESS : Files::CONFIG;
+        if (before_.count(name) && text_.count(name)) {
+            const std::optional<std::string>& old = before_[name];
+            const std::string& text = text_[name];
+            const std::string part = text.substr(0, text.size() * static_cast<size_t>(cut % 1000) / 1000);
+            const std::string torn = moment % 2 == 0 ? part : text;
+            if (moment % 4 < 2) {
+                putRecord(onDisk, name, old);
+                onDisk[name + ".tmp"] = torn;
+            } else {
+                onDisk[name] = text;
+                if (old)
+                    onDisk[name + ".bak"] = *old;
+                else
+                    onDisk.erase(name + ".bak");
+                onDisk[name + ".bak.tmp"] = torn;
+            }
+        }
     }
     process_.reset();
-    if (kill) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(storage()))
-            if (!onDisk.count(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
-        for (const auto& [file, text] : onDisk)
-            std::ofstream(storage() + file, std::ios::binary) << text;
+    if (exit != Exit::Save) {
+        // Nothing the process did while it was being taken down reached the disk.
+        putFiles(storage(), onDisk);
+    } else if (options_.plant == Plant::SavedRecordLost) {
+        auto files = filesIn(storage());
+        putRecord(files, Files::PROGRESS, startRecord_);
+        putFiles(storage(), files);
     }
     ++outcome_.coverage.restarts;
-    if (kill) ++outcome_.coverage.kills;
+    if (exit != Exit::Save) ++outcome_.coverage.kills;
     checkFiles();
-    if (!startProcess(form_)) return;
+    std::map<std::string, std::string> good;
+    if (options_.plant == Plant::StartReadsAnotherRecord) {
+        good = filesIn(storage());
+        auto files = good;
+        putRecord(files, Files::PROGRESS, startRecord_);
+        putFiles(storage(), files);
+    }
+    const bool started = startProcess(form_);
+    if (options_.plant == Plant::StartReadsAnotherRecord) {
+        // The game has read its files: the disk holds the last good record again.
+        Files::flush();
+        auto files = filesIn(storage());
+        for (const std::string& file : {Files::PROGRESS, Files::PROGRESS + ".bak"})
+            if (good.count(file) && files.count(file) && files[file] == (startRecord_ ? *startRecord_ : ""))
+                files[file] = good[file];
+        putFiles(storage(), files);
+    }
+    if (!started) return;
     if (saved) {
+        live("restart");
         const std::string changed = diff(*saved, snapshotOf(*Main::overworld));
         if (!changed.empty()) fail("restart brings back the saved garden", changed);
     }
@@ -381,6 +470,44 @@ void Run::frame() {
     process_->fresh.clock.advance(FRAME);
     process_->app->frame();
     ++frames_;
+    afterFrame();
+}
+
+// What happens between two frames, whatever the action: the fault planted, if any.
+void Run::afterFrame() {
+    if (options_.plant != Plant::None) plant();
+}
+
+void Run::plant() {
+    auto w = active();
+    if (!w) return;
+    switch (options_.plant) {
+    case Plant::InputNeverTaken:
+        if (w->menu) w->set_menu(nullptr);
+        w->set_inputMode(nullptr);
+        w->inputQueue.clear();
+        break;
+    case Plant::DreamBallVanishes:
+    case Plant::DreamBallDropsToSmall: {
+        // Once the dream's balls have been seen, out of any grace.
+        if (planted_ || !w->dream || dreamSeen_ != w.get()) break;
+        for (const auto& e : std::vector<std::shared_ptr<Entity>>(w->entities->array)) {
+            if (e->type != EntityType::large || !e->parent) continue;
+            Entities* grid = e->parent;
+            grid->remove(e);
+            if (options_.plant == Plant::DreamBallDropsToSmall) {
+                if (e->view) e->view->set_type(EntityType::small);
+                e->set_type(EntityType::small);
+                grid->add(e);
+            }
+            planted_ = true;
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void Run::fingerDown(double x, double y) {
@@ -584,16 +711,20 @@ void Run::perform(const Action& action) {
     }
     case Op::SaveQuit:
     case Op::Kill:
+    case Op::KillWriting:
         for (int key : held_)
             s.keyUp(key);
         held_.clear();
         form_ = static_cast<Form>(action.a & 3);
-        quit(action.op == Op::Kill);
+        quit(action.op == Op::SaveQuit ? Exit::Save
+             : action.op == Op::Kill   ? Exit::Kill
+                                       : Exit::KillWriting,
+             action.b, action.c);
         break;
     }
     if (quitRequested_ && process_) {
         form_ = static_cast<Form>((static_cast<int>(form_) + 1) & 3);
-        quit(false);
+        quit(Exit::Save);
     }
 }
 
@@ -603,6 +734,7 @@ void Run::perform(const Action& action) {
 // balls its text places, whatever was pushed, undone or reset. A lost ball leaves a room that can
 // never be completed; a new one, a room the player never solved.
 void Run::checkRooms(const Overworld& garden) {
+    live("rooms");
     for (const auto& level : garden.levels) {
         if (!level || level->levelID < 0 || static_cast<size_t>(level->levelID) >= textBalls_.size())
             continue;
@@ -631,6 +763,7 @@ void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
         const int size = ballSize(e->type);
         now[e.get()] = {e, size};
         if (mayGrow) continue;
+        live("dreamballs");
         auto it = dreamBalls_.find(e.get());
         if (it == dreamBalls_.end() || it->second.first.expired()) {
             fail("dream balls only shrink by its rules", "a ball appeared: " + where(*e));
@@ -659,6 +792,7 @@ bool hugging(const Overworld& world) {
 }
 
 void Run::checkGrid(const Overworld& world, const char* which) {
+    live("grid");
     const Entities& grid = *world.entities;
     const std::string cells = "entities stand in the cells they claim";
     // Each entity in each cell of its footprint, in the world grid and in its own; together with the
@@ -743,6 +877,7 @@ void Run::checkPlayer(const Overworld& constWorld) {
     auto& world = const_cast<Overworld&>(constWorld);
     const auto& p = world.player;
     if (!p || world.ending || world.walkingOut || !p->visible || world.state != PlayerState::Still) return;
+    live("player");
     const std::string rule = "the player stands where a player may";
     const Cell* cell = world.entities->cell(p->x, p->y);
     if (!cell) return fail(rule, "the player is off its world's grid at " + where(*p));
@@ -772,9 +907,11 @@ void Run::checkInputTaken(const Action&) {
             menuOpen || w->ended || (w->inputMode && w->state == PlayerState::Still && w->inputQueue.empty());
     }
     if (ready || !held_.empty() || fingerIsDown_ || platform::Tween::pausedAll()) {
+        if (ready) live("input");
         notReadySince_ = -1;
         return;
     }
+    live("input");
     if (notReadySince_ < 0) notReadySince_ = now;
     if (now - notReadySince_ > MAX_SECONDS_WITHOUT_INPUT) {
         std::ostringstream o;
@@ -795,6 +932,7 @@ void Run::checkInputTaken(const Action&) {
 // follows the world in play, and menus are shown by the world in play.
 void Run::checkWorldsApart() {
     const auto w = active();
+    live("worlds");
     for (const std::shared_ptr<Overworld>& other : {std::static_pointer_cast<Overworld>(Main::overworld),
                                                     std::static_pointer_cast<Overworld>(Main::dreamWorld)}) {
         if (!other || other == w) continue;
@@ -820,6 +958,29 @@ void Run::checkWorldsApart() {
     }
 }
 
+namespace {
+
+// The record with the first ball of its rooms' saved entities typed with a name no one knows.
+std::optional<std::string> withUnknownBall(const std::string& text) {
+    auto record = Files::parse(text);
+    if (!record) return std::nullopt;
+    auto levels = record->find("levels");
+    if (levels == record->end() || !levels->is_object()) return std::nullopt;
+    for (auto& [id, level] : levels->items()) {
+        if (!level.is_object() || !level.contains("entities") || !level["entities"].is_object()) continue;
+        for (auto& [key, entry] : level["entities"].items()) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) continue;
+            const std::string type = entry["type"].get<std::string>();
+            if (type != "small" && type != "medium" && type != "large") continue;
+            entry["type"] = "snowbal";
+            return record->dump(1, '\t');
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 // Every progress.json and config.json written loads: read as the game reads them, as soon as they
 // change. A file that does not load costs the player the garden or the settings.
 void Run::checkFiles() {
@@ -832,7 +993,21 @@ void Run::checkFiles() {
         auto& last = stamps_[name];
         if (last == stamp) continue;
         last = stamp;
-        const std::string text = testsupport::readFile(path);
+        std::string text = testsupport::readFile(path);
+        if (options_.plant == Plant::SavedBallUnknown && name == Files::PROGRESS) {
+            if (auto damaged = withUnknownBall(text)) {
+                text = *damaged;
+                for (const std::string& file : {path, path + ".bak"})
+                    std::ofstream(file, std::ios::binary) << text;
+                last = FileStamp{std::filesystem::last_write_time(path, ec),
+                                 std::filesystem::file_size(path, ec)};
+            }
+        }
+        if (!text_.count(name) || text_[name] != text) {
+            before_[name] = text_.count(name) ? std::optional<std::string>(text_[name]) : std::nullopt;
+            text_[name] = text;
+        }
+        live("files");
         if (!Files::parse(text))
             fail("every saved file loads", name + " does not load: " + text.substr(0, 200));
     }
@@ -906,22 +1081,26 @@ Outcome Run::go() {
     }
     for (size_t i = 0; i < script_.actions.size(); ++i) {
         c.forms.insert(name(form_));
+        liveNow_.clear();
         actionStart_ = platform::Clock::now();
         perform(script_.actions[i]);
         if (outcome_.fault.empty() && process_) check(script_.actions[i]);
         if (trace_ && process_) {
             // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
             auto w = active();
-            std::fprintf(stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
-                         toText(Script{script_.start, script_.form, {script_.actions[i]}}).c_str() +
-                             std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
-                         w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
-                         w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
-                         w ? static_cast<int>(w->state) : -1,
-                         w && w->activeLevel ? w->activeLevel->levelID : -1,
-                         w && w->player ? w->player->get_animation().c_str() : "");
+            std::fprintf(
+                stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
+                toText(Script{std::nullopt, script_.start, script_.form, {script_.actions[i]}}).c_str() +
+                    std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
+                w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
+                w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
+                w ? static_cast<int>(w->state) : -1, w && w->activeLevel ? w->activeLevel->levelID : -1,
+                w && w->player ? w->player->get_animation().c_str() : "");
         }
         outcome_.at = i + 1;
+        ++c.steps;
+        for (const auto& check : liveNow_)
+            ++c.live[check];
         if (options_.onStep) options_.onStep(i);
         if (!outcome_.fault.empty()) {
             outcome_.at = i;
@@ -958,11 +1137,30 @@ void Coverage::merge(const Coverage& o) {
     restarts += o.restarts;
     kills += o.kills;
     frames += o.frames;
+    steps += o.steps;
+    for (const auto& [check, n] : o.live)
+        live[check] += n;
+}
+
+const std::vector<std::pair<std::string, std::string>>& checkNames() {
+    static const std::vector<std::pair<std::string, std::string>> names = {
+        {"rooms", "balls in a room are the balls of its text"},
+        {"dreamballs", "dream balls only shrink by its rules"},
+        {"grid", "entities stand in the cells they claim"},
+        {"player", "the player stands where a player may"},
+        {"input", "input is taken again"},
+        {"worlds", "no menu or input mode outlives its world"},
+        {"files", "every saved file loads"},
+        {"restart", "restart brings back the saved garden"},
+        {"lastgood", "the next start loads the last good record"},
+    };
+    return names;
 }
 
 Script generate(std::uint64_t seed, std::size_t steps) {
     std::mt19937_64 r(seed * 0x9E3779B97F4A7C15ull + 1);
     Script s;
+    s.seed = seed;
     s.start = static_cast<Start>(r() % 4);
     s.form = static_cast<Form>(r() % 4);
     const std::vector<Weighted> table = {
@@ -1064,6 +1262,10 @@ Script generate(std::uint64_t seed, std::size_t steps) {
          [](auto& r) {
              return Action{Op::Kill, between(r, 0, 3)};
          }},
+        {0.05,
+         [](auto& r) {
+             return Action{Op::KillWriting, between(r, 0, 3), between(r, 0, 3), between(r, 0, 999)};
+         }},
     };
     double total = 0;
     for (const auto& w : table)
@@ -1089,7 +1291,9 @@ Outcome play(const Script& script, const Options& options) {
         ~KeepSounds() { platform::Sound::keepDecoded(false); }
     } keepSounds;
     Run run(script, options);
-    return run.go();
+    Outcome o = run.go();
+    o.seed = script.seed;
+    return o;
 }
 
 Script shrink(const Script& failing, const std::string& fault,
@@ -1159,6 +1363,8 @@ const char* opName(Op op) {
         return "savequit";
     case Op::Kill:
         return "kill";
+    case Op::KillWriting:
+        return "killwriting";
     }
     return "?";
 }
@@ -1192,6 +1398,32 @@ const char* name(Form form) {
     return "?";
 }
 
+const char* name(Plant plant) {
+    switch (plant) {
+    case Plant::None:
+        return "none";
+    case Plant::InputNeverTaken:
+        return "input-never-taken";
+    case Plant::DreamBallVanishes:
+        return "dream-ball-vanishes";
+    case Plant::DreamBallDropsToSmall:
+        return "dream-ball-drops-to-small";
+    case Plant::SavedRecordLost:
+        return "saved-record-lost";
+    case Plant::StartReadsAnotherRecord:
+        return "start-reads-another-record";
+    case Plant::SavedBallUnknown:
+        return "saved-ball-unknown";
+    }
+    return "?";
+}
+
+std::optional<Plant> plantNamed(const std::string& text) {
+    for (int i = 0; i <= static_cast<int>(Plant::SavedBallUnknown); ++i)
+        if (text == name(static_cast<Plant>(i))) return static_cast<Plant>(i);
+    return std::nullopt;
+}
+
 std::string toText(const Script& script) {
     std::ostringstream o;
     o << name(script.start) << " " << name(script.form);
@@ -1220,7 +1452,7 @@ std::optional<Script> fromText(const std::string& text) {
         Action a;
         if (!(w >> op >> a.a >> a.b >> a.c)) return std::nullopt;
         found = false;
-        for (int i = 0; i <= static_cast<int>(Op::Poke); ++i)
+        for (int i = 0; i <= static_cast<int>(Op::KillWriting); ++i)
             if (op == opName(static_cast<Op>(i))) a.op = static_cast<Op>(i), found = true;
         if (!found) return std::nullopt;
         s.actions.push_back(a);
@@ -1244,6 +1476,11 @@ std::string describe(const Coverage& c) {
     list("starts", c.starts);
     o << "restarts: " << c.restarts << " (" << c.kills << " killed)\n";
     o << "frames: " << c.frames << "\n";
+    o << "steps each check compared something on (of " << c.steps << "):\n";
+    for (const auto& [key, fault] : checkNames()) {
+        const auto it = c.live.find(key);
+        o << "  " << fault << ": " << (it == c.live.end() ? 0 : it->second) << "\n";
+    }
     return o.str();
 }
 
@@ -1261,7 +1498,10 @@ std::string serialize(const Coverage& c) {
     list("endings", c.endings);
     list("forms", c.forms);
     list("starts", c.starts);
-    o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames;
+    o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames << "|steps " << c.steps
+      << "|live";
+    for (const auto& [check, n] : c.live)
+        o << " " << check << "=" << n;
     return o.str();
 }
 
@@ -1291,6 +1531,10 @@ Coverage deserialize(const std::string& line) {
                 c.kills = std::stol(w);
             else if (what == "frames")
                 c.frames = std::stol(w);
+            else if (what == "steps")
+                c.steps = std::stol(w);
+            else if (what == "live" && w.find('=') != std::string::npos)
+                c.live[w.substr(0, w.find('='))] = std::stol(w.substr(w.find('=') + 1));
         }
     }
     return c;

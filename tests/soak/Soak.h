@@ -36,6 +36,11 @@ enum class Op : std::uint8_t {
     SaveQuit, // "Save and quit", then the game starts again from the files, in form a
     Kill,     // the process is killed (nothing more is written), then starts again, in form a
     Poke,     // a finger taps the player
+    // The process is killed while the saving thread writes a file, then starts again in form a. The
+    // moment b: 0 the file's temporary copy half written, 1 written and not yet renamed over the
+    // file, 2 the backup's temporary copy half written, 3 written and not yet renamed. A half written
+    // copy stops after c thousandths of the text.
+    KillWriting,
 };
 
 struct Action {
@@ -54,6 +59,8 @@ enum class Start : std::uint8_t { Fresh, Finished, Night, Dream };
 enum class Form : std::uint8_t { Keys, TouchScreen, Development, Phone };
 
 struct Script {
+    // The seed the script was drawn from (none for a script read from text).
+    std::optional<std::uint64_t> seed;
     Start start = Start::Fresh;
     Form form = Form::Keys;
     std::vector<Action> actions;
@@ -70,10 +77,20 @@ struct Coverage {
     long restarts = 0;             // saved quits and kills, each followed by a new start
     long kills = 0;
     long frames = 0;
+    long steps = 0;
+    // By check (its short name, see checkNames): the steps on which it compared something, rather
+    // than standing aside (no world at rest, a grace after an undo, no file changed).
+    std::map<std::string, long> live;
     void merge(const Coverage& other);
 };
 
+// The checks, by short name (as `Coverage::live` counts them) and by the name a fault of theirs
+// carries.
+const std::vector<std::pair<std::string, std::string>>& checkNames();
+
 struct Outcome {
+    // The seed of the script played (none for a script read from text).
+    std::optional<std::uint64_t> seed;
     // Empty when every check held; else the name of the check that failed and what it saw.
     std::string fault;
     std::string detail;
@@ -83,6 +100,26 @@ struct Outcome {
     bool failed() const { return !fault.empty(); }
 };
 
+// A fault the soak plants in what it plays, never in the game: each shows that its check can fail.
+enum class Plant : std::uint8_t {
+    None,
+    // From the first action on, the world in play takes no input: after every frame it loses its
+    // input mode, its menu and its queued input.
+    InputNeverTaken,
+    // Once, in the dream: a large ball vanishes, or drops to small, between two frames.
+    DreamBallVanishes,
+    DreamBallDropsToSmall,
+    // At every saved quit the files on disk are put back to the record the run started from (the
+    // garden played is lost, the files themselves are sound).
+    SavedRecordLost,
+    // At every start after the first, the game reads the record the run started from while the files
+    // hold the last good one (put back once the start has read them).
+    StartReadsAnotherRecord,
+    // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
+    // still JSON, but the garden it brings back lost that ball.
+    SavedBallUnknown,
+};
+
 struct Options {
     // Kept after the run (a failure's files); otherwise the temporary home is removed.
     bool keepHome = false;
@@ -90,6 +127,7 @@ struct Options {
     std::string home;
     // Called after every action with its index (progress output, tests).
     std::function<void(std::size_t)> onStep;
+    Plant plant = Plant::None;
 };
 
 // The script a seed gives: its start, its form and `steps` actions.
@@ -114,5 +152,7 @@ Coverage deserialize(const std::string& line);
 
 const char* name(Start start);
 const char* name(Form form);
+const char* name(Plant plant);
+std::optional<Plant> plantNamed(const std::string& name);
 
 } // namespace soak
