@@ -49,8 +49,10 @@
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
+#include "storage/Config.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "storage/RecordValues.h"
 #include "support/FinishedGarden.h"
 #include "support/FreshStart.h"
 #include "support/ReadFile.h"
@@ -63,10 +65,6 @@ constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
 constexpr int KEY_W = 87, KEY_A = 65, KEY_S = 83, KEY_D = 68;
 constexpr int KEY_Z = 90, KEY_R = 82, ESCAPE = 27, ENTER = 13, SPACE = 32, KEY_F = 70;
 constexpr double FRAME = 1.0 / 60.0;
-
-// How long the game may go without taking input, in seconds of game time, while no key is held:
-// the longest thing the game plays without the player (the ending's tour and text) is far shorter.
-constexpr double MAX_SECONDS_WITHOUT_INPUT = 300;
 
 std::string packRoot() {
     if (const char* env = std::getenv("TARNWICK_ASSETS")) return env;
@@ -99,8 +97,19 @@ struct Process {
     }
 };
 
+// A fade of the whole screen is under way (what it hides has not happened, or not yet shown).
+bool fading() {
+    for (const auto& fade : {Scene::dark, Scene::light})
+        if (fade && platform::Tween::isTweening(platform::TweenTarget(fade))) return true;
+    return false;
+}
+
 int ballSize(int32_t type) {
     return type & 0xFFFF;
+}
+
+const char* sizeName(int size) {
+    return size >= 3 ? "large" : size == 2 ? "medium" : "small";
 }
 
 bool isBall(int32_t type) {
@@ -219,6 +228,9 @@ class Run {
     bool startProcess(Form form);
     enum class Exit { Save, Kill, KillWriting };
     void quit(Exit exit, int moment = 0, int cut = 0);
+    // Frames until the world in play is at rest, at most `frames`; says whether it came to rest.
+    bool settle(int frames);
+    bool atRest() const;
     void afterFrame();
     void plant();
     void live(const char* check) { liveNow_.insert(check); }
@@ -232,6 +244,9 @@ class Run {
     }
     platform::Stage& stage() { return process_->app->stage(); }
     bool fingerForm() const { return form_ != Form::Keys; }
+    void press(int key);
+    void release(int key);
+    bool onUndoOrReset(double x, double y);
     void fingerDown(double x, double y);
     void fingerMove(double x, double y);
     void fingerUp(double x, double y);
@@ -243,7 +258,7 @@ class Run {
     std::shared_ptr<Overworld> active() const {
         return std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
     }
-    void check(const Action& action);
+    void check();
     void fail(const std::string& fault, const std::string& detail) {
         if (outcome_.fault.empty()) {
             outcome_.fault = fault;
@@ -251,12 +266,16 @@ class Run {
         }
     }
     void checkRooms(const Overworld& garden);
-    void checkDreamBalls(const DreamWorld& dream, bool mayGrow);
+    void checkDreamBalls();
     void checkGrid(const Overworld& world, const char* which);
     void checkPlayer(const Overworld& world);
-    void checkInputTaken(const Action& action);
+    void checkInputTaken();
     void checkWorldsApart();
     void checkFiles();
+    void checkProgressRecord(const std::string& file, const Files::Record& record);
+    void checkConfigRecord(const std::string& file, const Files::Record& record);
+    void checkLastGoodRecord(const std::optional<Files::Record>& progress,
+                             const std::optional<Files::Record>& config);
     void noteCoverage();
 
     const Script& script_;
@@ -267,15 +286,23 @@ class Run {
     bool ownHome_ = false;
     std::unique_ptr<Process> process_;
     Form form_ = Form::Keys;
+    // Keys kept down across actions (Down until Up), and every key down at this moment.
     std::set<int> held_;
-    bool fingerIsDown_ = false;
+    std::set<int> keysDown_;
+    bool fingerOnUndoOrReset_ = false;
     bool quitRequested_ = false;
     std::vector<int> textBalls_;
-    double notReadySince_ = -1;
-    double lastUndoOrReset_ = -1000;
-    double actionStart_ = 0;
+    // Seconds of game time, the window in front, since the world in play last took input.
+    double withoutInput_ = 0;
+    // The player the last frame saw and its tile (a step taken shows as a new tile).
+    std::weak_ptr<Entity> stepper_;
+    int32_t stepperX_ = 0;
+    int32_t stepperY_ = 0;
+    // An undo or a reset was sent to the game and has not yet played out: dream balls may come back.
+    bool undoSent_ = false;
+    // The dream's balls at the last frame, by entity, with their sizes; and the stay they belong to.
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
-    const DreamWorld* dreamSeen_ = nullptr;
+    std::weak_ptr<Overworld> dreamSeen_;
     std::map<std::string, FileStamp> stamps_;
     // Each saved file's text as last seen, and the text before it (a write the soak tears apart).
     std::map<std::string, std::string> text_;
@@ -310,12 +337,14 @@ void Run::writeStart() {
 bool Run::startProcess(Form form) {
     form_ = form;
     held_.clear();
-    fingerIsDown_ = false;
+    keysDown_.clear();
+    fingerOnUndoOrReset_ = false;
     quitRequested_ = false;
-    notReadySince_ = -1;
-    lastUndoOrReset_ = -1000;
+    withoutInput_ = 0;
+    stepper_.reset();
+    undoSent_ = false;
     dreamBalls_.clear();
-    dreamSeen_ = nullptr;
+    dreamSeen_.reset();
     process_ = std::make_unique<Process>();
     // Sounds keep the game's clock, not a device's: a device mixes on the wall clock, which would
     // make a seed play differently on a busy machine, and costs more than the game's own work.
@@ -391,15 +420,27 @@ void putRecord(std::map<std::string, std::string>& files, const std::string& nam
 
 } // namespace
 
+// The world in play is at rest: still, nothing queued, no fade under way, no ending, and its input
+// mode current or a menu open. What the garden shows then is what its files hold.
+bool Run::atRest() const {
+    auto w = active();
+    if (!w || !Main::overworld || w->ending || Main::overworld->ending || w->walkingOut) return false;
+    if (w->state != PlayerState::Still || !w->inputQueue.empty() || fading()) return false;
+    return w->inputMode || w->menu;
+}
+
+bool Run::settle(int n) {
+    for (int i = 0; i < n && !atRest(); ++i)
+        frame();
+    return atRest();
+}
+
 void Run::quit(Exit exit, int moment, int cut) {
     std::optional<GardenSnapshot> saved;
     if (exit == Exit::Save) {
         Files::flush();
         // The garden at rest is what the saved files must bring back.
-        auto w = active();
-        if (Main::overworld && w && w->state == PlayerState::Still && w->inputQueue.empty() && !w->ending &&
-            !Main::overworld->ending && w->inputMode)
-            saved = snapshotOf(*Main::overworld);
+        if (atRest()) saved = snapshotOf(*Main::overworld);
     } else {
         // A kill: what was queued and not yet taken is never written, and nothing after it is.
         Files::discardPending();
@@ -409,7 +450,7 @@ void Run::quit(Exit exit, int moment, int cut) {
     std::map<std::string, std::string> onDisk = filesIn(storage());
     if (exit == Exit::KillWriting) {
         // Killed while the saving thread wrote the last text of a file: its temporary copy (or the
-        // backup's) half or wholly written and not yet renamed, the rest as before that write.
+        // backup's) half or wholly written and not yet renamed, the rest as that write found it.
         const std::string name = before_.count(Files::PROGRESS) ? Files::PROGRESS : Files::CONFIG;
         if (before_.count(name) && text_.count(name)) {
             const std::optional<std::string>& old = before_[name];
@@ -433,14 +474,47 @@ void Run::quit(Exit exit, int moment, int cut) {
     if (exit != Exit::Save) {
         // Nothing the process did while it was being taken down reached the disk.
         putFiles(storage(), onDisk);
-    } else if (options_.plant == Plant::SavedRecordLost) {
+    } else if (options_.plant == Plant::SavedRecordAltered) {
         auto files = filesIn(storage());
-        putRecord(files, Files::PROGRESS, startRecord_);
+        auto record = files.count(Files::PROGRESS) ? Files::parse(files[Files::PROGRESS]) : std::nullopt;
+        if (!record) record = Files::Record::object();
+        auto& room = (*record)["levels"]["0"];
+        room["completed"] =
+            !(room.contains("completed") && room["completed"].is_boolean() && room["completed"].get<bool>());
+        putRecord(files, Files::PROGRESS, record->dump(1, '\t'));
         putFiles(storage(), files);
     }
     ++outcome_.coverage.restarts;
     if (exit != Exit::Save) ++outcome_.coverage.kills;
     checkFiles();
+
+    // The last good record: what the files hold now (a write torn by the kill left the file as it
+    // was before that write, or the new text once it had been renamed into place), read by the game's
+    // own readers while no game runs. The settings read back as they were saved.
+    std::optional<Files::Record> progress, config;
+    bool readable = true;
+    for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
+        if (!std::filesystem::exists(storage() + name)) continue;
+        auto record = Files::parse(testsupport::readFile(storage() + name));
+        if (!record) {
+            readable = false;
+            continue;
+        }
+        if (name == Files::PROGRESS) {
+            Progress::initFrom(*record);
+            progress = Progress::data;
+            continue;
+        }
+        Config::loadFrom(*record);
+        config = Config::toRecord();
+        live("files");
+        for (const auto& [key, value] : config->items())
+            if (!record->contains(key) || (*record)[key] != value)
+                fail("every saved file loads", name + " reads back " + key + " as " + value.dump() +
+                                                   ", saved " +
+                                                   (record->contains(key) ? (*record)[key].dump() : "none"));
+    }
+
     std::map<std::string, std::string> good;
     if (options_.plant == Plant::StartReadsAnotherRecord) {
         good = filesIn(storage());
@@ -452,13 +526,10 @@ void Run::quit(Exit exit, int moment, int cut) {
     if (options_.plant == Plant::StartReadsAnotherRecord) {
         // The game has read its files: the disk holds the last good record again.
         Files::flush();
-        auto files = filesIn(storage());
-        for (const std::string& file : {Files::PROGRESS, Files::PROGRESS + ".bak"})
-            if (good.count(file) && files.count(file) && files[file] == (startRecord_ ? *startRecord_ : ""))
-                files[file] = good[file];
-        putFiles(storage(), files);
+        putFiles(storage(), good);
     }
     if (!started) return;
+    if (readable) checkLastGoodRecord(progress, config);
     if (saved) {
         live("restart");
         const std::string changed = diff(*saved, snapshotOf(*Main::overworld));
@@ -473,9 +544,12 @@ void Run::frame() {
     afterFrame();
 }
 
-// What happens between two frames, whatever the action: the fault planted, if any.
+// What happens between two frames, whatever the action: the fault planted, if any, and the checks
+// that must see every frame (a step that undid itself within one action would hide from the others).
 void Run::afterFrame() {
     if (options_.plant != Plant::None) plant();
+    checkInputTaken();
+    checkDreamBalls();
 }
 
 void Run::plant() {
@@ -490,7 +564,7 @@ void Run::plant() {
     case Plant::DreamBallVanishes:
     case Plant::DreamBallDropsToSmall: {
         // Once the dream's balls have been seen, out of any grace.
-        if (planted_ || !w->dream || dreamSeen_ != w.get()) break;
+        if (planted_ || !w->dream || dreamSeen_.lock() != w || undoSent_) break;
         for (const auto& e : std::vector<std::shared_ptr<Entity>>(w->entities->array)) {
             if (e->type != EntityType::large || !e->parent) continue;
             Entities* grid = e->parent;
@@ -510,8 +584,32 @@ void Run::plant() {
     }
 }
 
+void Run::press(int key) {
+    // Z (and U, Backspace) undo, R resets.
+    if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) undoSent_ = true;
+    keysDown_.insert(key);
+    stage().keyDown(key);
+}
+
+void Run::release(int key) {
+    keysDown_.erase(key);
+    stage().keyUp(key);
+}
+
+// The point lies on the on-screen undo or reset control (a finger there undoes or resets).
+bool Run::onUndoOrReset(double x, double y) {
+    auto hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
+    if (!hud) return false;
+    for (const auto& control : {hud->undo, hud->reset}) {
+        if (!control || !control->stage()) continue;
+        const auto r = control->getBounds(&stage());
+        if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) return true;
+    }
+    return false;
+}
+
 void Run::fingerDown(double x, double y) {
-    fingerIsDown_ = true;
+    if (onUndoOrReset(x, y)) fingerOnUndoOrReset_ = undoSent_ = true;
     if (form_ == Form::TouchScreen || form_ == Form::Phone) {
         stage().touch(platform::TouchEvent::TOUCH_BEGIN, 7, x, y);
     } else {
@@ -528,7 +626,7 @@ void Run::fingerMove(double x, double y) {
 }
 
 void Run::fingerUp(double x, double y) {
-    fingerIsDown_ = false;
+    fingerOnUndoOrReset_ = false;
     if (form_ == Form::TouchScreen || form_ == Form::Phone)
         stage().touch(platform::TouchEvent::TOUCH_END, 7, x, y);
     else
@@ -559,28 +657,28 @@ void Run::perform(const Action& action) {
     auto& s = stage();
     switch (action.op) {
     case Op::Tap:
-        s.keyDown(action.a);
+        press(action.a);
         frame();
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Hold:
-        s.keyDown(action.a);
+        press(action.a);
         for (int i = 0; i < action.b; ++i) {
             frame();
             if (quitRequested_) break;
         }
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Down:
         held_.insert(action.a);
-        s.keyDown(action.a);
+        press(action.a);
         frame();
         break;
     case Op::Up:
         held_.erase(action.a);
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Idle:
@@ -713,9 +811,12 @@ void Run::perform(const Action& action) {
     case Op::Kill:
     case Op::KillWriting:
         for (int key : held_)
-            s.keyUp(key);
+            release(key);
         held_.clear();
         form_ = static_cast<Form>(action.a & 3);
+        // "Save and quit" is picked from a menu, over a world at rest: what a move under way does
+        // plays out first (for a while at most; a window in the background holds it).
+        if (action.op == Op::SaveQuit) settle(1200);
         quit(action.op == Op::SaveQuit ? Exit::Save
              : action.op == Op::Kill   ? Exit::Kill
                                        : Exit::KillWriting,
@@ -749,30 +850,54 @@ void Run::checkRooms(const Overworld& garden) {
     }
 }
 
-// In the dream a pushed ball never grows (it keeps its size on snow and shrinks elsewhere, and a
-// small one melts away), and no ball comes from nowhere: between two checks, without an undo, a
-// reset or a new stay in the dream, every ball is a ball seen before, no larger than it was.
-void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
-    if (&dream != dreamSeen_) {
-        dreamSeen_ = &dream;
-        mayGrow = true;
+// In the dream a pushed ball never grows: one step keeps its size on snow or takes one size off
+// elsewhere (large to medium, medium to small, a small ball melts away), so between two frames a
+// ball keeps its size or loses one, no ball comes from nowhere, and only a small one vanishes. A
+// new stay in the dream (falling asleep, waking into a rebuilt dream), an undo and a reset are the
+// only ways balls come back or grow: an undo or a reset the player sent holds the rule off until
+// it has played out (the world at rest with nothing queued, no fade under way, the key let go).
+void Run::checkDreamBalls() {
+    auto w = active();
+    if (undoSent_ && w && w->state == PlayerState::Still && w->inputQueue.empty() && !fading() &&
+        !fingerOnUndoOrReset_ && !keysDown_.count(KEY_Z) && !keysDown_.count(KEY_R))
+        undoSent_ = false;
+    if (!w || !w->dream) {
+        dreamSeen_.reset();
+        dreamBalls_.clear();
+        return;
     }
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> now;
-    for (const auto& e : dream.entities->array) {
-        if (!isBall(e->type)) continue;
-        const int size = ballSize(e->type);
-        now[e.get()] = {e, size};
-        if (mayGrow) continue;
+    for (const auto& e : w->entities->array)
+        if (isBall(e->type)) now[e.get()] = {e, ballSize(e->type)};
+    if (dreamSeen_.lock() == w && !undoSent_) {
         live("dreamballs");
-        auto it = dreamBalls_.find(e.get());
-        if (it == dreamBalls_.end() || it->second.first.expired()) {
-            fail("dream balls only shrink by its rules", "a ball appeared: " + where(*e));
-        } else if (size > it->second.second) {
-            fail("dream balls only shrink by its rules",
-                 "a ball grew from size " + std::to_string(it->second.second) + ": " + where(*e));
+        const std::string rule = "dream balls only shrink by its rules";
+        for (const auto& [key, ball] : now) {
+            const auto e = ball.first.lock();
+            const int size = ball.second;
+            const auto it = dreamBalls_.find(key);
+            // The same entity: an address freed and taken again is another ball.
+            if (it == dreamBalls_.end() || it->second.first.lock() != e) {
+                fail(rule, std::string("a ") + sizeName(size) + " ball appeared: " + where(*e));
+            } else if (size > it->second.second) {
+                fail(rule, std::string("a ball grew from ") + sizeName(it->second.second) + " to " +
+                               sizeName(size) + ": " + where(*e));
+            } else if (size < it->second.second - 1) {
+                fail(rule, std::string("a ball dropped from ") + sizeName(it->second.second) +
+                               " straight to " + sizeName(size) + ": " + where(*e));
+            }
+        }
+        for (const auto& [key, ball] : dreamBalls_) {
+            const auto it = now.find(key);
+            if (ball.second < 2 || (it != now.end() && it->second.first.lock() == ball.first.lock()))
+                continue;
+            const auto e = ball.first.lock();
+            fail(rule, std::string("a ") + sizeName(ball.second) + " ball vanished" +
+                           (e ? ": " + where(*e) : std::string(" (its entity is gone)")));
         }
     }
     dreamBalls_ = std::move(now);
+    dreamSeen_ = w;
 }
 
 // Every entity stands in the cells it claims, in its own grid and its world's, and every cell lists
@@ -893,37 +1018,47 @@ void Run::checkPlayer(const Overworld& constWorld) {
     }
 }
 
-// Input is taken again within a bounded time after any step: the world in play is still with its
-// idle mode current, or a menu is open, or the ending waits for the player. A game that waits for
-// nothing would look frozen for ever. A window in the background holds the game's tweens, and what
-// waits on them waits for the window to come back: that time does not count.
-void Run::checkInputTaken(const Action&) {
+// Input is taken again within a bounded time: the world in play takes a step (its player reaches
+// a new tile), or waits for one (still, its input mode current, nothing queued; hugging, which a
+// key ends), or a menu is open, or the ending waits for the player. A key held down, a finger or a
+// window in the background takes nothing by itself: the time counts from the last input the world
+// took, whatever is held. A game that waits for nothing would look frozen for ever. A window in the
+// background holds the game's tweens, and what waits on them waits for the window to come back:
+// that time does not count.
+void Run::checkInputTaken() {
     auto w = active();
-    const double now = platform::Clock::now();
-    bool ready = false;
-    if (w) {
-        const bool menuOpen = w->menu && w->menu->get_state() == MenuState::Open;
-        ready =
-            menuOpen || w->ended || (w->inputMode && w->state == PlayerState::Still && w->inputQueue.empty());
+    if (!w) return;
+    bool took = false;
+    const auto& p = w->player;
+    const bool stepped = p && stepper_.lock() == p && (p->x != stepperX_ || p->y != stepperY_);
+    stepper_ = p;
+    if (p) stepperX_ = p->x, stepperY_ = p->y;
+    const bool menuOpen = w->menu && w->menu->get_state() == MenuState::Open;
+    if (menuOpen || w->ended) {
+        took = true;
+    } else if (w->inputMode) {
+        took = (w->state == PlayerState::Still && w->inputQueue.empty()) ||
+               w->state == PlayerState::Hugging || stepped;
     }
-    if (ready || !held_.empty() || fingerIsDown_ || platform::Tween::pausedAll()) {
-        if (ready) live("input");
-        notReadySince_ = -1;
+    if (took) {
+        live("input");
+        withoutInput_ = 0;
         return;
     }
+    if (platform::Tween::pausedAll()) return;
     live("input");
-    if (notReadySince_ < 0) notReadySince_ = now;
-    if (now - notReadySince_ > MAX_SECONDS_WITHOUT_INPUT) {
+    withoutInput_ += FRAME;
+    auto& longest = outcome_.coverage.longestWithoutInput;
+    longest = std::max(longest, withoutInput_);
+    if (withoutInput_ > options_.secondsWithoutInput) {
         std::ostringstream o;
-        o << "no input taken for " << static_cast<int>(now - notReadySince_) << " s: ";
-        if (w)
-            o << "state " << static_cast<int>(w->state) << ", queue " << w->inputQueue.size()
-              << ", input mode " << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none")
-              << ", ending " << w->ending << ", player animation \""
-              << (w->player ? w->player->get_animation() : "") << "\"";
-        else
-            o << "no world in play";
+        o << "no input taken for " << static_cast<int>(withoutInput_) << " s: state "
+          << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
+          << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none") << ", ending "
+          << w->ending << ", keys down " << keysDown_.size() << ", player animation \""
+          << (w->player ? w->player->get_animation() : "") << "\"";
         fail("input is taken again", o.str());
+        withoutInput_ = 0;
     }
 }
 
@@ -981,36 +1116,215 @@ std::optional<std::string> withUnknownBall(const std::string& text) {
 
 } // namespace
 
-// Every progress.json and config.json written loads: read as the game reads them, as soon as they
-// change. A file that does not load costs the player the garden or the settings.
+// A saved entity's type as the game reads it back: a name, or a number; nothing for what it cannot
+// read.
+std::optional<int32_t> savedType(const Files::Record& value) {
+    if (value.is_string()) return EntityType::fromString(value.get<std::string>());
+    return RecordValues::asTypeCode(value);
+}
+
+// The progress record as the game's reader leaves it (its older forms brought up to date). The
+// reader keeps what it reads in the game's own record: that is put back as it was.
+Files::Record readProgress(const Files::Record& record) {
+    const Files::Record data = Progress::data;
+    const auto sit = Progress::sitDirection;
+    const bool prompted = Progress::hasPromptedToRateThisSession;
+    Progress::initFrom(record);
+    Files::Record read = Progress::data;
+    Progress::data = data;
+    Progress::sitDirection = sit;
+    Progress::hasPromptedToRateThisSession = prompted;
+    return read;
+}
+
+// Every progress.json and config.json written, and their backups, load: read as the game reads them,
+// as soon as they change, and what they hold is a record the game can bring back. A file that does
+// not load costs the player the garden or the settings.
 void Run::checkFiles() {
+    // What the game has queued is written first: the files are seen after the same action on every
+    // machine, however quick its disk.
+    Files::flush();
     for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
-        const std::string path = storage() + name;
-        std::error_code ec;
-        FileStamp stamp{std::filesystem::last_write_time(path, ec), 0};
-        if (ec) continue;
-        stamp.size = std::filesystem::file_size(path, ec);
-        auto& last = stamps_[name];
-        if (last == stamp) continue;
-        last = stamp;
-        std::string text = testsupport::readFile(path);
-        if (options_.plant == Plant::SavedBallUnknown && name == Files::PROGRESS) {
-            if (auto damaged = withUnknownBall(text)) {
-                text = *damaged;
-                for (const std::string& file : {path, path + ".bak"})
-                    std::ofstream(file, std::ios::binary) << text;
-                last = FileStamp{std::filesystem::last_write_time(path, ec),
-                                 std::filesystem::file_size(path, ec)};
+        for (const std::string& file : {name, name + ".bak"}) {
+            const std::string path = storage() + file;
+            std::error_code ec;
+            FileStamp stamp{std::filesystem::last_write_time(path, ec), 0};
+            if (ec) continue;
+            stamp.size = std::filesystem::file_size(path, ec);
+            auto& last = stamps_[file];
+            if (last == stamp) continue;
+            last = stamp;
+            std::string text = testsupport::readFile(path);
+            if (options_.plant == Plant::SavedBallUnknown && file == Files::PROGRESS) {
+                if (auto damaged = withUnknownBall(text)) {
+                    text = *damaged;
+                    for (const std::string& copy : {path, path + ".bak"})
+                        std::ofstream(copy, std::ios::binary) << text;
+                    last = FileStamp{std::filesystem::last_write_time(path, ec),
+                                     std::filesystem::file_size(path, ec)};
+                }
             }
+            if (file == name && (!text_.count(name) || text_[name] != text)) {
+                before_[name] = text_.count(name) ? std::optional<std::string>(text_[name]) : std::nullopt;
+                text_[name] = text;
+            }
+            live("files");
+            const auto record = Files::parse(text);
+            if (!record) {
+                fail("every saved file loads", file + " does not load: " + text.substr(0, 200));
+                continue;
+            }
+            if (name == Files::PROGRESS)
+                checkProgressRecord(file, readProgress(*record));
+            else
+                checkConfigRecord(file, *record);
         }
-        if (!text_.count(name) || text_[name] != text) {
-            before_[name] = text_.count(name) ? std::optional<std::string>(text_[name]) : std::nullopt;
-            text_[name] = text;
-        }
-        live("files");
-        if (!Files::parse(text))
-            fail("every saved file loads", name + " does not load: " + text.substr(0, 200));
     }
+}
+
+// A progress record the game can bring back: its rooms are rooms of the game, each saved entity has
+// a type the game knows and a place, and a ball lies inside its room.
+void Run::checkProgressRecord(const std::string& file, const Files::Record& record) {
+    const std::string rule = "every saved file loads";
+    const auto levels = record.find("levels");
+    if (levels == record.end()) return;
+    if (!levels->is_object())
+        return fail(rule, file + ": its rooms are no record: " + levels->dump().substr(0, 100));
+    for (const auto& [key, level] : levels->items()) {
+        int id = -1;
+        try {
+            size_t used = 0;
+            id = std::stoi(key, &used);
+            if (used != key.size()) id = -1;
+        } catch (const std::exception&) {
+        }
+        if (id < 0 || static_cast<size_t>(id) >= textBalls_.size())
+            return fail(rule, file + ": a room \"" + key + "\" the game does not have");
+        if (!level.is_object()) return fail(rule, file + ": room " + key + " is no record");
+        const auto completed = level.find("completed");
+        if (completed != level.end() && !completed->is_boolean())
+            return fail(rule, file + ": room " + key + " is neither complete nor not: " + completed->dump());
+        const auto entities = level.find("entities");
+        if (entities == level.end()) continue;
+        if (!entities->is_object()) return fail(rule, file + ": room " + key + "'s entities are no record");
+        const Level* room = nullptr;
+        if (Main::overworld)
+            for (const auto& l : Main::overworld->levels)
+                if (l && l->levelID == id) room = l.get();
+        for (const auto& [entityId, entry] : entities->items()) {
+            const std::string what = file + ": room " + key + "'s entity " + entityId;
+            const auto type =
+                entry.is_object() && entry.contains("type") ? savedType(entry["type"]) : std::nullopt;
+            if (!type)
+                return fail(
+                    rule, what + " has a type the game does not know: " +
+                              (entry.is_object() && entry.contains("type") ? entry["type"].dump() : "none"));
+            const auto x = entry.contains("x") ? RecordValues::asInteger(&entry["x"]) : std::nullopt;
+            const auto y = entry.contains("y") ? RecordValues::asInteger(&entry["y"]) : std::nullopt;
+            if (!x || !y) return fail(rule, what + " has no place");
+            const int32_t px = x.value_or(0), py = y.value_or(0);
+            if (room && isBall(*type) && (px < 0 || py < 0 || px >= room->tilesWide || py >= room->tilesHigh))
+                return fail(rule, what + ", a ball, lies outside its room at (" + std::to_string(px) + ", " +
+                                      std::to_string(py) + ")");
+        }
+    }
+}
+
+// Settings the game can read: each saved setting of the kind the game writes (the game's reader is
+// run on them between two runs, where it changes nothing of a game in play).
+void Run::checkConfigRecord(const std::string& file, const Files::Record& record) {
+    const std::string rule = "every saved file loads";
+    for (const char* key : {"fullscreen", "stopEveryTile"})
+        if (record.contains(key) && !record[key].is_boolean())
+            return fail(rule, file + ": " + key + " is " + record[key].dump());
+    for (const char* key :
+         {"windowWidth", "windowHeight", "windowX", "windowY", "overshootThreshold", "version"})
+        if (record.contains(key) && !record[key].is_number_integer())
+            return fail(rule, file + ": " + key + " is " + record[key].dump());
+    for (const char* key : {"musicVolume", "soundVolume"})
+        if (record.contains(key) &&
+            (!record[key].is_number() || record[key].get<double>() < 0 || record[key].get<double>() > 1))
+            return fail(rule, file + ": " + key + " is " + record[key].dump() + ", no volume");
+    if (record.contains("language") && !record["language"].is_string())
+        return fail(rule, file + ": language is " + record["language"].dump());
+}
+
+// Each room of the garden as a record leaves it: the entities it names where it puts them, the others
+// where the room's text does.
+GardenSnapshot recordedGarden(const Files::Record& record, const Overworld& garden) {
+    GardenSnapshot s;
+    const auto levels = record.find("levels");
+    for (const auto& level : garden.levels) {
+        if (!level || level->levelID < 0) continue;
+        auto& room = s[level->levelID];
+        const Files::Record* saved = nullptr;
+        if (levels != record.end() && levels->is_object()) {
+            const auto found = levels->find(std::to_string(level->levelID));
+            if (found != levels->end() && found->is_object()) saved = &*found;
+        }
+        const Files::Record* entities = nullptr;
+        if (saved) {
+            const auto completed = saved->find("completed");
+            room.first = completed != saved->end() && Progress::toBool(*completed);
+            const auto found = saved->find("entities");
+            if (found != saved->end() && found->is_object()) entities = &*found;
+        }
+        const auto& start = level->history->resetState;
+        for (const auto& e : level->entities->array) {
+            if (e->id == 0) continue;
+            int32_t type = e->type, x = e->x, y = e->y;
+            const auto entry =
+                entities ? entities->find(std::to_string(e->id)) : Files::Record::const_iterator{};
+            if (entities && entry != entities->end() && entry->is_object()) {
+                type = entry->contains("type") ? savedType((*entry)["type"]).value_or(EntityType::none)
+                                               : EntityType::none;
+                x = (entry->contains("x") ? RecordValues::asInteger(&(*entry)["x"]).value_or(0) : 0) +
+                    level->offsetX;
+                y = (entry->contains("y") ? RecordValues::asInteger(&(*entry)["y"]).value_or(0) : 0) +
+                    level->offsetY;
+            } else if (start) {
+                const auto found = start->entities.find(e->id);
+                if (found == start->entities.end()) continue;
+                type = found->second->type;
+                x = found->second->x;
+                y = found->second->y;
+            }
+            if (isBall(type)) room.second.emplace_back(type, x, y);
+        }
+        std::sort(room.second.begin(), room.second.end());
+    }
+    return s;
+}
+
+// What a start brings back is the last good record on the disk (the one a torn write left whole): the
+// layout it chooses, each room as it left it, and the settings as saved.
+void Run::checkLastGoodRecord(const std::optional<Files::Record>& progress,
+                              const std::optional<Files::Record>& config) {
+    if (!Main::overworld) return;
+    live("lastgood");
+    const std::string rule = "the next start loads the last good record";
+    // The record chooses the garden's layout: the day's, the first night's or the whole dream's.
+    const auto layout = [] {
+        return std::to_string(Progress::canDream()) + std::to_string(Progress::dreamLevel());
+    };
+    const Files::Record data = Progress::data;
+    Progress::data = progress ? *progress : Files::Record::object();
+    const std::string saved = layout();
+    Progress::data = data;
+    if (layout() != saved)
+        return fail(rule, "progress.json chooses the layout " + saved +
+                              " (night, dream level), the game started " + layout());
+    const std::string changed =
+        diff(recordedGarden(progress ? *progress : Files::Record::object(), *Main::overworld),
+             snapshotOf(*Main::overworld));
+    if (!changed.empty()) return fail(rule, "progress.json: " + changed);
+    if (!config) return;
+    const Files::Record now = Config::toRecord();
+    for (const char* key : {"stopEveryTile", "overshootThreshold", "musicVolume", "soundVolume"})
+        if (config->contains(key) && (!now.contains(key) || now[key] != (*config)[key]))
+            return fail(rule, std::string("config.json: ") + key + " saved " + (*config)[key].dump() +
+                                  ", the game started with " +
+                                  (now.contains(key) ? now[key].dump() : "none"));
 }
 
 std::string kindOf(const Menu& menu) {
@@ -1039,30 +1353,16 @@ void Run::noteCoverage() {
     }
 }
 
-void Run::check(const Action& action) {
-    const bool undoOrReset = ((action.op == Op::Tap || action.op == Op::Hold || action.op == Op::Down) &&
-                              (action.a == KEY_Z || action.a == KEY_R)) ||
-                             action.op == Op::Button || action.op == Op::MenuPick ||
-                             action.op == Op::SaveQuit || action.op == Op::Kill || held_.count(KEY_Z) ||
-                             held_.count(KEY_R);
+void Run::check() {
     if (Main::overworld) {
         checkRooms(*Main::overworld);
         checkGrid(*Main::overworld, "garden");
         if (Main::activeWorld == Main::overworld) checkPlayer(*Main::overworld);
     }
-    // An undo or a reset plays out over a moment (a reset behind its fade): balls may come back for
-    // a few seconds after one.
-    const double now = platform::Clock::now();
-    // (Measured from the start of this action: a long idle may follow the key that reset.)
-    if (undoOrReset) lastUndoOrReset_ = now;
     if (Main::dreamWorld && Main::activeWorld == Main::dreamWorld) {
-        checkDreamBalls(*Main::dreamWorld, actionStart_ - lastUndoOrReset_ < 5 || undoOrReset);
         checkGrid(*Main::dreamWorld, "dream");
         checkPlayer(*Main::dreamWorld);
-    } else {
-        dreamSeen_ = nullptr;
     }
-    checkInputTaken(action);
     checkWorldsApart();
     checkFiles();
     noteCoverage();
@@ -1082,9 +1382,8 @@ Outcome Run::go() {
     for (size_t i = 0; i < script_.actions.size(); ++i) {
         c.forms.insert(name(form_));
         liveNow_.clear();
-        actionStart_ = platform::Clock::now();
         perform(script_.actions[i]);
-        if (outcome_.fault.empty() && process_) check(script_.actions[i]);
+        if (outcome_.fault.empty() && process_) check();
         if (trace_ && process_) {
             // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
             auto w = active();
@@ -1099,6 +1398,7 @@ Outcome Run::go() {
         }
         outcome_.at = i + 1;
         ++c.steps;
+        if (process_ && active() && active()->dream) ++c.dreamSteps;
         for (const auto& check : liveNow_)
             ++c.live[check];
         if (options_.onStep) options_.onStep(i);
@@ -1138,6 +1438,8 @@ void Coverage::merge(const Coverage& o) {
     kills += o.kills;
     frames += o.frames;
     steps += o.steps;
+    dreamSteps += o.dreamSteps;
+    longestWithoutInput = std::max(longestWithoutInput, o.longestWithoutInput);
     for (const auto& [check, n] : o.live)
         live[check] += n;
 }
@@ -1408,8 +1710,8 @@ const char* name(Plant plant) {
         return "dream-ball-vanishes";
     case Plant::DreamBallDropsToSmall:
         return "dream-ball-drops-to-small";
-    case Plant::SavedRecordLost:
-        return "saved-record-lost";
+    case Plant::SavedRecordAltered:
+        return "saved-record-altered";
     case Plant::StartReadsAnotherRecord:
         return "start-reads-another-record";
     case Plant::SavedBallUnknown:
@@ -1476,7 +1778,9 @@ std::string describe(const Coverage& c) {
     list("starts", c.starts);
     o << "restarts: " << c.restarts << " (" << c.kills << " killed)\n";
     o << "frames: " << c.frames << "\n";
-    o << "steps each check compared something on (of " << c.steps << "):\n";
+    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput) << " s\n";
+    o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
+      << " of them ending in the dream):\n";
     for (const auto& [key, fault] : checkNames()) {
         const auto it = c.live.find(key);
         o << "  " << fault << ": " << (it == c.live.end() ? 0 : it->second) << "\n";
@@ -1499,7 +1803,7 @@ std::string serialize(const Coverage& c) {
     list("forms", c.forms);
     list("starts", c.starts);
     o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames << "|steps " << c.steps
-      << "|live";
+      << "|dreamsteps " << c.dreamSteps << "|quiet " << c.longestWithoutInput << "|live";
     for (const auto& [check, n] : c.live)
         o << " " << check << "=" << n;
     return o.str();
@@ -1533,6 +1837,10 @@ Coverage deserialize(const std::string& line) {
                 c.frames = std::stol(w);
             else if (what == "steps")
                 c.steps = std::stol(w);
+            else if (what == "dreamsteps")
+                c.dreamSteps = std::stol(w);
+            else if (what == "quiet")
+                c.longestWithoutInput = std::stod(w);
             else if (what == "live" && w.find('=') != std::string::npos)
                 c.live[w.substr(0, w.find('='))] = std::stol(w.substr(w.find('=') + 1));
         }

@@ -1,10 +1,12 @@
 // A random player that never tires: it starts the real game headless, as the shell tests start it
 // (the real pack, the manual clock, the game's own hooks), and plays it the way a distracted person
 // does: keys tapped and held, fingers and the mouse, focus lost, the window resized, menus chosen,
-// time let pass, the game quit (saved or killed) and started again from the files on disk. After
-// every step it checks what must always hold. A script (the start, the form of the game and the
-// list of actions) is drawn from a seed and replays exactly; a failing one shrinks to the shortest
-// list that still shows its fault.
+// time let pass, the game quit (saved, killed, or killed while writing a file) and started again
+// from the files on disk. After every step (some checks after every frame, and at every restart)
+// it checks what must always hold, and counts the steps on which each check compared something. A
+// script (the start, the form of the game and the list of actions) is drawn from a seed and replays
+// exactly; a failing one shrinks to the shortest list that still shows its fault. Faults the soak
+// plants itself (never in the game) show that each check can fail.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +80,10 @@ struct Coverage {
     long kills = 0;
     long frames = 0;
     long steps = 0;
+    long dreamSteps = 0; // steps that ended in the dream
+    // The longest time, in seconds of game time with the window in front, the world in play went
+    // without taking input (the check's bound must stay well above it).
+    double longestWithoutInput = 0;
     // By check (its short name, see checkNames): the steps on which it compared something, rather
     // than standing aside (no world at rest, a grace after an undo, no file changed).
     std::map<std::string, long> live;
@@ -109,9 +115,9 @@ enum class Plant : std::uint8_t {
     // Once, in the dream: a large ball vanishes, or drops to small, between two frames.
     DreamBallVanishes,
     DreamBallDropsToSmall,
-    // At every saved quit the files on disk are put back to the record the run started from (the
-    // garden played is lost, the files themselves are sound).
-    SavedRecordLost,
+    // At every saved quit the progress file and its backup come back with the first room's
+    // completion turned over (the files themselves sound: only the garden they bring back differs).
+    SavedRecordAltered,
     // At every start after the first, the game reads the record the run started from while the files
     // hold the last good one (put back once the start has read them).
     StartReadsAnotherRecord,
@@ -128,6 +134,10 @@ struct Options {
     // Called after every action with its index (progress output, tests).
     std::function<void(std::size_t)> onStep;
     Plant plant = Plant::None;
+    // How long the game may go without taking input, in seconds of game time with the window in
+    // front: the longest thing the game plays without the player (the ending's tour and text) is far
+    // shorter. (Tests of the check itself wait less.)
+    double secondsWithoutInput = 300;
 };
 
 // The script a seed gives: its start, its form and `steps` actions.

@@ -5,7 +5,7 @@
 //   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--shrink-budget RUNS]
 //               [--timeout SECONDS] [--plant FAULT]
 // --plant plays with a fault planted by the soak (never in the game), to see a check fire: one of
-// input-never-taken, dream-ball-vanishes, dream-ball-drops-to-small, saved-record-lost,
+// input-never-taken, dream-ball-vanishes, dream-ball-drops-to-small, saved-record-altered,
 // start-reads-another-record, saved-ball-unknown.
 //   soak_runner --replay "SCRIPT"              (or --replay @FILE, the script read from FILE)
 //   soak_runner --seeds SEED --steps N --print    the script a seed gives
