@@ -19,6 +19,7 @@
 
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
+#include "entities/History.h"
 #include "hud/HUD.h"
 #include "hud/HUDElement.h"
 #include "level/Level.h"
@@ -247,6 +248,8 @@ class Run {
     void press(int key);
     void release(int key);
     bool onUndoOrReset(double x, double y);
+    void sendUndo();
+    bool undoPlayedOut(const Overworld& world);
     void fingerDown(double x, double y);
     void fingerMove(double x, double y);
     void fingerUp(double x, double y);
@@ -300,6 +303,9 @@ class Run {
     int32_t stepperY_ = 0;
     // An undo or a reset was sent to the game and has not yet played out: dream balls may come back.
     bool undoSent_ = false;
+    // The dream's undo history then (-1 until the dream is seen), and the shortest it has been since.
+    int32_t historyAtSend_ = -1;
+    int32_t historyLow_ = -1;
     // The dream's balls at the last frame, by entity, with their sizes; and the stay they belong to.
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
     std::weak_ptr<Overworld> dreamSeen_;
@@ -307,8 +313,10 @@ class Run {
     // Each saved file's text as last seen, and the text before it (a write the soak tears apart).
     std::map<std::string, std::string> text_;
     std::map<std::string, std::optional<std::string>> before_;
-    // The progress file the run started from (none for a new garden).
-    std::optional<std::string> startRecord_;
+    // When each file's text last changed (a count of changes seen): the latest is the write a kill
+    // tears.
+    std::map<std::string, long> changedAt_;
+    long changes_ = 0;
     bool planted_ = false;
     // The checks that compared something during the action now playing.
     std::set<std::string> liveNow_;
@@ -329,7 +337,6 @@ void Run::writeStart() {
         save = nightSave();
         break;
     }
-    startRecord_ = save;
     std::filesystem::create_directories(storage());
     std::ofstream(storage() + Files::PROGRESS, std::ios::binary) << save;
 }
@@ -343,6 +350,7 @@ bool Run::startProcess(Form form) {
     withoutInput_ = 0;
     stepper_.reset();
     undoSent_ = false;
+    historyAtSend_ = historyLow_ = -1;
     dreamBalls_.clear();
     dreamSeen_.reset();
     process_ = std::make_unique<Process>();
@@ -407,6 +415,16 @@ void putFiles(const std::string& folder, const std::map<std::string, std::string
         std::ofstream(folder + file, std::ios::binary) << text;
 }
 
+// The progress record of the files with the first room's completion turned over (a planted fault).
+std::string altered(std::map<std::string, std::string>& files) {
+    auto record = files.count(Files::PROGRESS) ? Files::parse(files[Files::PROGRESS]) : std::nullopt;
+    if (!record) record = Files::Record::object();
+    auto& room = (*record)["levels"]["0"];
+    room["completed"] =
+        !(room.contains("completed") && room["completed"].is_boolean() && room["completed"].get<bool>());
+    return record->dump(1, '\t');
+}
+
 // A file and its backup both holding the text, or both gone for none.
 void putRecord(std::map<std::string, std::string>& files, const std::string& name,
                const std::optional<std::string>& text) {
@@ -451,7 +469,8 @@ void Run::quit(Exit exit, int moment, int cut) {
     if (exit == Exit::KillWriting) {
         // Killed while the saving thread wrote the last text of a file: its temporary copy (or the
         // backup's) half or wholly written and not yet renamed, the rest as that write found it.
-        const std::string name = before_.count(Files::PROGRESS) ? Files::PROGRESS : Files::CONFIG;
+        const std::string name =
+            changedAt_[Files::PROGRESS] >= changedAt_[Files::CONFIG] ? Files::PROGRESS : Files::CONFIG;
         if (before_.count(name) && text_.count(name)) {
             const std::optional<std::string>& old = before_[name];
             const std::string& text = text_[name];
@@ -476,12 +495,7 @@ void Run::quit(Exit exit, int moment, int cut) {
         putFiles(storage(), onDisk);
     } else if (options_.plant == Plant::SavedRecordAltered) {
         auto files = filesIn(storage());
-        auto record = files.count(Files::PROGRESS) ? Files::parse(files[Files::PROGRESS]) : std::nullopt;
-        if (!record) record = Files::Record::object();
-        auto& room = (*record)["levels"]["0"];
-        room["completed"] =
-            !(room.contains("completed") && room["completed"].is_boolean() && room["completed"].get<bool>());
-        putRecord(files, Files::PROGRESS, record->dump(1, '\t'));
+        putRecord(files, Files::PROGRESS, altered(files));
         putFiles(storage(), files);
     }
     ++outcome_.coverage.restarts;
@@ -519,7 +533,7 @@ void Run::quit(Exit exit, int moment, int cut) {
     if (options_.plant == Plant::StartReadsAnotherRecord) {
         good = filesIn(storage());
         auto files = good;
-        putRecord(files, Files::PROGRESS, startRecord_);
+        putRecord(files, Files::PROGRESS, altered(files));
         putFiles(storage(), files);
     }
     const bool started = startProcess(form_);
@@ -586,7 +600,7 @@ void Run::plant() {
 
 void Run::press(int key) {
     // Z (and U, Backspace) undo, R resets.
-    if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) undoSent_ = true;
+    if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) sendUndo();
     keysDown_.insert(key);
     stage().keyDown(key);
 }
@@ -609,7 +623,10 @@ bool Run::onUndoOrReset(double x, double y) {
 }
 
 void Run::fingerDown(double x, double y) {
-    if (onUndoOrReset(x, y)) fingerOnUndoOrReset_ = undoSent_ = true;
+    if (onUndoOrReset(x, y)) {
+        fingerOnUndoOrReset_ = true;
+        sendUndo();
+    }
     if (form_ == Form::TouchScreen || form_ == Form::Phone) {
         stage().touch(platform::TouchEvent::TOUCH_BEGIN, 7, x, y);
     } else {
@@ -850,17 +867,40 @@ void Run::checkRooms(const Overworld& garden) {
     }
 }
 
+// An undo or a reset is sent to the game (a key, or a finger on its control).
+void Run::sendUndo() {
+    undoSent_ = true;
+    historyAtSend_ = historyLow_ = -1;
+    const auto w = active();
+    if (w && w->dream && w->fakeLevel && w->fakeLevel->history)
+        historyAtSend_ = historyLow_ = w->fakeLevel->history->length();
+}
+
+// The undo or reset sent has played out: its key or control let go, no fade under way (a reset
+// rebuilds behind one), its input no longer queued, and either it undid nothing (the history never
+// got shorter: the input was dropped, or there was nothing to undo) or it has ended: the world at
+// rest, or a step taken since and recorded (no step is taken while an undo plays).
+bool Run::undoPlayedOut(const Overworld& world) {
+    if (fingerOnUndoOrReset_ || keysDown_.count(KEY_Z) || keysDown_.count(KEY_R) || fading()) return false;
+    for (int32_t code : world.inputQueue)
+        if (code == 90 || code == 82) return false;
+    if (world.state == PlayerState::Still && world.inputQueue.empty()) return true;
+    if (!world.dream || !world.fakeLevel || !world.fakeLevel->history) return false;
+    const int32_t length = world.fakeLevel->history->length();
+    if (historyAtSend_ < 0) historyAtSend_ = historyLow_ = length;
+    historyLow_ = std::min(historyLow_, length);
+    return historyLow_ == historyAtSend_ || length > historyLow_;
+}
+
 // In the dream a pushed ball never grows: one step keeps its size on snow or takes one size off
 // elsewhere (large to medium, medium to small, a small ball melts away), so between two frames a
 // ball keeps its size or loses one, no ball comes from nowhere, and only a small one vanishes. A
 // new stay in the dream (falling asleep, waking into a rebuilt dream), an undo and a reset are the
 // only ways balls come back or grow: an undo or a reset the player sent holds the rule off until
-// it has played out (the world at rest with nothing queued, no fade under way, the key let go).
+// it has played out.
 void Run::checkDreamBalls() {
     auto w = active();
-    if (undoSent_ && w && w->state == PlayerState::Still && w->inputQueue.empty() && !fading() &&
-        !fingerOnUndoOrReset_ && !keysDown_.count(KEY_Z) && !keysDown_.count(KEY_R))
-        undoSent_ = false;
+    if (undoSent_ && w && undoPlayedOut(*w)) undoSent_ = false;
     if (!w || !w->dream) {
         dreamSeen_.reset();
         dreamBalls_.clear();
@@ -1125,13 +1165,13 @@ std::optional<int32_t> savedType(const Files::Record& value) {
 
 // The progress record as the game's reader leaves it (its older forms brought up to date). The
 // reader keeps what it reads in the game's own record: that is put back as it was.
-Files::Record readProgress(const Files::Record& record) {
-    const Files::Record data = Progress::data;
+Files::Record readProgress(Files::Record record) {
+    Files::Record data = std::move(Progress::data);
     const auto sit = Progress::sitDirection;
     const bool prompted = Progress::hasPromptedToRateThisSession;
-    Progress::initFrom(record);
-    Files::Record read = Progress::data;
-    Progress::data = data;
+    Progress::initFrom(std::move(record));
+    Files::Record read = std::move(Progress::data);
+    Progress::data = std::move(data);
     Progress::sitDirection = sit;
     Progress::hasPromptedToRateThisSession = prompted;
     return read;
@@ -1145,6 +1185,8 @@ void Run::checkFiles() {
     // machine, however quick its disk.
     Files::flush();
     for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
+        // The file whose text was read and checked in this call (its backup may hold the same).
+        std::string checked;
         for (const std::string& file : {name, name + ".bak"}) {
             const std::string path = storage() + file;
             std::error_code ec;
@@ -1167,15 +1209,19 @@ void Run::checkFiles() {
             if (file == name && (!text_.count(name) || text_[name] != text)) {
                 before_[name] = text_.count(name) ? std::optional<std::string>(text_[name]) : std::nullopt;
                 text_[name] = text;
+                changedAt_[name] = ++changes_;
             }
             live("files");
-            const auto record = Files::parse(text);
+            // A backup holding the file's own text holds its record, read just now.
+            if (file != name && text_.count(name) && text_[name] == text && checked == name) continue;
+            if (file == name) checked = name;
+            auto record = Files::parse(text);
             if (!record) {
                 fail("every saved file loads", file + " does not load: " + text.substr(0, 200));
                 continue;
             }
             if (name == Files::PROGRESS)
-                checkProgressRecord(file, readProgress(*record));
+                checkProgressRecord(file, readProgress(std::move(*record)));
             else
                 checkConfigRecord(file, *record);
         }

@@ -118,8 +118,9 @@ enum class Plant : std::uint8_t {
     // At every saved quit the progress file and its backup come back with the first room's
     // completion turned over (the files themselves sound: only the garden they bring back differs).
     SavedRecordAltered,
-    // At every start after the first, the game reads the record the run started from while the files
-    // hold the last good one (put back once the start has read them).
+    // At every start after the first, the game reads the last good record with the first room's
+    // completion turned over, while the files hold the good one (put back once the start has read
+    // them).
     StartReadsAnotherRecord,
     // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
     // still JSON, but the garden it brings back lost that ball.

@@ -138,11 +138,12 @@ const Planted kPlanted[] = {
     {"DreamLargeBallVanishes", soak::Plant::DreamBallVanishes, 6, 20, "dream balls only shrink by its rules"},
     {"DreamLargeBallDropsToSmall", soak::Plant::DreamBallDropsToSmall, 6, 20,
      "dream balls only shrink by its rules"},
-    // A saved quit whose files come back with the record the run started from.
+    // A saved quit whose files come back with another record (a room complete that was not).
     {"RestartFromAnotherRecord", soak::Plant::SavedRecordAltered, 1133, 6,
      "restart brings back the saved garden"},
-    // A start that reads another record than the last good one on the disk.
-    {"StartReadsAnotherRecord", soak::Plant::StartReadsAnotherRecord, 495, 10,
+    // A start (after a kill while a file was being written) that reads another record than the last
+    // good one on the disk.
+    {"StartReadsAnotherRecord", soak::Plant::StartReadsAnotherRecord, 495, 4,
      "the next start loads the last good record"},
     // A progress file still JSON, with a ball under a type the game does not know.
     {"SavedBallOfUnknownType", soak::Plant::SavedBallUnknown, 383, 8, "every saved file loads"},
