@@ -472,6 +472,7 @@ void Run::quit(Exit exit, int moment, int cut) {
         const std::string name =
             changedAt_[Files::PROGRESS] >= changedAt_[Files::CONFIG] ? Files::PROGRESS : Files::CONFIG;
         if (before_.count(name) && text_.count(name)) {
+            ++outcome_.coverage.killsWriting;
             const std::optional<std::string>& old = before_[name];
             const std::string& text = text_[name];
             const std::string part = text.substr(0, text.size() * static_cast<size_t>(cut % 1000) / 1000);
@@ -1482,6 +1483,7 @@ void Coverage::merge(const Coverage& o) {
     starts.insert(o.starts.begin(), o.starts.end());
     restarts += o.restarts;
     kills += o.kills;
+    killsWriting += o.killsWriting;
     frames += o.frames;
     steps += o.steps;
     dreamSteps += o.dreamSteps;
@@ -1822,7 +1824,8 @@ std::string describe(const Coverage& c) {
     list("endings reached", c.endings);
     list("forms", c.forms);
     list("starts", c.starts);
-    o << "restarts: " << c.restarts << " (" << c.kills << " killed)\n";
+    o << "restarts: " << c.restarts << " (" << c.kills << " killed, " << c.killsWriting
+      << " of them while a file was being written)\n";
     o << "frames: " << c.frames << "\n";
     o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput) << " s\n";
     o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
@@ -1848,8 +1851,9 @@ std::string serialize(const Coverage& c) {
     list("endings", c.endings);
     list("forms", c.forms);
     list("starts", c.starts);
-    o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames << "|steps " << c.steps
-      << "|dreamsteps " << c.dreamSteps << "|quiet " << c.longestWithoutInput << "|live";
+    o << "restarts " << c.restarts << "|kills " << c.kills << "|killswriting " << c.killsWriting << "|frames "
+      << c.frames << "|steps " << c.steps << "|dreamsteps " << c.dreamSteps << "|quiet "
+      << c.longestWithoutInput << "|live";
     for (const auto& [check, n] : c.live)
         o << " " << check << "=" << n;
     return o.str();
@@ -1879,6 +1883,8 @@ Coverage deserialize(const std::string& line) {
                 c.restarts = std::stol(w);
             else if (what == "kills")
                 c.kills = std::stol(w);
+            else if (what == "killswriting")
+                c.killsWriting = std::stol(w);
             else if (what == "frames")
                 c.frames = std::stol(w);
             else if (what == "steps")

@@ -78,6 +78,7 @@ struct Coverage {
     std::set<std::string> starts;  // starting points
     long restarts = 0;             // saved quits and kills, each followed by a new start
     long kills = 0;
+    long killsWriting = 0; // kills that tore a write (of the kills)
     long frames = 0;
     long steps = 0;
     long dreamSteps = 0; // steps that ended in the dream
