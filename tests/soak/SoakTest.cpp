@@ -132,8 +132,8 @@ void PrintTo(const Planted& p, std::ostream* os) {
 
 const Planted kPlanted[] = {
     // The world loses its input mode, menu and queue after every frame, while keys are held down
-    // (they used to hold the check off).
-    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 30},
+    // (they used to hold the check off). The bound is short here; a campaign's is 300 s.
+    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10},
     // A large ball of the dream vanishes, or drops straight to small, between two frames.
     {"DreamLargeBallVanishes", soak::Plant::DreamBallVanishes, 6, 20, "dream balls only shrink by its rules"},
     {"DreamLargeBallDropsToSmall", soak::Plant::DreamBallDropsToSmall, 6, 20,
