@@ -6,8 +6,9 @@
 # (parallel runners, default 4), SOAK_CPUS (a taskset list, e.g. 2-5; default any), SOAK_FIRST_SEED
 # (default 1), SOAK_KEEP=1 keeps the files of failing seeds, SOAK_LOGS=<dir> keeps the runners' own
 # output there (a campaign stopped early can still be counted from it).
-# Prints the steps, seeds, states reached (rooms, worlds, menus, endings, forms, starts, restarts)
-# and every fault with its shrunk action list, which `soak_runner --replay` plays again.
+# Prints the steps, seeds, states reached (rooms, worlds, menus, endings, forms, starts, restarts),
+# on how many steps each check compared something (added up from the runners' PLAYED lines, one a
+# seed) and every fault with its shrunk action list, which `soak_runner --replay` plays again.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

@@ -19,6 +19,7 @@
 
 #include "dream/DreamWorld.h"
 #include "entities/Entity.h"
+#include "entities/History.h"
 #include "hud/HUD.h"
 #include "hud/HUDElement.h"
 #include "level/Level.h"
@@ -42,14 +43,17 @@
 #include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundEngine.h"
+#include "render/SpritesheetView.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 #include "shell/Main.h"
 #include "shell/Scene.h"
+#include "storage/Config.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
+#include "storage/RecordValues.h"
 #include "support/FinishedGarden.h"
 #include "support/FreshStart.h"
 #include "support/ReadFile.h"
@@ -62,10 +66,6 @@ constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
 constexpr int KEY_W = 87, KEY_A = 65, KEY_S = 83, KEY_D = 68;
 constexpr int KEY_Z = 90, KEY_R = 82, ESCAPE = 27, ENTER = 13, SPACE = 32, KEY_F = 70;
 constexpr double FRAME = 1.0 / 60.0;
-
-// How long the game may go without taking input, in seconds of game time, while no key is held:
-// the longest thing the game plays without the player (the ending's tour and text) is far shorter.
-constexpr double MAX_SECONDS_WITHOUT_INPUT = 300;
 
 std::string packRoot() {
     if (const char* env = std::getenv("TARNWICK_ASSETS")) return env;
@@ -98,8 +98,19 @@ struct Process {
     }
 };
 
+// A fade of the whole screen is under way (what it hides has not happened, or not yet shown).
+bool fading() {
+    for (const auto& fade : {Scene::dark, Scene::light})
+        if (fade && platform::Tween::isTweening(platform::TweenTarget(fade))) return true;
+    return false;
+}
+
 int ballSize(int32_t type) {
     return type & 0xFFFF;
+}
+
+const char* sizeName(int size) {
+    return size >= 3 ? "large" : size == 2 ? "medium" : "small";
 }
 
 bool isBall(int32_t type) {
@@ -216,7 +227,14 @@ class Run {
     // --- The process ---
     void writeStart();
     bool startProcess(Form form);
-    void quit(bool kill);
+    enum class Exit { Save, Kill, KillWriting };
+    void quit(Exit exit, int moment = 0, int cut = 0);
+    // Frames until the world in play is at rest, at most `frames`; says whether it came to rest.
+    bool settle(int frames);
+    bool atRest() const;
+    void afterFrame();
+    void plant();
+    void live(const char* check) { liveNow_.insert(check); }
     std::string storage() const { return home_ + "/Library/Application Support/Quillmere/"; }
 
     // --- Input ---
@@ -227,6 +245,11 @@ class Run {
     }
     platform::Stage& stage() { return process_->app->stage(); }
     bool fingerForm() const { return form_ != Form::Keys; }
+    void press(int key);
+    void release(int key);
+    bool onUndoOrReset(double x, double y);
+    void sendUndo();
+    bool undoPlayedOut(const Overworld& world);
     void fingerDown(double x, double y);
     void fingerMove(double x, double y);
     void fingerUp(double x, double y);
@@ -238,7 +261,7 @@ class Run {
     std::shared_ptr<Overworld> active() const {
         return std::dynamic_pointer_cast<Overworld>(Main::activeWorld);
     }
-    void check(const Action& action);
+    void check();
     void fail(const std::string& fault, const std::string& detail) {
         if (outcome_.fault.empty()) {
             outcome_.fault = fault;
@@ -246,12 +269,16 @@ class Run {
         }
     }
     void checkRooms(const Overworld& garden);
-    void checkDreamBalls(const DreamWorld& dream, bool mayGrow);
+    void checkDreamBalls();
     void checkGrid(const Overworld& world, const char* which);
     void checkPlayer(const Overworld& world);
-    void checkInputTaken(const Action& action);
+    void checkInputTaken();
     void checkWorldsApart();
     void checkFiles();
+    void checkProgressRecord(const std::string& file, const Files::Record& record);
+    void checkConfigRecord(const std::string& file, const Files::Record& record);
+    void checkLastGoodRecord(const std::optional<Files::Record>& progress,
+                             const std::optional<Files::Record>& config);
     void noteCoverage();
 
     const Script& script_;
@@ -262,16 +289,38 @@ class Run {
     bool ownHome_ = false;
     std::unique_ptr<Process> process_;
     Form form_ = Form::Keys;
+    // Keys kept down across actions (Down until Up), and every key down at this moment.
     std::set<int> held_;
-    bool fingerIsDown_ = false;
+    std::set<int> keysDown_;
+    bool fingerOnUndoOrReset_ = false;
     bool quitRequested_ = false;
     std::vector<int> textBalls_;
-    double notReadySince_ = -1;
-    double lastUndoOrReset_ = -1000;
-    double actionStart_ = 0;
+    // Seconds of game time, the window in front, since the world in play last took input.
+    double withoutInput_ = 0;
+    // The player the last frame saw and its tile (a step taken shows as a new tile).
+    std::weak_ptr<Entity> stepper_;
+    int32_t stepperX_ = 0;
+    int32_t stepperY_ = 0;
+    // An undo or a reset was sent to the game and has not yet played out: dream balls may come back.
+    bool undoSent_ = false;
+    // The dream's undo history then (-1 until the dream is seen), and the shortest it has been since.
+    int32_t historyAtSend_ = -1;
+    int32_t historyLow_ = -1;
+    // The dream's balls at the last frame, by entity, with their sizes; and the stay they belong to.
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
-    const DreamWorld* dreamSeen_ = nullptr;
+    std::weak_ptr<Overworld> dreamSeen_;
     std::map<std::string, FileStamp> stamps_;
+    // Each saved file's text as last seen, and the text before it (a write the soak tears apart).
+    std::map<std::string, std::string> text_;
+    std::map<std::string, std::optional<std::string>> before_;
+    // When each file's text last changed (a count of changes seen): the latest is the write a kill
+    // tears.
+    std::map<std::string, long> changedAt_;
+    long changes_ = 0;
+    bool planted_ = false;
+    bool windingDown_ = false;
+    // The checks that compared something during the action now playing.
+    std::set<std::string> liveNow_;
     long frames_ = 0;
     const bool trace_ = std::getenv("SOAK_TRACE") != nullptr;
 };
@@ -296,12 +345,15 @@ void Run::writeStart() {
 bool Run::startProcess(Form form) {
     form_ = form;
     held_.clear();
-    fingerIsDown_ = false;
+    keysDown_.clear();
+    fingerOnUndoOrReset_ = false;
     quitRequested_ = false;
-    notReadySince_ = -1;
-    lastUndoOrReset_ = -1000;
+    withoutInput_ = 0;
+    stepper_.reset();
+    undoSent_ = false;
+    historyAtSend_ = historyLow_ = -1;
     dreamBalls_.clear();
-    dreamSeen_ = nullptr;
+    dreamSeen_.reset();
     process_ = std::make_unique<Process>();
     // Sounds keep the game's clock, not a device's: a device mixes on the wall clock, which would
     // make a seed play differently on a busy machine, and costs more than the game's own work.
@@ -342,36 +394,160 @@ bool Run::startProcess(Form form) {
     return true;
 }
 
-void Run::quit(bool kill) {
-    std::map<std::string, std::string> onDisk;
+namespace {
+
+// The files in a folder, by name, with their text.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = testsupport::readFile(entry.path());
+    return files;
+}
+
+// Makes the folder hold exactly these files.
+void putFiles(const std::string& folder, const std::map<std::string, std::string>& files) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (!files.count(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
+    for (const auto& [file, text] : files)
+        std::ofstream(folder + file, std::ios::binary) << text;
+}
+
+// The progress record of the files with the first room's completion turned over (a planted fault).
+std::string altered(std::map<std::string, std::string>& files) {
+    auto record = files.count(Files::PROGRESS) ? Files::parse(files[Files::PROGRESS]) : std::nullopt;
+    if (!record) record = Files::Record::object();
+    auto& room = (*record)["levels"]["0"];
+    room["completed"] =
+        !(room.contains("completed") && room["completed"].is_boolean() && room["completed"].get<bool>());
+    return record->dump(1, '\t');
+}
+
+// A file and its backup both holding the text, or both gone for none.
+void putRecord(std::map<std::string, std::string>& files, const std::string& name,
+               const std::optional<std::string>& text) {
+    for (const std::string& file : {name, name + ".bak"}) {
+        if (text)
+            files[file] = *text;
+        else
+            files.erase(file);
+    }
+}
+
+} // namespace
+
+// The world in play is at rest: still, nothing queued, no fade under way, no ending, and its input
+// mode current or a menu open. What the garden shows then is what its files hold.
+bool Run::atRest() const {
+    auto w = active();
+    if (!w || !Main::overworld || w->ending || Main::overworld->ending || w->walkingOut) return false;
+    if (w->state != PlayerState::Still || !w->inputQueue.empty() || fading()) return false;
+    return w->inputMode || w->menu;
+}
+
+bool Run::settle(int n) {
+    for (int i = 0; i < n && !atRest(); ++i)
+        frame();
+    return atRest();
+}
+
+void Run::quit(Exit exit, int moment, int cut) {
     std::optional<GardenSnapshot> saved;
-    if (kill) {
+    if (exit == Exit::Save) {
+        Files::flush();
+        // The garden at rest is what the saved files must bring back.
+        if (atRest()) saved = snapshotOf(*Main::overworld);
+    } else {
         // A kill: what was queued and not yet taken is never written, and nothing after it is.
         Files::discardPending();
         Files::flush();
-        for (const auto& entry : std::filesystem::directory_iterator(storage()))
-            onDisk[entry.path().filename().string()] = testsupport::readFile(entry.path());
-    } else {
-        Files::flush();
-        // The garden at rest is what the saved files must bring back.
-        auto w = active();
-        if (Main::overworld && w && w->state == PlayerState::Still && w->inputQueue.empty() && !w->ending &&
-            !Main::overworld->ending && w->inputMode)
-            saved = snapshotOf(*Main::overworld);
+    }
+    checkFiles();
+    std::map<std::string, std::string> onDisk = filesIn(storage());
+    if (exit == Exit::KillWriting) {
+        // Killed while the saving thread wrote the last text of a file: its temporary copy (or the
+        // backup's) half or wholly written and not yet renamed, the rest as that write found it.
+        const std::string name =
+            changedAt_[Files::PROGRESS] >= changedAt_[Files::CONFIG] ? Files::PROGRESS : Files::CONFIG;
+        if (before_.count(name) && text_.count(name)) {
+            ++outcome_.coverage.killsWriting;
+            const std::optional<std::string>& old = before_[name];
+            const std::string& text = text_[name];
+            const std::string part = text.substr(0, text.size() * static_cast<size_t>(cut % 1000) / 1000);
+            const std::string torn = moment % 2 == 0 ? part : text;
+            if (moment % 4 < 2) {
+                putRecord(onDisk, name, old);
+                onDisk[name + ".tmp"] = torn;
+            } else {
+                onDisk[name] = text;
+                if (old)
+                    onDisk[name + ".bak"] = *old;
+                else
+                    onDisk.erase(name + ".bak");
+                onDisk[name + ".bak.tmp"] = torn;
+            }
+        }
     }
     process_.reset();
-    if (kill) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(storage()))
-            if (!onDisk.count(entry.path().filename().string())) std::filesystem::remove(entry.path(), ec);
-        for (const auto& [file, text] : onDisk)
-            std::ofstream(storage() + file, std::ios::binary) << text;
+    if (exit != Exit::Save) {
+        // Nothing the process did while it was being taken down reached the disk.
+        putFiles(storage(), onDisk);
+    } else if (options_.plant == Plant::SavedRecordAltered) {
+        auto files = filesIn(storage());
+        putRecord(files, Files::PROGRESS, altered(files));
+        putFiles(storage(), files);
     }
     ++outcome_.coverage.restarts;
-    if (kill) ++outcome_.coverage.kills;
+    if (exit != Exit::Save) ++outcome_.coverage.kills;
     checkFiles();
-    if (!startProcess(form_)) return;
+
+    // The last good record: what the files hold now (a write torn by the kill left the file as it
+    // was before that write, or the new text once it had been renamed into place), read by the game's
+    // own readers while no game runs. The settings read back as they were saved.
+    std::optional<Files::Record> progress, config;
+    bool readable = true;
+    for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
+        if (!std::filesystem::exists(storage() + name)) continue;
+        auto record = Files::parse(testsupport::readFile(storage() + name));
+        if (!record) {
+            readable = false;
+            continue;
+        }
+        if (name == Files::PROGRESS) {
+            Progress::initFrom(*record);
+            progress = Progress::data;
+            continue;
+        }
+        Config::loadFrom(*record);
+        config = Config::toRecord();
+        live("files");
+        for (const auto& [key, value] : config->items())
+            if (!record->contains(key) || (*record)[key] != value)
+                fail("every saved file loads", name + " reads back " + key + " as " + value.dump() +
+                                                   ", saved " +
+                                                   (record->contains(key) ? (*record)[key].dump() : "none"));
+    }
+
+    std::map<std::string, std::string> good;
+    if (options_.plant == Plant::StartReadsAnotherRecord) {
+        good = filesIn(storage());
+        auto files = good;
+        putRecord(files, Files::PROGRESS, altered(files));
+        putFiles(storage(), files);
+    }
+    const bool started = startProcess(form_);
+    if (options_.plant == Plant::StartReadsAnotherRecord) {
+        // The game has read its files: the disk holds the last good record again.
+        Files::flush();
+        putFiles(storage(), good);
+    }
+    if (!started) return;
+    if (readable) checkLastGoodRecord(progress, config);
     if (saved) {
+        live("restart");
         const std::string changed = diff(*saved, snapshotOf(*Main::overworld));
         if (!changed.empty()) fail("restart brings back the saved garden", changed);
     }
@@ -381,10 +557,79 @@ void Run::frame() {
     process_->fresh.clock.advance(FRAME);
     process_->app->frame();
     ++frames_;
+    afterFrame();
+}
+
+// What happens between two frames, whatever the action: the fault planted, if any, and the checks
+// that must see every frame (a step that undid itself within one action would hide from the others).
+void Run::afterFrame() {
+    if (windingDown_) return;
+    if (options_.plant != Plant::None) plant();
+    checkInputTaken();
+    checkDreamBalls();
+}
+
+void Run::plant() {
+    auto w = active();
+    if (!w) return;
+    switch (options_.plant) {
+    case Plant::InputNeverTaken:
+        if (w->menu) w->set_menu(nullptr);
+        w->set_inputMode(nullptr);
+        w->inputQueue.clear();
+        break;
+    case Plant::DreamBallVanishes:
+    case Plant::DreamBallDropsToSmall: {
+        // Once the dream's balls have been seen, out of any grace.
+        if (planted_ || !w->dream || dreamSeen_.lock() != w || undoSent_) break;
+        for (const auto& e : std::vector<std::shared_ptr<Entity>>(w->entities->array)) {
+            if (e->type != EntityType::large || !e->parent) continue;
+            Entities* grid = e->parent;
+            grid->remove(e);
+            if (options_.plant == Plant::DreamBallDropsToSmall) {
+                if (e->view) e->view->set_type(EntityType::small);
+                e->set_type(EntityType::small);
+                grid->add(e);
+            }
+            planted_ = true;
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Run::press(int key) {
+    // Z (and U, Backspace) undo, R resets.
+    if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) sendUndo();
+    keysDown_.insert(key);
+    stage().keyDown(key);
+}
+
+void Run::release(int key) {
+    keysDown_.erase(key);
+    stage().keyUp(key);
+}
+
+// The point lies on the on-screen undo or reset control (a finger there undoes or resets).
+bool Run::onUndoOrReset(double x, double y) {
+    auto hud = std::dynamic_pointer_cast<HUD>(Scene::hud);
+    if (!hud) return false;
+    for (const auto& control : {hud->undo, hud->reset}) {
+        if (!control || !control->stage()) continue;
+        const auto r = control->getBounds(&stage());
+        if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) return true;
+    }
+    return false;
 }
 
 void Run::fingerDown(double x, double y) {
-    fingerIsDown_ = true;
+    if (onUndoOrReset(x, y)) {
+        fingerOnUndoOrReset_ = true;
+        sendUndo();
+    }
     if (form_ == Form::TouchScreen || form_ == Form::Phone) {
         stage().touch(platform::TouchEvent::TOUCH_BEGIN, 7, x, y);
     } else {
@@ -401,7 +646,7 @@ void Run::fingerMove(double x, double y) {
 }
 
 void Run::fingerUp(double x, double y) {
-    fingerIsDown_ = false;
+    fingerOnUndoOrReset_ = false;
     if (form_ == Form::TouchScreen || form_ == Form::Phone)
         stage().touch(platform::TouchEvent::TOUCH_END, 7, x, y);
     else
@@ -432,28 +677,28 @@ void Run::perform(const Action& action) {
     auto& s = stage();
     switch (action.op) {
     case Op::Tap:
-        s.keyDown(action.a);
+        press(action.a);
         frame();
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Hold:
-        s.keyDown(action.a);
+        press(action.a);
         for (int i = 0; i < action.b; ++i) {
             frame();
             if (quitRequested_) break;
         }
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Down:
         held_.insert(action.a);
-        s.keyDown(action.a);
+        press(action.a);
         frame();
         break;
     case Op::Up:
         held_.erase(action.a);
-        s.keyUp(action.a);
+        release(action.a);
         frame();
         break;
     case Op::Idle:
@@ -584,16 +829,23 @@ void Run::perform(const Action& action) {
     }
     case Op::SaveQuit:
     case Op::Kill:
+    case Op::KillWriting:
         for (int key : held_)
-            s.keyUp(key);
+            release(key);
         held_.clear();
         form_ = static_cast<Form>(action.a & 3);
-        quit(action.op == Op::Kill);
+        // "Save and quit" is picked from a menu, over a world at rest: what a move under way does
+        // plays out first (for a while at most; a window in the background holds it).
+        if (action.op == Op::SaveQuit) settle(1200);
+        quit(action.op == Op::SaveQuit ? Exit::Save
+             : action.op == Op::Kill   ? Exit::Kill
+                                       : Exit::KillWriting,
+             action.b, action.c);
         break;
     }
     if (quitRequested_ && process_) {
         form_ = static_cast<Form>((static_cast<int>(form_) + 1) & 3);
-        quit(false);
+        quit(Exit::Save);
     }
 }
 
@@ -603,6 +855,7 @@ void Run::perform(const Action& action) {
 // balls its text places, whatever was pushed, undone or reset. A lost ball leaves a room that can
 // never be completed; a new one, a room the player never solved.
 void Run::checkRooms(const Overworld& garden) {
+    live("rooms");
     for (const auto& level : garden.levels) {
         if (!level || level->levelID < 0 || static_cast<size_t>(level->levelID) >= textBalls_.size())
             continue;
@@ -617,29 +870,77 @@ void Run::checkRooms(const Overworld& garden) {
     }
 }
 
-// In the dream a pushed ball never grows (it keeps its size on snow and shrinks elsewhere, and a
-// small one melts away), and no ball comes from nowhere: between two checks, without an undo, a
-// reset or a new stay in the dream, every ball is a ball seen before, no larger than it was.
-void Run::checkDreamBalls(const DreamWorld& dream, bool mayGrow) {
-    if (&dream != dreamSeen_) {
-        dreamSeen_ = &dream;
-        mayGrow = true;
+// An undo or a reset is sent to the game (a key, or a finger on its control).
+void Run::sendUndo() {
+    undoSent_ = true;
+    historyAtSend_ = historyLow_ = -1;
+    const auto w = active();
+    if (w && w->dream && w->fakeLevel && w->fakeLevel->history)
+        historyAtSend_ = historyLow_ = w->fakeLevel->history->length();
+}
+
+// The undo or reset sent has played out: its key or control let go, no fade under way (a reset
+// rebuilds behind one), its input no longer queued, and either it undid nothing (the history never
+// got shorter: the input was dropped, or there was nothing to undo) or it has ended: the world at
+// rest, or a step taken since and recorded (no step is taken while an undo plays).
+bool Run::undoPlayedOut(const Overworld& world) {
+    if (fingerOnUndoOrReset_ || keysDown_.count(KEY_Z) || keysDown_.count(KEY_R) || fading()) return false;
+    for (int32_t code : world.inputQueue)
+        if (code == 90 || code == 82) return false;
+    if (world.state == PlayerState::Still && world.inputQueue.empty()) return true;
+    if (!world.dream || !world.fakeLevel || !world.fakeLevel->history) return false;
+    const int32_t length = world.fakeLevel->history->length();
+    if (historyAtSend_ < 0) historyAtSend_ = historyLow_ = length;
+    historyLow_ = std::min(historyLow_, length);
+    return historyLow_ == historyAtSend_ || length > historyLow_;
+}
+
+// In the dream a pushed ball never grows: one step keeps its size on snow or takes one size off
+// elsewhere (large to medium, medium to small, a small ball melts away), so between two frames a
+// ball keeps its size or loses one, no ball comes from nowhere, and only a small one vanishes. A
+// new stay in the dream (falling asleep, waking into a rebuilt dream), an undo and a reset are the
+// only ways balls come back or grow: an undo or a reset the player sent holds the rule off until
+// it has played out.
+void Run::checkDreamBalls() {
+    auto w = active();
+    if (undoSent_ && w && undoPlayedOut(*w)) undoSent_ = false;
+    if (!w || !w->dream) {
+        dreamSeen_.reset();
+        dreamBalls_.clear();
+        return;
     }
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> now;
-    for (const auto& e : dream.entities->array) {
-        if (!isBall(e->type)) continue;
-        const int size = ballSize(e->type);
-        now[e.get()] = {e, size};
-        if (mayGrow) continue;
-        auto it = dreamBalls_.find(e.get());
-        if (it == dreamBalls_.end() || it->second.first.expired()) {
-            fail("dream balls only shrink by its rules", "a ball appeared: " + where(*e));
-        } else if (size > it->second.second) {
-            fail("dream balls only shrink by its rules",
-                 "a ball grew from size " + std::to_string(it->second.second) + ": " + where(*e));
+    for (const auto& e : w->entities->array)
+        if (isBall(e->type)) now[e.get()] = {e, ballSize(e->type)};
+    if (dreamSeen_.lock() == w && !undoSent_) {
+        live("dreamballs");
+        const std::string rule = "dream balls only shrink by its rules";
+        for (const auto& [key, ball] : now) {
+            const auto e = ball.first.lock();
+            const int size = ball.second;
+            const auto it = dreamBalls_.find(key);
+            // The same entity: an address freed and taken again is another ball.
+            if (it == dreamBalls_.end() || it->second.first.lock() != e) {
+                fail(rule, std::string("a ") + sizeName(size) + " ball appeared: " + where(*e));
+            } else if (size > it->second.second) {
+                fail(rule, std::string("a ball grew from ") + sizeName(it->second.second) + " to " +
+                               sizeName(size) + ": " + where(*e));
+            } else if (size < it->second.second - 1) {
+                fail(rule, std::string("a ball dropped from ") + sizeName(it->second.second) +
+                               " straight to " + sizeName(size) + ": " + where(*e));
+            }
+        }
+        for (const auto& [key, ball] : dreamBalls_) {
+            const auto it = now.find(key);
+            if (ball.second < 2 || (it != now.end() && it->second.first.lock() == ball.first.lock()))
+                continue;
+            const auto e = ball.first.lock();
+            fail(rule, std::string("a ") + sizeName(ball.second) + " ball vanished" +
+                           (e ? ": " + where(*e) : std::string(" (its entity is gone)")));
         }
     }
     dreamBalls_ = std::move(now);
+    dreamSeen_ = w;
 }
 
 // Every entity stands in the cells it claims, in its own grid and its world's, and every cell lists
@@ -659,6 +960,7 @@ bool hugging(const Overworld& world) {
 }
 
 void Run::checkGrid(const Overworld& world, const char* which) {
+    live("grid");
     const Entities& grid = *world.entities;
     const std::string cells = "entities stand in the cells they claim";
     // Each entity in each cell of its footprint, in the world grid and in its own; together with the
@@ -743,6 +1045,7 @@ void Run::checkPlayer(const Overworld& constWorld) {
     auto& world = const_cast<Overworld&>(constWorld);
     const auto& p = world.player;
     if (!p || world.ending || world.walkingOut || !p->visible || world.state != PlayerState::Still) return;
+    live("player");
     const std::string rule = "the player stands where a player may";
     const Cell* cell = world.entities->cell(p->x, p->y);
     if (!cell) return fail(rule, "the player is off its world's grid at " + where(*p));
@@ -758,35 +1061,47 @@ void Run::checkPlayer(const Overworld& constWorld) {
     }
 }
 
-// Input is taken again within a bounded time after any step: the world in play is still with its
-// idle mode current, or a menu is open, or the ending waits for the player. A game that waits for
-// nothing would look frozen for ever. A window in the background holds the game's tweens, and what
-// waits on them waits for the window to come back: that time does not count.
-void Run::checkInputTaken(const Action&) {
+// Input is taken again within a bounded time: the world in play takes a step (its player reaches
+// a new tile), or waits for one (still, its input mode current, nothing queued; hugging, which a
+// key ends), or a menu is open, or the ending waits for the player. A key held down, a finger or a
+// window in the background takes nothing by itself: the time counts from the last input the world
+// took, whatever is held. A game that waits for nothing would look frozen for ever. A window in the
+// background holds the game's tweens, and what waits on them waits for the window to come back:
+// that time does not count.
+void Run::checkInputTaken() {
     auto w = active();
-    const double now = platform::Clock::now();
-    bool ready = false;
-    if (w) {
-        const bool menuOpen = w->menu && w->menu->get_state() == MenuState::Open;
-        ready =
-            menuOpen || w->ended || (w->inputMode && w->state == PlayerState::Still && w->inputQueue.empty());
+    if (!w) return;
+    bool took = false;
+    const auto& p = w->player;
+    const bool stepped = p && stepper_.lock() == p && (p->x != stepperX_ || p->y != stepperY_);
+    stepper_ = p;
+    if (p) stepperX_ = p->x, stepperY_ = p->y;
+    const bool menuOpen = w->menu && w->menu->get_state() == MenuState::Open;
+    if (menuOpen || w->ended) {
+        took = true;
+    } else if (w->inputMode) {
+        took = (w->state == PlayerState::Still && w->inputQueue.empty()) ||
+               w->state == PlayerState::Hugging || stepped;
     }
-    if (ready || !held_.empty() || fingerIsDown_ || platform::Tween::pausedAll()) {
-        notReadySince_ = -1;
+    if (took) {
+        live("input");
+        withoutInput_ = 0;
         return;
     }
-    if (notReadySince_ < 0) notReadySince_ = now;
-    if (now - notReadySince_ > MAX_SECONDS_WITHOUT_INPUT) {
+    if (platform::Tween::pausedAll()) return;
+    live("input");
+    withoutInput_ += FRAME;
+    auto& longest = outcome_.coverage.longestWithoutInput;
+    longest = std::max(longest, withoutInput_);
+    if (withoutInput_ > options_.secondsWithoutInput) {
         std::ostringstream o;
-        o << "no input taken for " << static_cast<int>(now - notReadySince_) << " s: ";
-        if (w)
-            o << "state " << static_cast<int>(w->state) << ", queue " << w->inputQueue.size()
-              << ", input mode " << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none")
-              << ", ending " << w->ending << ", player animation \""
-              << (w->player ? w->player->get_animation() : "") << "\"";
-        else
-            o << "no world in play";
+        o << "no input taken for " << static_cast<int>(withoutInput_) << " s: state "
+          << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
+          << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none") << ", ending "
+          << w->ending << ", keys down " << keysDown_.size() << ", player animation \""
+          << (w->player ? w->player->get_animation() : "") << "\"";
         fail("input is taken again", o.str());
+        withoutInput_ = 0;
     }
 }
 
@@ -795,6 +1110,7 @@ void Run::checkInputTaken(const Action&) {
 // follows the world in play, and menus are shown by the world in play.
 void Run::checkWorldsApart() {
     const auto w = active();
+    live("worlds");
     for (const std::shared_ptr<Overworld>& other : {std::static_pointer_cast<Overworld>(Main::overworld),
                                                     std::static_pointer_cast<Overworld>(Main::dreamWorld)}) {
         if (!other || other == w) continue;
@@ -820,22 +1136,244 @@ void Run::checkWorldsApart() {
     }
 }
 
-// Every progress.json and config.json written loads: read as the game reads them, as soon as they
-// change. A file that does not load costs the player the garden or the settings.
-void Run::checkFiles() {
-    for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
-        const std::string path = storage() + name;
-        std::error_code ec;
-        FileStamp stamp{std::filesystem::last_write_time(path, ec), 0};
-        if (ec) continue;
-        stamp.size = std::filesystem::file_size(path, ec);
-        auto& last = stamps_[name];
-        if (last == stamp) continue;
-        last = stamp;
-        const std::string text = testsupport::readFile(path);
-        if (!Files::parse(text))
-            fail("every saved file loads", name + " does not load: " + text.substr(0, 200));
+namespace {
+
+// The record with the first ball of its rooms' saved entities typed with a name no one knows.
+std::optional<std::string> withUnknownBall(const std::string& text) {
+    auto record = Files::parse(text);
+    if (!record) return std::nullopt;
+    auto levels = record->find("levels");
+    if (levels == record->end() || !levels->is_object()) return std::nullopt;
+    for (auto& [id, level] : levels->items()) {
+        if (!level.is_object() || !level.contains("entities") || !level["entities"].is_object()) continue;
+        for (auto& [key, entry] : level["entities"].items()) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) continue;
+            const std::string type = entry["type"].get<std::string>();
+            if (type != "small" && type != "medium" && type != "large") continue;
+            entry["type"] = "snowbal";
+            return record->dump(1, '\t');
+        }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A saved entity's type as the game reads it back: a name, or a number; nothing for what it cannot
+// read.
+std::optional<int32_t> savedType(const Files::Record& value) {
+    if (value.is_string()) return EntityType::fromString(value.get<std::string>());
+    return RecordValues::asTypeCode(value);
+}
+
+// The progress record as the game's reader leaves it (its older forms brought up to date). The
+// reader keeps what it reads in the game's own record: that is put back as it was.
+Files::Record readProgress(Files::Record record) {
+    Files::Record data = std::move(Progress::data);
+    const auto sit = Progress::sitDirection;
+    const bool prompted = Progress::hasPromptedToRateThisSession;
+    Progress::initFrom(std::move(record));
+    Files::Record read = std::move(Progress::data);
+    Progress::data = std::move(data);
+    Progress::sitDirection = sit;
+    Progress::hasPromptedToRateThisSession = prompted;
+    return read;
+}
+
+// Every progress.json and config.json written, and their backups, load: read as the game reads them,
+// as soon as they change, and what they hold is a record the game can bring back. A file that does
+// not load costs the player the garden or the settings.
+void Run::checkFiles() {
+    // What the game has queued is written first: the files are seen after the same action on every
+    // machine, however quick its disk.
+    Files::flush();
+    for (const std::string& name : {Files::PROGRESS, Files::CONFIG}) {
+        // The file whose text was read and checked in this call (its backup may hold the same).
+        std::string checked;
+        for (const std::string& file : {name, name + ".bak"}) {
+            const std::string path = storage() + file;
+            std::error_code ec;
+            FileStamp stamp{std::filesystem::last_write_time(path, ec), 0};
+            if (ec) continue;
+            stamp.size = std::filesystem::file_size(path, ec);
+            auto& last = stamps_[file];
+            if (last == stamp) continue;
+            last = stamp;
+            std::string text = testsupport::readFile(path);
+            if (options_.plant == Plant::SavedBallUnknown && file == Files::PROGRESS) {
+                if (auto damaged = withUnknownBall(text)) {
+                    text = *damaged;
+                    for (const std::string& copy : {path, path + ".bak"})
+                        std::ofstream(copy, std::ios::binary) << text;
+                    last = FileStamp{std::filesystem::last_write_time(path, ec),
+                                     std::filesystem::file_size(path, ec)};
+                }
+            }
+            if (file == name && (!text_.count(name) || text_[name] != text)) {
+                before_[name] = text_.count(name) ? std::optional<std::string>(text_[name]) : std::nullopt;
+                text_[name] = text;
+                changedAt_[name] = ++changes_;
+            }
+            live("files");
+            // A backup holding the file's own text holds its record, read just now.
+            if (file != name && text_.count(name) && text_[name] == text && checked == name) continue;
+            if (file == name) checked = name;
+            auto record = Files::parse(text);
+            if (!record) {
+                fail("every saved file loads", file + " does not load: " + text.substr(0, 200));
+                continue;
+            }
+            if (name == Files::PROGRESS)
+                checkProgressRecord(file, readProgress(std::move(*record)));
+            else
+                checkConfigRecord(file, *record);
+        }
+    }
+}
+
+// A progress record the game can bring back: its rooms are rooms of the game, each saved entity has
+// a type the game knows and a place, and a ball lies inside its room.
+void Run::checkProgressRecord(const std::string& file, const Files::Record& record) {
+    const std::string rule = "every saved file loads";
+    const auto levels = record.find("levels");
+    if (levels == record.end()) return;
+    if (!levels->is_object())
+        return fail(rule, file + ": its rooms are no record: " + levels->dump().substr(0, 100));
+    for (const auto& [key, level] : levels->items()) {
+        int id = -1;
+        try {
+            size_t used = 0;
+            id = std::stoi(key, &used);
+            if (used != key.size()) id = -1;
+        } catch (const std::exception&) {
+        }
+        if (id < 0 || static_cast<size_t>(id) >= textBalls_.size())
+            return fail(rule, file + ": a room \"" + key + "\" the game does not have");
+        if (!level.is_object()) return fail(rule, file + ": room " + key + " is no record");
+        const auto completed = level.find("completed");
+        if (completed != level.end() && !completed->is_boolean())
+            return fail(rule, file + ": room " + key + " is neither complete nor not: " + completed->dump());
+        const auto entities = level.find("entities");
+        if (entities == level.end()) continue;
+        if (!entities->is_object()) return fail(rule, file + ": room " + key + "'s entities are no record");
+        const Level* room = nullptr;
+        if (Main::overworld)
+            for (const auto& l : Main::overworld->levels)
+                if (l && l->levelID == id) room = l.get();
+        for (const auto& [entityId, entry] : entities->items()) {
+            const std::string what = file + ": room " + key + "'s entity " + entityId;
+            const auto type =
+                entry.is_object() && entry.contains("type") ? savedType(entry["type"]) : std::nullopt;
+            if (!type)
+                return fail(
+                    rule, what + " has a type the game does not know: " +
+                              (entry.is_object() && entry.contains("type") ? entry["type"].dump() : "none"));
+            const auto x = entry.contains("x") ? RecordValues::asInteger(&entry["x"]) : std::nullopt;
+            const auto y = entry.contains("y") ? RecordValues::asInteger(&entry["y"]) : std::nullopt;
+            if (!x || !y) return fail(rule, what + " has no place");
+            const int32_t px = x.value_or(0), py = y.value_or(0);
+            if (room && isBall(*type) && (px < 0 || py < 0 || px >= room->tilesWide || py >= room->tilesHigh))
+                return fail(rule, what + ", a ball, lies outside its room at (" + std::to_string(px) + ", " +
+                                      std::to_string(py) + ")");
+        }
+    }
+}
+
+// Settings the game can read: each saved setting of the kind the game writes (the game's reader is
+// run on them between two runs, where it changes nothing of a game in play).
+void Run::checkConfigRecord(const std::string& file, const Files::Record& record) {
+    const std::string rule = "every saved file loads";
+    for (const char* key : {"fullscreen", "stopEveryTile"})
+        if (record.contains(key) && !record[key].is_boolean())
+            return fail(rule, file + ": " + key + " is " + record[key].dump());
+    for (const char* key :
+         {"windowWidth", "windowHeight", "windowX", "windowY", "overshootThreshold", "version"})
+        if (record.contains(key) && !record[key].is_number_integer())
+            return fail(rule, file + ": " + key + " is " + record[key].dump());
+    for (const char* key : {"musicVolume", "soundVolume"})
+        if (record.contains(key) &&
+            (!record[key].is_number() || record[key].get<double>() < 0 || record[key].get<double>() > 1))
+            return fail(rule, file + ": " + key + " is " + record[key].dump() + ", no volume");
+    if (record.contains("language") && !record["language"].is_string())
+        return fail(rule, file + ": language is " + record["language"].dump());
+}
+
+// Each room of the garden as a record leaves it: the entities it names where it puts them, the others
+// where the room's text does.
+GardenSnapshot recordedGarden(const Files::Record& record, const Overworld& garden) {
+    GardenSnapshot s;
+    const auto levels = record.find("levels");
+    for (const auto& level : garden.levels) {
+        if (!level || level->levelID < 0) continue;
+        auto& room = s[level->levelID];
+        const Files::Record* saved = nullptr;
+        if (levels != record.end() && levels->is_object()) {
+            const auto found = levels->find(std::to_string(level->levelID));
+            if (found != levels->end() && found->is_object()) saved = &*found;
+        }
+        const Files::Record* entities = nullptr;
+        if (saved) {
+            const auto completed = saved->find("completed");
+            room.first = completed != saved->end() && Progress::toBool(*completed);
+            const auto found = saved->find("entities");
+            if (found != saved->end() && found->is_object()) entities = &*found;
+        }
+        const auto& start = level->history->resetState;
+        for (const auto& e : level->entities->array) {
+            if (e->id == 0) continue;
+            int32_t type = e->type, x = e->x, y = e->y;
+            const auto entry =
+                entities ? entities->find(std::to_string(e->id)) : Files::Record::const_iterator{};
+            if (entities && entry != entities->end() && entry->is_object()) {
+                type = entry->contains("type") ? savedType((*entry)["type"]).value_or(EntityType::none)
+                                               : EntityType::none;
+                x = (entry->contains("x") ? RecordValues::asInteger(&(*entry)["x"]).value_or(0) : 0) +
+                    level->offsetX;
+                y = (entry->contains("y") ? RecordValues::asInteger(&(*entry)["y"]).value_or(0) : 0) +
+                    level->offsetY;
+            } else if (start) {
+                const auto found = start->entities.find(e->id);
+                if (found == start->entities.end()) continue;
+                type = found->second->type;
+                x = found->second->x;
+                y = found->second->y;
+            }
+            if (isBall(type)) room.second.emplace_back(type, x, y);
+        }
+        std::sort(room.second.begin(), room.second.end());
+    }
+    return s;
+}
+
+// What a start brings back is the last good record on the disk (the one a torn write left whole): the
+// layout it chooses, each room as it left it, and the settings as saved.
+void Run::checkLastGoodRecord(const std::optional<Files::Record>& progress,
+                              const std::optional<Files::Record>& config) {
+    if (!Main::overworld) return;
+    live("lastgood");
+    const std::string rule = "the next start loads the last good record";
+    // The record chooses the garden's layout: the day's, the first night's or the whole dream's.
+    const auto layout = [] {
+        return std::to_string(Progress::canDream()) + std::to_string(Progress::dreamLevel());
+    };
+    const Files::Record data = Progress::data;
+    Progress::data = progress ? *progress : Files::Record::object();
+    const std::string saved = layout();
+    Progress::data = data;
+    if (layout() != saved)
+        return fail(rule, "progress.json chooses the layout " + saved +
+                              " (night, dream level), the game started " + layout());
+    const std::string changed =
+        diff(recordedGarden(progress ? *progress : Files::Record::object(), *Main::overworld),
+             snapshotOf(*Main::overworld));
+    if (!changed.empty()) return fail(rule, "progress.json: " + changed);
+    if (!config) return;
+    const Files::Record now = Config::toRecord();
+    for (const char* key : {"stopEveryTile", "overshootThreshold", "musicVolume", "soundVolume"})
+        if (config->contains(key) && (!now.contains(key) || now[key] != (*config)[key]))
+            return fail(rule, std::string("config.json: ") + key + " saved " + (*config)[key].dump() +
+                                  ", the game started with " +
+                                  (now.contains(key) ? now[key].dump() : "none"));
 }
 
 std::string kindOf(const Menu& menu) {
@@ -864,30 +1402,16 @@ void Run::noteCoverage() {
     }
 }
 
-void Run::check(const Action& action) {
-    const bool undoOrReset = ((action.op == Op::Tap || action.op == Op::Hold || action.op == Op::Down) &&
-                              (action.a == KEY_Z || action.a == KEY_R)) ||
-                             action.op == Op::Button || action.op == Op::MenuPick ||
-                             action.op == Op::SaveQuit || action.op == Op::Kill || held_.count(KEY_Z) ||
-                             held_.count(KEY_R);
+void Run::check() {
     if (Main::overworld) {
         checkRooms(*Main::overworld);
         checkGrid(*Main::overworld, "garden");
         if (Main::activeWorld == Main::overworld) checkPlayer(*Main::overworld);
     }
-    // An undo or a reset plays out over a moment (a reset behind its fade): balls may come back for
-    // a few seconds after one.
-    const double now = platform::Clock::now();
-    // (Measured from the start of this action: a long idle may follow the key that reset.)
-    if (undoOrReset) lastUndoOrReset_ = now;
     if (Main::dreamWorld && Main::activeWorld == Main::dreamWorld) {
-        checkDreamBalls(*Main::dreamWorld, actionStart_ - lastUndoOrReset_ < 5 || undoOrReset);
         checkGrid(*Main::dreamWorld, "dream");
         checkPlayer(*Main::dreamWorld);
-    } else {
-        dreamSeen_ = nullptr;
     }
-    checkInputTaken(action);
     checkWorldsApart();
     checkFiles();
     noteCoverage();
@@ -906,22 +1430,26 @@ Outcome Run::go() {
     }
     for (size_t i = 0; i < script_.actions.size(); ++i) {
         c.forms.insert(name(form_));
-        actionStart_ = platform::Clock::now();
+        liveNow_.clear();
         perform(script_.actions[i]);
-        if (outcome_.fault.empty() && process_) check(script_.actions[i]);
+        if (outcome_.fault.empty() && process_) check();
         if (trace_ && process_) {
             // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
             auto w = active();
-            std::fprintf(stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
-                         toText(Script{script_.start, script_.form, {script_.actions[i]}}).c_str() +
-                             std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
-                         w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
-                         w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
-                         w ? static_cast<int>(w->state) : -1,
-                         w && w->activeLevel ? w->activeLevel->levelID : -1,
-                         w && w->player ? w->player->get_animation().c_str() : "");
+            std::fprintf(
+                stderr, "%zu %s: %s %s (%d, %d) state %d room %d animation %s\n", i,
+                toText(Script{std::nullopt, script_.start, script_.form, {script_.actions[i]}}).c_str() +
+                    std::strlen(name(script_.start)) + std::strlen(name(script_.form)) + 2,
+                w ? (w->dream ? "dream" : "garden") : "-", w && w->player ? "player" : "",
+                w && w->player ? w->player->x : 0, w && w->player ? w->player->y : 0,
+                w ? static_cast<int>(w->state) : -1, w && w->activeLevel ? w->activeLevel->levelID : -1,
+                w && w->player ? w->player->get_animation().c_str() : "");
         }
         outcome_.at = i + 1;
+        ++c.steps;
+        if (process_ && active() && active()->dream) ++c.dreamSteps;
+        for (const auto& check : liveNow_)
+            ++c.live[check];
         if (options_.onStep) options_.onStep(i);
         if (!outcome_.fault.empty()) {
             outcome_.at = i;
@@ -929,6 +1457,11 @@ Outcome Run::go() {
         }
     }
     c.frames += frames_;
+    // The run ends as the game would be left: what is under way plays out first (for a while at
+    // most), unchecked. A world taken down in the middle of a roll leaks the rolling ball with its
+    // sheet (the ball's own animation holds it), which a leak checker would put on the last seed.
+    windingDown_ = true;
+    if (process_) settle(600);
     return outcome_;
 }
 
@@ -957,12 +1490,34 @@ void Coverage::merge(const Coverage& o) {
     starts.insert(o.starts.begin(), o.starts.end());
     restarts += o.restarts;
     kills += o.kills;
+    killsWriting += o.killsWriting;
     frames += o.frames;
+    steps += o.steps;
+    dreamSteps += o.dreamSteps;
+    longestWithoutInput = std::max(longestWithoutInput, o.longestWithoutInput);
+    for (const auto& [check, n] : o.live)
+        live[check] += n;
+}
+
+const std::vector<std::pair<std::string, std::string>>& checkNames() {
+    static const std::vector<std::pair<std::string, std::string>> names = {
+        {"rooms", "balls in a room are the balls of its text"},
+        {"dreamballs", "dream balls only shrink by its rules"},
+        {"grid", "entities stand in the cells they claim"},
+        {"player", "the player stands where a player may"},
+        {"input", "input is taken again"},
+        {"worlds", "no menu or input mode outlives its world"},
+        {"files", "every saved file loads"},
+        {"restart", "restart brings back the saved garden"},
+        {"lastgood", "the next start loads the last good record"},
+    };
+    return names;
 }
 
 Script generate(std::uint64_t seed, std::size_t steps) {
     std::mt19937_64 r(seed * 0x9E3779B97F4A7C15ull + 1);
     Script s;
+    s.seed = seed;
     s.start = static_cast<Start>(r() % 4);
     s.form = static_cast<Form>(r() % 4);
     const std::vector<Weighted> table = {
@@ -1064,6 +1619,10 @@ Script generate(std::uint64_t seed, std::size_t steps) {
          [](auto& r) {
              return Action{Op::Kill, between(r, 0, 3)};
          }},
+        {0.05,
+         [](auto& r) {
+             return Action{Op::KillWriting, between(r, 0, 3), between(r, 0, 3), between(r, 0, 999)};
+         }},
     };
     double total = 0;
     for (const auto& w : table)
@@ -1089,7 +1648,9 @@ Outcome play(const Script& script, const Options& options) {
         ~KeepSounds() { platform::Sound::keepDecoded(false); }
     } keepSounds;
     Run run(script, options);
-    return run.go();
+    Outcome o = run.go();
+    o.seed = script.seed;
+    return o;
 }
 
 Script shrink(const Script& failing, const std::string& fault,
@@ -1159,6 +1720,8 @@ const char* opName(Op op) {
         return "savequit";
     case Op::Kill:
         return "kill";
+    case Op::KillWriting:
+        return "killwriting";
     }
     return "?";
 }
@@ -1192,6 +1755,32 @@ const char* name(Form form) {
     return "?";
 }
 
+const char* name(Plant plant) {
+    switch (plant) {
+    case Plant::None:
+        return "none";
+    case Plant::InputNeverTaken:
+        return "input-never-taken";
+    case Plant::DreamBallVanishes:
+        return "dream-ball-vanishes";
+    case Plant::DreamBallDropsToSmall:
+        return "dream-ball-drops-to-small";
+    case Plant::SavedRecordAltered:
+        return "saved-record-altered";
+    case Plant::StartReadsAnotherRecord:
+        return "start-reads-another-record";
+    case Plant::SavedBallUnknown:
+        return "saved-ball-unknown";
+    }
+    return "?";
+}
+
+std::optional<Plant> plantNamed(const std::string& text) {
+    for (int i = 0; i <= static_cast<int>(Plant::SavedBallUnknown); ++i)
+        if (text == name(static_cast<Plant>(i))) return static_cast<Plant>(i);
+    return std::nullopt;
+}
+
 std::string toText(const Script& script) {
     std::ostringstream o;
     o << name(script.start) << " " << name(script.form);
@@ -1220,7 +1809,7 @@ std::optional<Script> fromText(const std::string& text) {
         Action a;
         if (!(w >> op >> a.a >> a.b >> a.c)) return std::nullopt;
         found = false;
-        for (int i = 0; i <= static_cast<int>(Op::Poke); ++i)
+        for (int i = 0; i <= static_cast<int>(Op::KillWriting); ++i)
             if (op == opName(static_cast<Op>(i))) a.op = static_cast<Op>(i), found = true;
         if (!found) return std::nullopt;
         s.actions.push_back(a);
@@ -1242,8 +1831,16 @@ std::string describe(const Coverage& c) {
     list("endings reached", c.endings);
     list("forms", c.forms);
     list("starts", c.starts);
-    o << "restarts: " << c.restarts << " (" << c.kills << " killed)\n";
+    o << "restarts: " << c.restarts << " (" << c.kills << " killed, " << c.killsWriting
+      << " of them while a file was being written)\n";
     o << "frames: " << c.frames << "\n";
+    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput) << " s\n";
+    o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
+      << " of them ending in the dream):\n";
+    for (const auto& [key, fault] : checkNames()) {
+        const auto it = c.live.find(key);
+        o << "  " << fault << ": " << (it == c.live.end() ? 0 : it->second) << "\n";
+    }
     return o.str();
 }
 
@@ -1261,7 +1858,11 @@ std::string serialize(const Coverage& c) {
     list("endings", c.endings);
     list("forms", c.forms);
     list("starts", c.starts);
-    o << "restarts " << c.restarts << "|kills " << c.kills << "|frames " << c.frames;
+    o << "restarts " << c.restarts << "|kills " << c.kills << "|killswriting " << c.killsWriting << "|frames "
+      << c.frames << "|steps " << c.steps << "|dreamsteps " << c.dreamSteps << "|quiet "
+      << c.longestWithoutInput << "|live";
+    for (const auto& [check, n] : c.live)
+        o << " " << check << "=" << n;
     return o.str();
 }
 
@@ -1289,8 +1890,18 @@ Coverage deserialize(const std::string& line) {
                 c.restarts = std::stol(w);
             else if (what == "kills")
                 c.kills = std::stol(w);
+            else if (what == "killswriting")
+                c.killsWriting = std::stol(w);
             else if (what == "frames")
                 c.frames = std::stol(w);
+            else if (what == "steps")
+                c.steps = std::stol(w);
+            else if (what == "dreamsteps")
+                c.dreamSteps = std::stol(w);
+            else if (what == "quiet")
+                c.longestWithoutInput = std::stod(w);
+            else if (what == "live" && w.find('=') != std::string::npos)
+                c.live[w.substr(0, w.find('='))] = std::stol(w.substr(w.find('=') + 1));
         }
     }
     return c;

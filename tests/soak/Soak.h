@@ -1,10 +1,12 @@
 // A random player that never tires: it starts the real game headless, as the shell tests start it
 // (the real pack, the manual clock, the game's own hooks), and plays it the way a distracted person
 // does: keys tapped and held, fingers and the mouse, focus lost, the window resized, menus chosen,
-// time let pass, the game quit (saved or killed) and started again from the files on disk. After
-// every step it checks what must always hold. A script (the start, the form of the game and the
-// list of actions) is drawn from a seed and replays exactly; a failing one shrinks to the shortest
-// list that still shows its fault.
+// time let pass, the game quit (saved, killed, or killed while writing a file) and started again
+// from the files on disk. After every step (some checks after every frame, and at every restart)
+// it checks what must always hold, and counts the steps on which each check compared something. A
+// script (the start, the form of the game and the list of actions) is drawn from a seed and replays
+// exactly; a failing one shrinks to the shortest list that still shows its fault. Faults the soak
+// plants itself (never in the game) show that each check can fail.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,11 @@ enum class Op : std::uint8_t {
     SaveQuit, // "Save and quit", then the game starts again from the files, in form a
     Kill,     // the process is killed (nothing more is written), then starts again, in form a
     Poke,     // a finger taps the player
+    // The process is killed while the saving thread writes a file, then starts again in form a. The
+    // moment b: 0 the file's temporary copy half written, 1 written and not yet renamed over the
+    // file, 2 the backup's temporary copy half written, 3 written and not yet renamed. A half written
+    // copy stops after c thousandths of the text.
+    KillWriting,
 };
 
 struct Action {
@@ -54,6 +61,8 @@ enum class Start : std::uint8_t { Fresh, Finished, Night, Dream };
 enum class Form : std::uint8_t { Keys, TouchScreen, Development, Phone };
 
 struct Script {
+    // The seed the script was drawn from (none for a script read from text).
+    std::optional<std::uint64_t> seed;
     Start start = Start::Fresh;
     Form form = Form::Keys;
     std::vector<Action> actions;
@@ -69,11 +78,26 @@ struct Coverage {
     std::set<std::string> starts;  // starting points
     long restarts = 0;             // saved quits and kills, each followed by a new start
     long kills = 0;
+    long killsWriting = 0; // kills that tore a write (of the kills)
     long frames = 0;
+    long steps = 0;
+    long dreamSteps = 0; // steps that ended in the dream
+    // The longest time, in seconds of game time with the window in front, the world in play went
+    // without taking input (the check's bound must stay well above it).
+    double longestWithoutInput = 0;
+    // By check (its short name, see checkNames): the steps on which it compared something, rather
+    // than standing aside (no world at rest, a grace after an undo, no file changed).
+    std::map<std::string, long> live;
     void merge(const Coverage& other);
 };
 
+// The checks, by short name (as `Coverage::live` counts them) and by the name a fault of theirs
+// carries.
+const std::vector<std::pair<std::string, std::string>>& checkNames();
+
 struct Outcome {
+    // The seed of the script played (none for a script read from text).
+    std::optional<std::uint64_t> seed;
     // Empty when every check held; else the name of the check that failed and what it saw.
     std::string fault;
     std::string detail;
@@ -83,6 +107,27 @@ struct Outcome {
     bool failed() const { return !fault.empty(); }
 };
 
+// A fault the soak plants in what it plays, never in the game: each shows that its check can fail.
+enum class Plant : std::uint8_t {
+    None,
+    // From the first action on, the world in play takes no input: after every frame it loses its
+    // input mode, its menu and its queued input.
+    InputNeverTaken,
+    // Once, in the dream: a large ball vanishes, or drops to small, between two frames.
+    DreamBallVanishes,
+    DreamBallDropsToSmall,
+    // At every saved quit the progress file and its backup come back with the first room's
+    // completion turned over (the files themselves sound: only the garden they bring back differs).
+    SavedRecordAltered,
+    // At every start after the first, the game reads the last good record with the first room's
+    // completion turned over, while the files hold the good one (put back once the start has read
+    // them).
+    StartReadsAnotherRecord,
+    // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
+    // still JSON, but the garden it brings back lost that ball.
+    SavedBallUnknown,
+};
+
 struct Options {
     // Kept after the run (a failure's files); otherwise the temporary home is removed.
     bool keepHome = false;
@@ -90,6 +135,11 @@ struct Options {
     std::string home;
     // Called after every action with its index (progress output, tests).
     std::function<void(std::size_t)> onStep;
+    Plant plant = Plant::None;
+    // How long the game may go without taking input, in seconds of game time with the window in
+    // front: the longest thing the game plays without the player (the ending's tour and text) is far
+    // shorter. (Tests of the check itself wait less.)
+    double secondsWithoutInput = 300;
 };
 
 // The script a seed gives: its start, its form and `steps` actions.
@@ -114,5 +164,7 @@ Coverage deserialize(const std::string& line);
 
 const char* name(Start start);
 const char* name(Form form);
+const char* name(Plant plant);
+std::optional<Plant> plantNamed(const std::string& name);
 
 } // namespace soak

@@ -3,7 +3,10 @@
 // own child too) and printed with the shortest action list that still shows the fault.
 //
 //   soak_runner --seeds FIRST:COUNT --steps N [--keep] [--no-shrink] [--shrink-budget RUNS]
-//               [--timeout SECONDS]
+//               [--timeout SECONDS] [--plant FAULT]
+// --plant plays with a fault planted by the soak (never in the game), to see a check fire: one of
+// input-never-taken, dream-ball-vanishes, dream-ball-drops-to-small, saved-record-altered,
+// start-reads-another-record, saved-ball-unknown.
 //   soak_runner --replay "SCRIPT"              (or --replay @FILE, the script read from FILE)
 //   soak_runner --seeds SEED --steps N --print    the script a seed gives
 //   soak_runner --merge FILE...     adds up the PLAYED lines (one a seed) of runners' outputs
@@ -30,6 +33,7 @@ namespace {
 
 // The temporary home of the seed now playing, removed when the runner is stopped.
 std::string currentHome;
+soak::Plant planted = soak::Plant::None;
 
 void removeCurrentHome(int sig) {
     if (!currentHome.empty()) std::filesystem::remove_all(currentHome);
@@ -71,6 +75,7 @@ soak::Outcome playInChild(const soak::Script& script, double timeoutSeconds, boo
         if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
         soak::Options options;
         options.home = currentHome;
+        options.plant = planted;
         const soak::Outcome o = soak::play(script, options);
         std::string line =
             std::to_string(o.at) + "\t" + o.fault + "\t" + o.detail + "\t" + soak::serialize(o.coverage);
@@ -192,6 +197,13 @@ int main(int argc, char** argv) {
             timeout = std::stod(next());
         } else if (arg == "--shrink-budget") {
             shrinkBudget = std::stoi(next());
+        } else if (arg == "--plant") {
+            const auto plant = soak::plantNamed(next());
+            if (!plant) {
+                std::cerr << "no such planted fault: " << argv[i] << "\n";
+                return 2;
+            }
+            planted = *plant;
         } else if (arg == "--print") {
             printOnly = true;
         } else if (arg == "--replay") {
@@ -221,6 +233,7 @@ int main(int argc, char** argv) {
         }
         soak::Options options;
         options.keepHome = keep;
+        options.plant = planted;
         const auto o = soak::play(*script, options);
         std::cout << (o.failed() ? "FAULT " + o.fault + ": " + o.detail + " (after action " +
                                        std::to_string(o.at) + ")"

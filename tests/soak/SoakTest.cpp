@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include "soak/Soak.h"
@@ -11,8 +13,13 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t kShortSoakSteps = 200; // a sanitized frame costs many plain ones
+// A planted fault's list is shrunk a little only: each candidate plays the game from its start.
+constexpr int kPlantedShrinkBudget = 6;
+constexpr std::size_t kPlantedShortList = 60;
 #else
 constexpr std::size_t kShortSoakSteps = 1000;
+constexpr int kPlantedShrinkBudget = 25;
+constexpr std::size_t kPlantedShortList = 12;
 #endif
 
 // Steps of each seed of the short soak (seconds in all); TARNWICK_SOAK_STEPS sets another number.
@@ -104,6 +111,67 @@ TEST_P(SoakReplay, HoldsEveryCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SoakReplay, ::testing::ValuesIn(kReplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A check that cannot fail is no check: each check's own fault, planted by the soak (never in the
+// game), fires that check on a seed, with the seed in the outcome, and shrinks to a short list that
+// still fires it when read back from its text.
+struct Planted {
+    const char* name;
+    soak::Plant plant;
+    std::uint64_t seed;
+    std::size_t steps;
+    const char* fault;
+    // The check's bound on time without input (shorter than a campaign's, for a quick test).
+    double secondsWithoutInput = 300;
+};
+
+void PrintTo(const Planted& p, std::ostream* os) {
+    *os << p.name;
+}
+
+const Planted kPlanted[] = {
+    // The world loses its input mode, menu and queue after every frame, while keys are held down
+    // (they used to hold the check off). The bound is short here; a campaign's is 300 s.
+    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10},
+    // A large ball of the dream vanishes, or drops straight to small, between two frames.
+    {"DreamLargeBallVanishes", soak::Plant::DreamBallVanishes, 6, 20, "dream balls only shrink by its rules"},
+    {"DreamLargeBallDropsToSmall", soak::Plant::DreamBallDropsToSmall, 6, 20,
+     "dream balls only shrink by its rules"},
+    // A saved quit whose files come back with another record (a room complete that was not).
+    {"RestartFromAnotherRecord", soak::Plant::SavedRecordAltered, 1133, 6,
+     "restart brings back the saved garden"},
+    // A start (after a kill while a file was being written) that reads another record than the last
+    // good one on the disk.
+    {"StartReadsAnotherRecord", soak::Plant::StartReadsAnotherRecord, 495, 4,
+     "the next start loads the last good record"},
+    // A progress file still JSON, with a ball under a type the game does not know.
+    {"SavedBallOfUnknownType", soak::Plant::SavedBallUnknown, 383, 8, "every saved file loads"},
+};
+
+class PlantedFault : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedFault, FiresItsCheckWithTheSeedAndAShortList) {
+    const Planted& p = GetParam();
+    soak::Options options;
+    options.plant = p.plant;
+    options.secondsWithoutInput = p.secondsWithoutInput;
+    const auto script = soak::generate(p.seed, p.steps);
+    const auto o = soak::play(script, options);
+    ASSERT_EQ(o.fault, p.fault) << o.detail << "\nreplay: " << soak::toText(script);
+    EXPECT_EQ(o.seed, std::optional<std::uint64_t>(p.seed));
+    auto cut = script;
+    cut.actions.resize(o.at + 1);
+    const auto shrunk = soak::shrink(
+        cut, o.fault, [&](const soak::Script& s) { return soak::play(s, options); }, kPlantedShrinkBudget);
+    EXPECT_LE(shrunk.actions.size(), kPlantedShortList) << soak::toText(shrunk);
+    const auto replayed = soak::fromText(soak::toText(shrunk));
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(soak::play(*replayed, options).fault, p.fault) << soak::toText(shrunk);
+    std::cout << "shrunk to " << shrunk.actions.size() << " actions: " << soak::toText(shrunk) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoakScript, ReadsBackAsWritten) {
