@@ -197,6 +197,10 @@ std::shared_ptr<AnimatorQueue> Entity::queue() {
     return view->animator->queue;
 }
 
+void Entity::forgetQueuedAnimations() {
+    if (view && view->animator && view->animator->queue) view->animator->queue->drop();
+}
+
 std::string Entity::get_animation() const {
     if (!view || !view->animator->animation) return "";
     return view->animator->animation->name;

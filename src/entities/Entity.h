@@ -109,6 +109,8 @@ class Entity : public Animatable, public std::enable_shared_from_this<Entity> {
     void stop() override;
     // The view animator's current queue, to append to what already runs.
     virtual std::shared_ptr<AnimatorQueue> queue();
+    // Drops what the view's animations still have to do, running none of it (its grid is gone).
+    void forgetQueuedAnimations();
 
     // Sets the grass type without telling the view.
     virtual void toGrass();

@@ -23,8 +23,14 @@ void eraseFirst(std::vector<std::shared_ptr<Entity>>& list, const Entity* entity
 } // namespace
 
 Entities::~Entities() {
+    // An entity's queued callbacks often hold the entity itself (a ball that moves when its roll
+    // ends): a grid taken down mid-move would keep such entities alive for ever, with their views
+    // and sheets. What is still queued goes with the grid.
     for (const auto& entity : array)
-        if (entity->parent == this) entity->parent = nullptr;
+        if (entity->parent == this) {
+            entity->parent = nullptr;
+            entity->forgetQueuedAnimations();
+        }
 }
 
 void Entities::add(const std::shared_ptr<Entity>& entity) {

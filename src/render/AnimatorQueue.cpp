@@ -58,6 +58,14 @@ void AnimatorQueue::finished() {
     }
 }
 
+void AnimatorQueue::drop() {
+    auto keep = shared_from_this();
+    // Not stopped: the signal a running step listens to may already be gone with its world, and the
+    // step's listener holds it only weakly.
+    action.reset();
+    queue.clear();
+}
+
 std::shared_ptr<AnimatorQueue> AnimatorQueue::call(std::function<void()> callback) {
     auto self = shared_from_this();
     add(std::make_shared<CallbackAnimator>(self, std::move(callback)));

@@ -33,6 +33,9 @@ class AnimatorQueue : public Animatable, public std::enable_shared_from_this<Ani
                                            std::optional<bool> fast = {}) override;
     void still(const std::string& name, std::optional<int> frame = {}) override;
     void stop() override;
+    // Forgets the running action and every waiting one without running any of them, so what their
+    // callbacks hold is let go: the thing this queue animates is gone.
+    void drop();
 
     int get_length() const { return static_cast<int>(queue.size()); }
 

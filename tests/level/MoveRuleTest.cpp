@@ -174,6 +174,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveRule, ::testing::ValuesIn(cases), [](const a
 // A push's sound comes where the rule puts it: a large ball's before its chains, the others' after
 // theirs. A sound missing from the pack stops the step right there (the moves and the floor's change
 // are made by then, the floor track never is), so what is queued shows where the sound played.
+// A room taken down in the middle of a move (the world rebuilt, the game quit) lets go of every
+// entity, though their queued callbacks hold them (a rolling ball moves itself when its roll ends),
+// and so of every view and sheet they keep: in the middle of each move, and of each move's undo.
+TEST(MoveRuleTeardown, ARoomTakenDownMidMoveLetsGoOfItsEntities) {
+    for (const MoveCase& c : cases) {
+        for (const bool undoing : {false, true}) {
+            std::vector<std::weak_ptr<Entity>> held;
+            {
+                Room room(c.grid);
+                room.walk(Direction::Right);
+                if (undoing) {
+                    ASSERT_TRUE(room.settle()) << c.what;
+                    room.world().undo();
+                }
+                for (const auto& entity : room.level().entities->all())
+                    held.push_back(entity);
+            }
+            for (const auto& entity : held)
+                if (auto kept = entity.lock())
+                    ADD_FAILURE() << c.what << (undoing ? ", undone" : "") << ": an entity of type "
+                                  << kept->type << " at (" << kept->x << ", " << kept->y << ") is kept";
+        }
+    }
+}
+
 TEST(MoveRuleSounds, AMissingSoundStopsThePushWhereItsSoundPlays) {
     struct Case {
         const char* grid;
