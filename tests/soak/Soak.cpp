@@ -318,7 +318,6 @@ class Run {
     std::map<std::string, long> changedAt_;
     long changes_ = 0;
     bool planted_ = false;
-    bool windingDown_ = false;
     // The checks that compared something during the action now playing.
     std::set<std::string> liveNow_;
     long frames_ = 0;
@@ -563,7 +562,6 @@ void Run::frame() {
 // What happens between two frames, whatever the action: the fault planted, if any, and the checks
 // that must see every frame (a step that undid itself within one action would hide from the others).
 void Run::afterFrame() {
-    if (windingDown_) return;
     if (options_.plant != Plant::None) plant();
     checkInputTaken();
     checkDreamBalls();
@@ -1457,11 +1455,6 @@ Outcome Run::go() {
         }
     }
     c.frames += frames_;
-    // The run ends as the game would be left: what is under way plays out first (for a while at
-    // most), unchecked. A world taken down in the middle of a roll leaks the rolling ball with its
-    // sheet (the ball's own animation holds it), which a leak checker would put on the last seed.
-    windingDown_ = true;
-    if (process_) settle(600);
     return outcome_;
 }
 
