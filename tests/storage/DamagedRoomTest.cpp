@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dream/DreamWorld.h"
 #include "level/LevelProgress.h"
 #include "platform/Log.h"
 #include "storage/Progress.h"
+#include "support/FixtureDream.h"
 #include "support/GardenRig.h"
 
 namespace {
@@ -205,6 +207,34 @@ TEST_F(DamagedRoom, WhatTheRoomCanTakeIsPutBack) {
     EXPECT_EQ(level.entities->getBounds().height, fresh.cells0.height) << "the grid grew";
     EXPECT_TRUE(log.containing("is damaged").empty());
     EXPECT_EQ(log.containing("saved player of level 0").size(), 1u);
+}
+
+// A snowman's dream place comes from the record as it stands (the dream's own tiles, not the room's):
+// one outside the dream is left out when the dream is entered, instead of growing its grid out there.
+TEST(DamagedDreamPlace, ASnowmanSavedOutsideTheDreamIsLeftOut) {
+    const gardenrig::Options options = twoRooms();
+    gardenrig::Garden garden{options};
+    garden.build();
+    Progress::data["canDream"] = true;
+    Progress::data["moreDream"] = true;
+    auto dream = std::make_shared<testsupport::FixtureDream>(*options.layout);
+    dream->init();
+    Main::dreamWorld = dream;
+    auto& records = garden.world->levels.at(0)->snowmen;
+    ASSERT_FALSE(records.empty());
+    records[0]->assigned = true;
+    records[0]->x = 6;
+    records[0]->y = 4;
+    records[0]->inDream = true;
+    records[0]->dreamX = 10000000;
+    records[0]->dreamY = 4;
+    LogLines log;
+    dream->checkDreamChanges();
+    const Bounds cells = dream->fakeLevel->entities->getBounds();
+    EXPECT_LE(cells.x + cells.width, dream->offsetX + dream->tilesWide) << "the dream's grid grew out";
+    EXPECT_EQ(log.containing("lies outside the dream").size(), 1u);
+    EXPECT_FALSE(dream->fakeLevel->entities->at(10000000, 4));
+    Main::dreamWorld.reset();
 }
 
 } // namespace
