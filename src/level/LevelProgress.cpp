@@ -98,6 +98,28 @@ std::string placeText(const Json& entry) {
            (y ? y->dump() : std::string("missing"));
 }
 
+// A type as written: a name gives its code, a number gives itself, anything else `none`.
+int32_t typeOf(const Json* value) {
+    if (!value) return EntityType::none;
+    std::string text;
+    if (value->is_string())
+        text = value->get<std::string>();
+    else if (auto code = V::asTypeCode(*value))
+        return *code;
+    else
+        text = value->dump();
+    return EntityType::fromString(text).value_or(EntityType::none);
+}
+
+// The sheet an entity would be drawn from with another type.
+std::optional<std::string> sheetOf(Entity& e, int32_t type) {
+    const int32_t was = e.type;
+    e.type = type;
+    auto name = e.getAssetName();
+    e.type = was;
+    return name;
+}
+
 // Why a level's record cannot be put back into the room its level text built, or nothing when it
 // can. Every place the load would set must be one of the room's tiles: a place outside them (a hand
 // edit, a damaged disk, a copy from elsewhere) would make the room's grid grow out to it. The player
@@ -111,11 +133,20 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
                " lies outside the room";
     if (const Json* entries = V::find(record, "entities"); entries && entries->is_object()) {
         for (const auto& e : level.entities->array) {
-            if (e->id <= 1) continue;
+            if (e->id == 0) continue;
             const Json* d = V::find(*entries, std::to_string(e->id));
             if (!d || !d->is_object()) continue;
-            if (!roomTile(level, V::find(*d, "x"), V::find(*d, "y")))
+            if (e->id != 1 && !roomTile(level, V::find(*d, "x"), V::find(*d, "y")))
                 return "entity " + std::to_string(e->id) + " at " + placeText(*d) + " lies outside the room";
+            // An entity keeps its view's sheet: a saved type drawn from another sheet (a floor saved as a
+            // snowman) has no picture there to rest on. `none` (a name no longer known) and a type drawn
+            // by no sheet are taken as saved.
+            const int32_t saved = typeOf(V::find(*d, "type"));
+            const auto& shown = e->view ? e->view->spritesheet : nullptr;
+            if (auto sheet = sheetOf(*e, saved);
+                saved != EntityType::none && sheet && shown && *sheet != shown->name)
+                return "entity " + std::to_string(e->id) + " drawn from " + shown->name + " is saved as " +
+                       EntityType::toString(saved) + ", which its pictures cannot show";
         }
     }
     if (const Json* snowmen = V::find(record, "snowmen"); snowmen && snowmen->is_array()) {
@@ -128,19 +159,6 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
         }
     }
     return std::nullopt;
-}
-
-// A type as written: a name gives its code, a number gives itself, anything else `none`.
-int32_t typeOf(const Json* value) {
-    if (!value) return EntityType::none;
-    std::string text;
-    if (value->is_string())
-        text = value->get<std::string>();
-    else if (auto code = V::asTypeCode(*value))
-        return *code;
-    else
-        text = value->dump();
-    return EntityType::fromString(text).value_or(EntityType::none);
 }
 
 } // namespace

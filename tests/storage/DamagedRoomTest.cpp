@@ -1,6 +1,7 @@
 // A saved room whose record puts something outside the room (far away, negative, past 32 bits, not
-// a whole number) is set aside whole: the room starts from its level text, one line says so, the
-// room's grid does not grow, and every other room keeps what its record holds.
+// a whole number), or gives a ball a type its pictures cannot show, is set aside whole: the room starts from
+// its level text, one line says so, the room's grid does not grow, and every other room keeps what its record
+// holds.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -127,6 +128,8 @@ TEST_F(DamagedRoom, APlaceOutsideTheRoomSetsItsRecordAsideAndKeepsTheOthers) {
         {"a ball between tiles", R"({"entities": {"BALL": {"type": "small", "x": 2.5, "y": 1}}})", "entity"},
         {"a ball placed by text", R"({"entities": {"BALL": {"type": "small", "x": "3", "y": 1}}})", "entity"},
         {"a ball with no place", R"({"entities": {"BALL": {"type": "small"}}})", "entity"},
+        {"a ball saved as a floor, which its pictures cannot show",
+         R"({"entities": {"BALL": {"type": "grass", "x": 2, "y": 1}}})", "cannot show"},
         {"a snowman far right", R"({"snowmen": [{"index": 0, "x": 10000000, "y": 1, "hugged": false}]})",
          "snowman"},
         {"a snowman at -2^31", R"({"snowmen": [{"index": 0, "x": -2147483648, "y": 0}]})", "snowman"},
