@@ -111,6 +111,9 @@ int32_t typeOf(const Json* value) {
     return EntityType::fromString(text).value_or(EntityType::none);
 }
 
+// The flag bits of a type code; the low 16 bits tell kinds apart within a flag group.
+constexpr int32_t typeFlags = static_cast<int32_t>(0xFFFF0000u);
+
 // The sheet an entity would be drawn from with another type.
 std::optional<std::string> sheetOf(Entity& e, int32_t type) {
     const int32_t was = e.type;
@@ -139,14 +142,20 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
             if (e->id != 1 && !roomTile(level, V::find(*d, "x"), V::find(*d, "y")))
                 return "entity " + std::to_string(e->id) + " at " + placeText(*d) + " lies outside the room";
             // An entity keeps its view's sheet: a saved type drawn from another sheet (a floor saved as a
-            // snowman) has no picture there to rest on. `none` (a name no longer known) and a type drawn
-            // by no sheet are taken as saved.
+            // snowman) has no picture there to rest on. `none` (a name no longer known) is taken as saved,
+            // and so is a plain number drawn by no sheet (the view keeps what it shows). A type drawn by no
+            // sheet that carries flags is no type a saved entity ever had (every flagged floor, ball and
+            // player kind has a sheet), and its flags ask for pictures by name (flowers rest on "shown",
+            // doors on "open" and "closed") that the view's sheet does not hold.
             const int32_t saved = typeOf(V::find(*d, "type"));
             const auto& shown = e->view ? e->view->spritesheet : nullptr;
-            if (auto sheet = sheetOf(*e, saved);
-                saved != EntityType::none && sheet && shown && *sheet != shown->name)
+            const auto sheet = sheetOf(*e, saved);
+            if (saved != EntityType::none && sheet && shown && *sheet != shown->name)
                 return "entity " + std::to_string(e->id) + " drawn from " + shown->name + " is saved as " +
                        EntityType::toString(saved) + ", which its pictures cannot show";
+            if (!sheet && (saved & typeFlags) != 0)
+                return "entity " + std::to_string(e->id) + " is saved as " + EntityType::toString(saved) +
+                       ", a type with flags but no pictures of its own";
         }
     }
     if (const Json* snowmen = V::find(record, "snowmen"); snowmen && snowmen->is_array()) {

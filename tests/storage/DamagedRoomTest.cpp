@@ -130,6 +130,12 @@ TEST_F(DamagedRoom, APlaceOutsideTheRoomSetsItsRecordAsideAndKeepsTheOthers) {
         {"a ball with no place", R"({"entities": {"BALL": {"type": "small"}}})", "entity"},
         {"a ball saved as a floor, which its pictures cannot show",
          R"({"entities": {"BALL": {"type": "grass", "x": 2, "y": 1}}})", "cannot show"},
+        // Flags of no saved kind on a number no sheet draws: flowers rest on "shown", which the ball's
+        // sheet lacks; a door's flag would have the room's doors play "closed" on it.
+        {"a ball saved as a number with the flowers flag",
+         R"({"entities": {"BALL": {"type": "67174398", "x": 2, "y": 1}}})", "flags but no pictures"},
+        {"a ball saved as an open door of no kind",
+         R"({"entities": {"BALL": {"type": "0x2000FFFE", "x": 2, "y": 1}}})", "flags but no pictures"},
         {"a snowman far right", R"({"snowmen": [{"index": 0, "x": 10000000, "y": 1, "hugged": false}]})",
          "snowman"},
         {"a snowman at -2^31", R"({"snowmen": [{"index": 0, "x": -2147483648, "y": 0}]})", "snowman"},
@@ -161,9 +167,11 @@ TEST_F(DamagedRoom, APlaceOutsideTheRoomSetsItsRecordAsideAndKeepsTheOthers) {
         EXPECT_EQ(garden.world->player->y, damaged.spawnY);
 
         const auto lines = log.containing("saved record of level 0 is damaged");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("starts from its level text"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines.size(), 1u);
+        for (const auto& line : lines) {
+            EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+            EXPECT_NE(line.find("starts from its level text"), std::string::npos) << line;
+        }
 
         // The other room keeps its record, and the damaged one is left in the record as it was.
         Level& kept = *garden.world->levels.at(1);
@@ -178,8 +186,9 @@ TEST_F(DamagedRoom, APlaceOutsideTheRoomSetsItsRecordAsideAndKeepsTheOthers) {
     }
 }
 
-// What is not damage: a whole number written as a real, a snowman the room lacks (its index skipped,
-// however large), an entry for an id the room lacks; and the player, whose place outside every tile
+// What is not damage: a whole number written as a real, a plain type number no sheet draws (the tile
+// keeps its picture), a snowman the room lacks (its index skipped, however large), an entry for an id
+// the room lacks; and the player, whose place outside every tile
 // leaves it at the reset place, as a player whose floor has gone.
 TEST_F(DamagedRoom, WhatTheRoomCanTakeIsPutBack) {
     gardenrig::Garden garden{twoRooms()};
@@ -187,6 +196,7 @@ TEST_F(DamagedRoom, WhatTheRoomCanTakeIsPutBack) {
     const Json record = recordOf(R"({"completed": false,
         "entities": {"BALL": {"type": "small", "x": 4.0, "y": 2},
                      "1": {"type": "player", "x": 10000000, "y": -10000000},
+                     "11": {"type": "12", "x": 3, "y": 1},
                      "99999999999": {"type": "small", "x": 10000000, "y": 1}},
         "snowmen": [{"index": 2147483648, "x": 10000000, "y": 0},
                     {"index": 7, "x": -5, "y": 0},
@@ -204,6 +214,9 @@ TEST_F(DamagedRoom, WhatTheRoomCanTakeIsPutBack) {
     EXPECT_TRUE(level.snowmen.at(0)->assigned);
     EXPECT_TRUE(level.snowmen[0]->hugged);
     EXPECT_EQ(level.snowmen[0]->x, 5 + 5);
+    auto numbered = level.entities->at(5 + 3, 3 + 1, 12);
+    ASSERT_TRUE(numbered) << "the snow tile saved as type 12";
+    EXPECT_EQ(numbered->id, 11);
     EXPECT_EQ(garden.world->player->x, 5 + 0) << "the player stands at the reset place";
     EXPECT_EQ(garden.world->player->y, 3 + 2);
     EXPECT_EQ(level.entities->getBounds().width, fresh.cells0.width) << "the grid grew";
