@@ -38,6 +38,11 @@ namespace fuzzgarden {
 inline const char* LEVELS = "Pond\nbald buttons\n1\n#####\n#'1'#\n#.2Q#\n#'4'#\n#####\n\n"
                             "Stack\ntwig scarf\n1\n#####\n#.3.#\n#Q'6#\n#####\n\n"
                             "Hedge\nacorn pebbles,cap coat\n2\n######\n#''5'#\n#'##'#\n#Q'.1#\n######";
+// The same pieces in rooms of six cells or nine, for a target that builds many rooms per input (a
+// layout places any number of them): a room of these costs a third of one above to build.
+inline const char* SMALL_LEVELS = "Pond\nbald buttons\n1\n'1'\n.2Q\n#4'\n\n"
+                                  "Stack\ntwig scarf\n1\n.3.\nQ'6\n\n"
+                                  "Hedge\nacorn pebbles,cap coat\n2\n'5#\nQ.1";
 // The rooms side by side with a strip of garden ground between them.
 inline const char* LAYOUT = "LAYOUT VERSION 1\n\n0,0\n6,0\n12,0\n\ngrass,5,2\ngrass,11,2\ngrass,4,6\n";
 
@@ -86,14 +91,14 @@ inline bool addPackSheets() {
     return true;
 }
 
-// Once per process: the services a garden asks for, the level texts and the stand-in sheets. Log
-// lines are dropped (a damaged record logs one per input).
-inline platform::Application& setUp() {
-    static std::unique_ptr<platform::Application> app = [] {
+// Once per process: the services a garden asks for, the level texts (those of the first call) and the
+// stand-in sheets. Log lines are dropped (a damaged record logs one per input).
+inline platform::Application& setUp(const char* levels = LEVELS) {
+    static std::unique_ptr<platform::Application> app = [levels] {
         platform::setLogSink([](const std::string&) {});
         auto made = platform::Application::createHeadless(756, 504);
         Frames::init();
-        LevelData::loadLevelsFromText(LEVELS);
+        LevelData::loadLevelsFromText(levels);
         Progress::useLevelTexts(LevelData::textSizes());
         GardenAlone::connect();
         GardenSide::connectGame();
