@@ -14,7 +14,7 @@
 #include "render/Atlases.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Every image file is a 64 by 32 picture, so an atlas stating another size is refused.
+    // Every image file is a 64 by 32 picture, whatever size the atlas states.
     static const bool ready = [] {
         AssetBytes::setBitmapReader([](const std::string&) {
             return std::make_shared<AtlasBitmap>(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 0x80));

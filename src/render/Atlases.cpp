@@ -6,7 +6,6 @@
 #include "platform/Error.h"
 #include "render/AssetBytes.h"
 #include "render/Atlas.h"
-#include "render/AtlasBitmap.h"
 #include "render/AtlasFile.h"
 #include "render/AtlasTexture.h"
 #include "render/Spritesheets.h"
@@ -54,19 +53,13 @@ Atlases::Read Atlases::read(const std::string& name, std::span<const std::uint8_
     // The whole file is checked before anything is registered, so a damaged file leaves no
     // half-read atlas behind.
     Read r{name, AtlasFile::read(bytes, fileName), nullptr};
-    // Every image lies inside the bitmap the file states, and the bitmap is as large as it states:
-    // the texture coordinates are worked out from those sizes.
+    // Every image lies inside the bitmap the file states: the texture coordinates are fractions of that
+    // size. (The picture itself may be of another size: the coordinates only divide the stated one.)
     for (const AtlasFile::Texture& t : r.file.textures) {
         if (int(t.x) + t.width > r.file.width || int(t.y) + t.height > r.file.height)
             throw platform::Error("Texture " + t.name + " lies outside its atlas bitmap in " + fileName);
     }
     r.atlas = std::make_shared<Atlas>(name, r.file.bitmap, r.file.width, r.file.height);
-    if (r.atlas->bitmap &&
-        (r.atlas->bitmap->width() != r.file.width || r.atlas->bitmap->height() != r.file.height))
-        throw platform::Error(
-            "Atlas bitmap " + r.file.bitmap + " is " + std::to_string(r.atlas->bitmap->width()) + "x" +
-            std::to_string(r.atlas->bitmap->height()) + ", not the " + std::to_string(r.file.width) + "x" +
-            std::to_string(r.file.height) + " stated in " + fileName);
     return r;
 }
 
