@@ -1,33 +1,19 @@
 // Feeds arbitrary bytes to the saved-progress reader: parse, convert old versions, ask every
-// question, and turn the record back into the text the saving thread would write.
+// question, turn the record back into the text the saving thread would write, and then build a
+// small garden from it, which puts every room back as the record left it (the code where a saved
+// place far outside its room once made the grid grow without bound).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "platform/Log.h"
+#include "FuzzGarden.h"
+#include "level/LevelProgress.h"
+#include "platform/Tween.h"
 #include "storage/Files.h"
 #include "storage/Progress.h"
 
-namespace {
-
-// Four level texts, 3 + i tiles wide and 5 high.
-class FuzzLevelTexts final : public LevelTextSizes {
-  public:
-    int count() const override { return 4; }
-    int width(int index) const override { return 3 + index; }
-    int height(int) const override { return 5; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        platform::setLogSink([](const std::string&) {});
-        static const FuzzLevelTexts texts;
-        Progress::useLevelTexts(texts);
-        return true;
-    }();
-    (void)ready;
+    fuzzgarden::setUp();
     std::string text(reinterpret_cast<const char*>(data), size);
     auto record = Files::parse(text);
     if (!record) return 0;
@@ -41,8 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
            (Progress::getHugged() != nullptr);
     std::string written = Progress::data.dump(1, '\t', false, Files::Record::error_handler_t::replace);
     if (!Files::parse(written)) __builtin_trap();
+
+    // The garden as start-up builds it, then the room the player stands in saved again, as the first
+    // move would.
+    {
+        auto garden = fuzzgarden::build();
+        if (garden->activeLevel) LevelProgress::save(*garden->activeLevel);
+    }
     // Left as it was found: every input then frees what it allocates, so libFuzzer does not rerun
-    // it under its leak check.
+    // it under its leak check, and nothing is written to the disk.
+    Files::discardPending();
+    platform::Tween::reset();
     Progress::sitDirection.reset();
     Progress::data = Files::Record::object();
     return 0;

@@ -2,6 +2,8 @@
 // (loose large balls until they are rebuilt here), the dream floor over the garden's levels, the
 // benches and topiaries present, the player where the garden's player sleeps, and a fresh history.
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "audio/Audio.h"
 #include "audio/AudioInstances.h"
@@ -17,6 +19,7 @@
 #include "model/EntityType.h"
 #include "overworld/GardenSurroundings.h"
 #include "overworld/PathFinding.h"
+#include "platform/Log.h"
 #include "render/AnimatorQueue.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
@@ -66,7 +69,15 @@ void DreamWorld::checkDreamChanges() {
             bool allInDream = true;
             for (const auto& s : level->snowmen) {
                 if (s->assigned && s->inDream) {
-                    if (!grid.at(s->dreamX, s->dreamY, EntityType::dizedur)) {
+                    // A dream tile from the saved progress outside the dream (a damaged record) would make
+                    // the grid grow out to it: that copy is left out.
+                    if (s->dreamX < offsetX || s->dreamY < offsetY ||
+                        int64_t(s->dreamX) >= int64_t(offsetX) + tilesWide ||
+                        int64_t(s->dreamY) >= int64_t(offsetY) + tilesHigh) {
+                        platform::log("Dream: the saved dream place " + std::to_string(s->dreamX) + "," +
+                                      std::to_string(s->dreamY) + " of a snowman of level " +
+                                      std::to_string(level->levelID) + " lies outside the dream; left out");
+                    } else if (!grid.at(s->dreamX, s->dreamY, EntityType::dizedur)) {
                         auto head = std::make_shared<Entity>(EntityType::dizedur_head, update.get(),
                                                              s->dreamX, s->dreamY);
                         auto middle = std::make_shared<Entity>(EntityType::dizedur_middle, update.get(),

@@ -8,6 +8,7 @@
 #include "devices/Keys.h"
 #include "editor/EditorView.h"
 #include "entities/Entity.h"
+#include "level/LevelData.h"
 #include "model/Cell.h"
 #include "model/EntityType.h"
 #include "model/LayoutFile.h"
@@ -258,7 +259,7 @@ LevelArranger::~LevelArranger() {
 }
 
 void LevelArranger::load(const std::string& text) {
-    LayoutFile layout = LayoutFile::read(text);
+    LayoutFile layout = LevelData::readLayout(text);
     if (layout.levels.empty() || !layout.levels[0]) throw platform::Error("Layout places no first level");
     for (size_t i = 0; i < layout.levels.size(); ++i) {
         if (!layout.levels[i]) {

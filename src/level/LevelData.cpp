@@ -178,6 +178,18 @@ int32_t LevelData::getMinLevelHeight() {
     return least;
 }
 
+LayoutFile LevelData::readLayout(const std::string& text) {
+    LayoutFile layout = LayoutFile::read(text);
+    layout.checkSpan(
+        [](size_t index) {
+            if (levels.empty()) return std::pair<int32_t, int32_t>{0, 0};
+            const auto which = static_cast<int32_t>(index % levels.size());
+            return std::pair{getLevelWidth(which), getLevelHeight(which)};
+        },
+        text.size());
+    return layout;
+}
+
 void LevelData::loadLevel(int32_t index, int32_t rotation, Level& level) {
     if (levels.empty()) throw platform::Error("No level texts are loaded");
     const auto count = static_cast<int64_t>(levels.size());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayoutFile.h"
 #include "storage/LevelTextSizes.h"
 
 class Entity;
@@ -42,6 +43,11 @@ class LevelData {
     static void fromPuzzleScript(const std::string& text, int32_t rotation, Level& level);
     // Adds one entity at level cell (x, y); nothing when the world grid keeps its own there.
     static std::shared_ptr<Entity> add(int32_t type, int32_t x, int32_t y, Level& level);
+
+    // Reads a layout text and checks that its pieces, the levels measured by these texts (the text of
+    // an index past the last taken modulo their number, as a level is built), lie together
+    // (LayoutFile::checkSpan): every reader of a layout that builds grids from it reads it here.
+    static LayoutFile readLayout(const std::string& text);
 
     // The level texts as the progress record asks for them (Progress::useLevelTexts): the live
     // list, so texts loaded later are counted.

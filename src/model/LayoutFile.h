@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ class LayoutFile {
     // The exact text of the layout: header, blank line, level lines, blank line, entity lines, each
     // line ended by LF; entity names come from the type names.
     std::string write() const;
+
+    // Raises platform::Error "Incorrect layout file format: ..." when a piece lies apart from the rest
+    // farther than the layout's own text is long: along each axis, no empty stretch between the placed
+    // levels (of the sizes `levelSize` gives for an index) and the garden's entities (one tile each)
+    // may be longer than `textLength`, the characters of the text it was read from. Every tile of a
+    // garden's grid is made, so a place far off (a damaged or mistyped number) would only make the
+    // grid grow out to it; a garden's text grows with what it places. Coordinates must also stay
+    // within half the 32-bit range, so that adding two of them never overflows.
+    void checkSpan(const std::function<std::pair<int32_t, int32_t>(size_t index)>& levelSize,
+                   size_t textLength) const;
 
     // Reads one number of a layout line: blanks, sign and decimal digits, or "0x" and hex digits;
     // 0 when the field holds no number.

@@ -214,7 +214,7 @@ void Overworld::load() {
 }
 
 void Overworld::loadLayout(const std::string& text) {
-    LayoutFile layout = LayoutFile::read(text);
+    LayoutFile layout = LevelData::readLayout(text);
     Level& fake = *fakeLevel;
     // Garden entities first: their cells are marked so that a level never places its own there.
     for (const auto& line : layout.entities) {

@@ -53,6 +53,12 @@ Atlases::Read Atlases::read(const std::string& name, std::span<const std::uint8_
     // The whole file is checked before anything is registered, so a damaged file leaves no
     // half-read atlas behind.
     Read r{name, AtlasFile::read(bytes, fileName), nullptr};
+    // Every image lies inside the bitmap the file states: the texture coordinates are fractions of that
+    // size. (The picture itself may be of another size: the coordinates only divide the stated one.)
+    for (const AtlasFile::Texture& t : r.file.textures) {
+        if (int(t.x) + t.width > r.file.width || int(t.y) + t.height > r.file.height)
+            throw platform::Error("Texture " + t.name + " lies outside its atlas bitmap in " + fileName);
+    }
     r.atlas = std::make_shared<Atlas>(name, r.file.bitmap, r.file.width, r.file.height);
     return r;
 }

@@ -89,7 +89,7 @@ int SpritesheetView::set_x(int value) {
 
 int SpritesheetView::set_y(int value) {
     y = value;
-    zY = 100 * value;
+    zY = 100 * static_cast<std::int64_t>(value);
     z = zY + zType;
     if (bounds) bounds->y = value + boundsReference->y;
     return value;

@@ -93,13 +93,15 @@ class SpritesheetView {
     LookProperty<double> blue{this, 1.0};
     LookProperty<int> x{this, 0};
     LookProperty<int> y{this, 0};
-    int z = 0;
+    // 64 bits: 100 times a row far from the garden's first (a layout may place rooms hundreds of
+    // millions of rows out) still orders rows instead of wrapping.
+    std::int64_t z = 0;
     LookProperty<bool> render{this, true};
     bool visible = true;
     LookProperty<double> offsetX{this, 0.0};
     LookProperty<double> offsetY{this, 0.0};
     int zType = 0;
-    int zY = 0;
+    std::int64_t zY = 0;
 
     // The type match rule: -1 matches all; a mask with an index must equal the type; otherwise
     // any shared flag bit.

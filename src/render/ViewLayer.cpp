@@ -6,8 +6,10 @@
 #include "render/SpritesheetView.h"
 
 int32_t ViewLayer::byZ(const SpritesheetView& a, const SpritesheetView& b) {
-    if (a.z != b.z) return a.z - b.z;
-    return b.x - a.x;
+    // Compared, not subtracted: keys and columns far apart would overflow a difference.
+    if (a.z != b.z) return a.z < b.z ? -1 : 1;
+    if (a.x != b.x) return a.x > b.x ? -1 : 1;
+    return 0;
 }
 
 void ViewLayer::add(const std::shared_ptr<SpritesheetView>& view) {

@@ -68,6 +68,22 @@ TEST(Atlases, ErrorsNameWhatIsMissing) {
     EXPECT_EQ(errorOf([] { Atlases::getTexture("nothing"); }), "Texture does not exist: nothing");
     EXPECT_EQ(errorOf([] { Atlases::delete_("Nope"); }), "Atlas does not exist to delete: Nope");
     EXPECT_EQ(errorOf([] { Atlases::load("Missing"); }), "Asset not found: atlases/Missing@1x.atlas");
+
+    // An image reaching past the bitmap the file states (a damaged size or place) refuses the file
+    // before anything is registered; one that ends on the bitmap's last pixel is taken.
+    AtlasFile past;
+    past.bitmap = "x.png";
+    past.width = 64;
+    past.height = 32;
+    past.textures.push_back({"edge", 54, 22, 10, 10, 0, 0});
+    past.textures.push_back({"past", 60, 30, 0xFFFF, 10, 0, 0});
+    EXPECT_EQ(errorOf([&] { Atlases::loadFromBytes("Past", past.write(), "atlases/Past@1x.atlas"); }),
+              "Texture past lies outside its atlas bitmap in atlases/Past@1x.atlas");
+    EXPECT_TRUE(Atlases::atlases.empty());
+    EXPECT_TRUE(Atlases::textures.empty());
+    past.textures.pop_back();
+    Atlases::loadFromBytes("Past", past.write(), "atlases/Past@1x.atlas");
+    EXPECT_TRUE(Atlases::getTexture("edge"));
 }
 
 TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {

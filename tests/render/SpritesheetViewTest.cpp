@@ -71,6 +71,10 @@ TEST(SpritesheetView, DrawOrderFollowsTypeAndRow) {
     EXPECT_EQ(grass.z, 102);
     grass.set_type(0x00100001);
     EXPECT_EQ(grass.z, 8);
+    grass.set_y(30000000); // 100 times the row is past 32 bits
+    EXPECT_EQ(grass.z, 3000000108);
+    grass.set_y(-2147483647 - 1);
+    EXPECT_EQ(grass.z, -214748364800 + 108);
 }
 
 TEST(SpritesheetView, CoveredCellsFollowThePosition) {

@@ -87,6 +87,23 @@ TEST(Views, SortedLayersKeepDrawOrder) {
     EXPECT_EQ((*later.views)[3]->z, 99);
     later.remove(keyed(0, 0)); // absent: nothing
     EXPECT_EQ(later.views->size(), 4u);
+
+    // Rows and columns far out, as a layout may place them, keep their order: their keys neither
+    // wrap nor overflow a difference.
+    ViewLayer far;
+    far.set_sorted(true);
+    std::vector<std::shared_ptr<SpritesheetView>> added;
+    for (auto [row, column] : {std::pair{30000000, 0},
+                               {-30000000, 0},
+                               {29999999, 0},
+                               {29999999, 2000000000},
+                               {29999999, -2000000000}}) {
+        added.push_back(view(EntityType::grass));
+        added.back()->set_x(column);
+        added.back()->set_y(row);
+        far.add(added.back());
+    }
+    EXPECT_EQ(*far.views, (ViewList{added[1], added[3], added[2], added[4], added[0]}));
 }
 
 TEST(Views, ANewMaskListRefilesEveryView) {

@@ -1,0 +1,256 @@
+// A saved room whose record puts something outside the room (far away, negative, past 32 bits, not
+// a whole number), or gives a ball a type its pictures cannot show, is set aside whole: the room starts from
+// its level text, one line says so, the room's grid does not grow, and every other room keeps what its record
+// holds.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dream/DreamWorld.h"
+#include "level/LevelProgress.h"
+#include "platform/Log.h"
+#include "storage/Progress.h"
+#include "support/FixtureDream.h"
+#include "support/GardenRig.h"
+
+namespace {
+
+using Json = Progress::Record;
+
+// Two rooms of the same text, 6 by 3: room 0 at (5, 3), room 1 at (20, 3). The player starts in
+// room 0; each room has one small ball right of the spawn.
+gardenrig::Options twoRooms() {
+    gardenrig::Options options;
+    options.levels =
+        "Room\nbald buttons\n......\n.P1...\n......\n\nOther\nbald buttons\n......\n.P1...\n......\n";
+    options.layout = "LAYOUT VERSION 1\n\n5,3\n20,3\n\n";
+    return options;
+}
+
+std::shared_ptr<Entity> ballOf(Level& level) {
+    for (const auto& e : level.entities->array)
+        if (e->type == EntityType::small) return e;
+    return nullptr;
+}
+
+// Where each entity of the room stands and what it is, in grid order.
+std::string layoutOf(Level& level) {
+    std::string text;
+    for (const auto& e : level.entities->array)
+        text += std::to_string(e->id) + ":" + std::to_string(e->type) + "@" + std::to_string(e->x) + "," +
+                std::to_string(e->y) + " ";
+    return text;
+}
+
+struct Built {
+    std::string room0;
+    Bounds cells0;
+    std::string room1;
+};
+
+class DamagedRoom : public ::testing::Test {
+  protected:
+    // What each room looks like when built with no record.
+    void SetUp() override {
+        gardenrig::Garden garden{twoRooms()};
+        garden.build();
+        fresh.room0 = layoutOf(*garden.world->levels.at(0));
+        fresh.cells0 = garden.world->levels.at(0)->entities->getBounds();
+        fresh.room1 = layoutOf(*garden.world->levels.at(1));
+        ballId = ballOf(*garden.world->levels.at(0))->id;
+    }
+
+    // Room 1's record moves its ball one tile right and completes the room: what must be kept.
+    static Json keptRecord(int32_t id) {
+        return {{"completed", true},
+                {"entities", {{std::to_string(id), {{"type", "medium"}, {"x", 3}, {"y", 1}}}}},
+                {"resetX", 1},
+                {"resetY", 1},
+                {"hasReentered", true}};
+    }
+
+    Built fresh;
+    int32_t ballId = 0;
+};
+
+// What the log said about a garden built from the record.
+class LogLines {
+  public:
+    LogLines() {
+        platform::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogLines() { platform::setLogSink(nullptr); }
+    std::vector<std::string> containing(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> found;
+        for (const auto& line : lines_)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// Room 0's record with BALL standing for its small ball's id.
+Json recordOf(std::string text, int32_t ballId) {
+    if (auto at = text.find("BALL"); at != std::string::npos) text.replace(at, 4, std::to_string(ballId));
+    return Json::parse(text);
+}
+
+TEST_F(DamagedRoom, APlaceOutsideTheRoomSetsItsRecordAsideAndKeepsTheOthers) {
+    struct Case {
+        const char* what;
+        const char* record;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a ball far right", R"({"entities": {"BALL": {"type": "small", "x": 1000, "y": 1}}})", "entity"},
+        {"a ball far down", R"({"entities": {"BALL": {"type": "small", "x": 2, "y": 1000}}})", "entity"},
+        {"a ball one tile left of the room", R"({"entities": {"BALL": {"type": "small", "x": -1, "y": 1}}})",
+         "entity"},
+        {"a ball just past the room's right edge",
+         R"({"entities": {"BALL": {"type": "small", "x": 6, "y": 1}}})", "entity"},
+        {"a ball at 2^31", R"({"entities": {"BALL": {"type": "small", "x": 2147483648, "y": 1}}})", "entity"},
+        {"a ball at 2^31 - 1, which overflows once the room's place is added",
+         R"({"entities": {"BALL": {"type": "small", "x": 2147483647, "y": 1}}})", "entity"},
+        {"a ball at -2^31 - 1", R"({"entities": {"BALL": {"type": "small", "x": -2147483649, "y": 1}}})",
+         "entity"},
+        {"a ball at 2^64", R"({"entities": {"BALL": {"type": "small", "x": 18446744073709551616, "y": 1}}})",
+         "entity"},
+        {"a ball at 1e300", R"({"entities": {"BALL": {"type": "small", "x": 1e300, "y": 1}}})", "entity"},
+        {"a ball between tiles", R"({"entities": {"BALL": {"type": "small", "x": 2.5, "y": 1}}})", "entity"},
+        {"a ball placed by text", R"({"entities": {"BALL": {"type": "small", "x": "3", "y": 1}}})", "entity"},
+        {"a ball with no place", R"({"entities": {"BALL": {"type": "small"}}})", "entity"},
+        {"a ball saved as a floor, which its pictures cannot show",
+         R"({"entities": {"BALL": {"type": "grass", "x": 2, "y": 1}}})", "cannot show"},
+        // Flags of no saved kind on a number no sheet draws: flowers rest on "shown", which the ball's
+        // sheet lacks; a door's flag would have the room's doors play "closed" on it.
+        {"a ball saved as a number with the flowers flag",
+         R"({"entities": {"BALL": {"type": "67174398", "x": 2, "y": 1}}})", "flags but no pictures"},
+        {"a ball saved as an open door of no kind",
+         R"({"entities": {"BALL": {"type": "0x2000FFFE", "x": 2, "y": 1}}})", "flags but no pictures"},
+        {"a snowman far right", R"({"snowmen": [{"index": 0, "x": 10000000, "y": 1, "hugged": false}]})",
+         "snowman"},
+        {"a snowman at -2^31", R"({"snowmen": [{"index": 0, "x": -2147483648, "y": 0}]})", "snowman"},
+        {"a reset place far down", R"({"resetX": 1, "resetY": 10000000})", "reset place"},
+        {"a reset place past 32 bits", R"({"resetX": 4294967296, "resetY": 1})", "reset place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gardenrig::Garden garden{twoRooms()};
+        LogLines log;
+        Json record = recordOf(c.record, ballId);
+        record["completed"] = true;
+        record["hasReentered"] = true;
+        const Json file = {{"version", 6},
+                           {"hasPlayed", true},
+                           {"level", 0},
+                           {"levels", {{"0", record}, {"1", keptRecord(ballId)}}}};
+        garden.saveProgress(file.dump());
+        garden.build();
+
+        Level& damaged = *garden.world->levels.at(0);
+        EXPECT_EQ(layoutOf(damaged), fresh.room0) << "the room stands as its level text built it";
+        EXPECT_FALSE(damaged.get_completed());
+        EXPECT_FALSE(damaged.hasReentered);
+        EXPECT_FALSE(damaged.snowmen.at(0)->assigned);
+        EXPECT_EQ(damaged.entities->getBounds().width, fresh.cells0.width) << "the grid grew";
+        EXPECT_EQ(damaged.entities->getBounds().height, fresh.cells0.height) << "the grid grew";
+        EXPECT_EQ(garden.world->player->x, damaged.spawnX);
+        EXPECT_EQ(garden.world->player->y, damaged.spawnY);
+
+        const auto lines = log.containing("saved record of level 0 is damaged");
+        EXPECT_EQ(lines.size(), 1u);
+        for (const auto& line : lines) {
+            EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+            EXPECT_NE(line.find("starts from its level text"), std::string::npos) << line;
+        }
+
+        // The other room keeps its record, and the damaged one is left in the record as it was.
+        Level& kept = *garden.world->levels.at(1);
+        EXPECT_FALSE(ballOf(kept)) << "room 1's small ball became the saved medium ball";
+        auto medium = kept.entities->at(kept.offsetX + 3, kept.offsetY + 1, EntityType::medium);
+        ASSERT_TRUE(medium);
+        EXPECT_EQ(medium->id, ballId);
+        EXPECT_TRUE(kept.get_completed());
+        EXPECT_TRUE(kept.hasReentered);
+        EXPECT_EQ(Progress::data["levels"]["0"], record);
+        EXPECT_EQ(Progress::data["levels"]["1"], keptRecord(ballId));
+    }
+}
+
+// What is not damage: a whole number written as a real, a plain type number no sheet draws (the tile
+// keeps its picture), a snowman the room lacks (its index skipped, however large), an entry for an id
+// the room lacks; and the player, whose place outside every tile
+// leaves it at the reset place, as a player whose floor has gone.
+TEST_F(DamagedRoom, WhatTheRoomCanTakeIsPutBack) {
+    gardenrig::Garden garden{twoRooms()};
+    LogLines log;
+    const Json record = recordOf(R"({"completed": false,
+        "entities": {"BALL": {"type": "small", "x": 4.0, "y": 2},
+                     "1": {"type": "player", "x": 10000000, "y": -10000000},
+                     "11": {"type": "12", "x": 3, "y": 1},
+                     "99999999999": {"type": "small", "x": 10000000, "y": 1}},
+        "snowmen": [{"index": 2147483648, "x": 10000000, "y": 0},
+                    {"index": 7, "x": -5, "y": 0},
+                    {"index": 0, "x": 5, "y": 2, "hugged": true}],
+        "resetX": 0, "resetY": 2})",
+                                 ballId);
+    garden.saveProgress(Json{{"version", 6}, {"level", 0}, {"levels", {{"0", record}}}}.dump());
+    garden.build();
+
+    Level& level = *garden.world->levels.at(0);
+    auto ball = ballOf(level);
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->x, 5 + 4);
+    EXPECT_EQ(ball->y, 3 + 2);
+    EXPECT_TRUE(level.snowmen.at(0)->assigned);
+    EXPECT_TRUE(level.snowmen[0]->hugged);
+    EXPECT_EQ(level.snowmen[0]->x, 5 + 5);
+    auto numbered = level.entities->at(5 + 3, 3 + 1, 12);
+    ASSERT_TRUE(numbered) << "the snow tile saved as type 12";
+    EXPECT_EQ(numbered->id, 11);
+    EXPECT_EQ(garden.world->player->x, 5 + 0) << "the player stands at the reset place";
+    EXPECT_EQ(garden.world->player->y, 3 + 2);
+    EXPECT_EQ(level.entities->getBounds().width, fresh.cells0.width) << "the grid grew";
+    EXPECT_EQ(level.entities->getBounds().height, fresh.cells0.height) << "the grid grew";
+    EXPECT_TRUE(log.containing("is damaged").empty());
+    EXPECT_EQ(log.containing("saved player of level 0").size(), 1u);
+}
+
+// A snowman's dream place comes from the record as it stands (the dream's own tiles, not the room's):
+// one outside the dream is left out when the dream is entered, instead of growing its grid out there.
+TEST(DamagedDreamPlace, ASnowmanSavedOutsideTheDreamIsLeftOut) {
+    const gardenrig::Options options = twoRooms();
+    gardenrig::Garden garden{options};
+    garden.build();
+    Progress::data["canDream"] = true;
+    Progress::data["moreDream"] = true;
+    auto dream = std::make_shared<testsupport::FixtureDream>(*options.layout);
+    dream->init();
+    Main::dreamWorld = dream;
+    auto& records = garden.world->levels.at(0)->snowmen;
+    ASSERT_FALSE(records.empty());
+    records[0]->assigned = true;
+    records[0]->x = 6;
+    records[0]->y = 4;
+    records[0]->inDream = true;
+    records[0]->dreamX = 10000000;
+    records[0]->dreamY = 4;
+    LogLines log;
+    dream->checkDreamChanges();
+    const Bounds cells = dream->fakeLevel->entities->getBounds();
+    EXPECT_LE(cells.x + cells.width, dream->offsetX + dream->tilesWide) << "the dream's grid grew out";
+    EXPECT_EQ(log.containing("lies outside the dream").size(), 1u);
+    EXPECT_FALSE(dream->fakeLevel->entities->at(10000000, 4));
+    Main::dreamWorld.reset();
+}
+
+} // namespace
