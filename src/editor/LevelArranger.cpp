@@ -353,6 +353,10 @@ void LevelArranger::save() {
     bool turned = std::any_of(rotations.begin(), rotations.end(), [](int32_t r) { return r != 0; });
     if (turned) platform::log("Layout saved with a level turned: the file keeps levels unturned");
     const std::string text = layoutText();
+    // The game and this editor start from the file: a layout their reader refuses is never written, so
+    // the error (which names the piece and its place) is shown, the file keeps its last good layout and
+    // the edits stay to be mended.
+    LevelData::readLayout(text);
     // Write beside the target and move it over, so a failed write never leaves half a file.
     const std::string target = paths.resourceDir + "/" + filename;
     const std::string temp = target + ".tmp";

@@ -95,7 +95,9 @@ class LevelArranger : public platform::Sprite, public World {
     void loadLevel(int32_t index, int32_t rotation, int32_t x, int32_t y);
     void rotateLevel(int32_t index);
     std::string layoutText() const;
-    // Writes resourceDir/filename (raises on failure), then the desktop copy (failures ignored).
+    // Writes resourceDir/filename (raises on failure), then the desktop copy (failures ignored). A layout
+    // the game would refuse (a piece painted or dragged far from the rest) raises the game's own error
+    // and writes nothing.
     void save();
     int32_t getLevelID(int32_t x, int32_t y) const;
     std::vector<Level*> getSelectedLevels();

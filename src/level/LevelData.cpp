@@ -180,13 +180,11 @@ int32_t LevelData::getMinLevelHeight() {
 
 LayoutFile LevelData::readLayout(const std::string& text) {
     LayoutFile layout = LayoutFile::read(text);
-    layout.checkSpan(
-        [](size_t index) {
-            if (levels.empty()) return std::pair<int32_t, int32_t>{0, 0};
-            const auto which = static_cast<int32_t>(index % levels.size());
-            return std::pair{getLevelWidth(which), getLevelHeight(which)};
-        },
-        text.size());
+    layout.checkSpan([](size_t index) {
+        if (levels.empty()) return std::pair<int32_t, int32_t>{0, 0};
+        const auto which = static_cast<int32_t>(index % levels.size());
+        return std::pair{getLevelWidth(which), getLevelHeight(which)};
+    });
     return layout;
 }
 

@@ -43,15 +43,16 @@ class LayoutFile {
     // line ended by LF; entity names come from the type names.
     std::string write() const;
 
-    // Raises platform::Error "Incorrect layout file format: ..." when a piece lies apart from the rest
-    // farther than the layout's own text is long: along each axis, no empty stretch between the placed
-    // levels (of the sizes `levelSize` gives for an index) and the garden's entities (one tile each)
-    // may be longer than `textLength`, the characters of the text it was read from. Every tile of a
-    // garden's grid is made, so a place far off (a damaged or mistyped number) would only make the
-    // grid grow out to it; a garden's text grows with what it places. Coordinates must also stay
-    // within half the 32-bit range, so that adding two of them never overflows.
-    void checkSpan(const std::function<std::pair<int32_t, int32_t>(size_t index)>& levelSize,
-                   size_t textLength) const;
+    // Raises platform::Error "Incorrect layout file format: ..." naming a piece that lies apart from the
+    // garden. The placed levels, of the sizes `levelSize` gives for an index, measure the garden: along
+    // each axis, the levels laid end to end. The empty ground between the levels may together be no
+    // longer than that, and no garden entity (one tile) may lie farther outside the levels' bounding box
+    // than that; garden entities with no level placed at all are refused. Every tile of a garden's grid
+    // is made, so a far place (a damaged or mistyped number) would only make the grid grow out to it;
+    // so bounded, the grid spans at most four times what its levels measure along each axis, however
+    // long the text. Coordinates must also stay within half the 32-bit range, so that adding two of
+    // them never overflows.
+    void checkSpan(const std::function<std::pair<int32_t, int32_t>(size_t index)>& levelSize) const;
 
     // Reads one number of a layout line: blanks, sign and decimal digits, or "0x" and hex digits;
     // 0 when the field holds no number.

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Garden, LayoutErrors,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GardenLayout, PlacesLevelsByIndexAndSpansTheirUnion) {
-    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\nx\n-3,6\n\ngrass,40,40\n"));
+    gardenrig::Garden garden(fixture("LAYOUT VERSION 1\n\n0,0\nx\n-3,6\n\ngrass,13,17\n"));
     Overworld& world = garden.build();
     ASSERT_EQ(world.levels.size(), 3u);
     ASSERT_TRUE(world.levels[0]);
@@ -70,7 +70,8 @@ TEST(GardenLayout, PlacesLevelsByIndexAndSpansTheirUnion) {
     ASSERT_TRUE(world.levels[2]);
     EXPECT_EQ(world.levels[2]->offsetX, -3);
     EXPECT_EQ(world.levels[2]->offsetY, 6);
-    // A (0,0)-(5,4) and C (-3,6)-(1,10); the lone grass at (40, 40) does not widen it.
+    // A (0,0)-(5,4) and C (-3,6)-(1,10); the lone grass at (13, 17), as far out as the two measure (9
+    // across, 8 down), does not widen it.
     EXPECT_EQ(world.offsetX, -3);
     EXPECT_EQ(world.offsetY, 0);
     EXPECT_EQ(world.tilesWide, 8);
@@ -129,15 +130,15 @@ TEST(GardenLayout, BackgroundUnderEveryFloorButSnowAndDirtOncePerCell) {
 
 TEST(GardenLayout, DreamingKeepsOnlyTheFirstGroupAndTheNearGround) {
     gardenrig::Garden garden(
-        fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n0,20\n\ngrass,30,3\ngrass,30,12\ngrass,1,22\n"));
+        fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n0,12\n\ngrass,28,3\ngrass,28,12\ngrass,1,14\n"));
     garden.saveProgress(R"({"canDream": true})");
     Overworld& world = garden.build();
     EXPECT_TRUE(world.levels[0]);
     EXPECT_FALSE(world.levels[1]) << "group 2 is left out of the dream";
     EXPECT_TRUE(world.levels[2]);
-    EXPECT_TRUE(world.fakeLevel->entities->at(30, 3, EntityType::grass));
-    EXPECT_FALSE(world.fakeLevel->entities->at(30, 12, EntityType::grass)) << "below row 8, outside rooms";
-    EXPECT_TRUE(world.fakeLevel->entities->at(1, 22, EntityType::grass)) << "inside a room's rectangle";
+    EXPECT_TRUE(world.fakeLevel->entities->at(28, 3, EntityType::grass));
+    EXPECT_FALSE(world.fakeLevel->entities->at(28, 12, EntityType::grass)) << "below row 8, outside rooms";
+    EXPECT_TRUE(world.fakeLevel->entities->at(1, 14, EntityType::grass)) << "inside a room's rectangle";
 }
 
 TEST(GardenLayout, SavedStandingOnAnOpenEntranceStartsOnTheGround) {
@@ -351,7 +352,9 @@ TEST_F(GardenInput, UndoOnTheGroundOnlyStopsThePlayer) {
 class GardenCamera : public ::testing::Test {
   protected:
     camera::Camera& cam() { return *garden.world->camera; }
-    gardenrig::Garden garden{fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n\ndirt,20,1\ngrass,30,1\n")};
+    // The grass lies below what the dirt's window (15 by 10 around it) shows, as far right and down as
+    // the levels measure (10 across, 8 down).
+    gardenrig::Garden garden{fixture("LAYOUT VERSION 1\n\n0,0\n10,0\n\ndirt,20,1\ngrass,24,11\n")};
 };
 
 TEST_F(GardenCamera, TheFirstLevelIsFramedWithAnExtraColumnOnItsLeft) {
@@ -416,14 +419,14 @@ TEST_F(GardenCamera, OnDirtASmallWindowAroundThePlayersCorner) {
 TEST_F(GardenCamera, OnOpenGroundTheWindowStaysWithinTheGardenGrownByOne) {
     Overworld& world = garden.build();
     world.movePlayerTo(nullptr);
-    world.player->set_x(30);
-    world.player->set_y(1);
+    world.player->set_x(24);
+    world.player->set_y(11);
     world.updateCameraTarget(true);
     EXPECT_DOUBLE_EQ(world.cameraTargetWidth, 21);
     EXPECT_DOUBLE_EQ(world.cameraTargetHeight, 14);
-    // World (0,0) 15 by 4: x = min(0 + 15 - 10.5 + 1, max(0 + 10.5 - 1, 30.5)) = 5.5.
+    // World (0,0) 15 by 4: x = min(0 + 15 - 10.5 + 1, max(0 + 10.5 - 1, 24.5)) = 5.5.
     EXPECT_DOUBLE_EQ(world.cameraTargetX, 5.5);
-    EXPECT_DOUBLE_EQ(world.cameraTargetY, std::min(0 + 4 - 7 + 1.0, std::max(0 + 7 - 1.0, 1.5 - 0.5)));
+    EXPECT_DOUBLE_EQ(world.cameraTargetY, std::min(0 + 4 - 7 + 1.0, std::max(0 + 7 - 1.0, 11.5 - 0.5)));
 }
 
 TEST_F(GardenCamera, PosesWidenOrZoomAfterADelay) {

@@ -150,15 +150,24 @@ TEST(GardenStart, ASavedActiveLevelThatDoesNotExistFallsBackToLevelZero) {
 }
 
 TEST(GardenStart, ALayoutWithoutLevelZeroIsAClearError) {
-    for (const char* layout : {"LAYOUT VERSION 1\n\nx\n0,0\n\n", "LAYOUT VERSION 1\n\nx\n\ngrass,1,1"}) {
+    // Garden ground with no level at all is refused by the reader, before any of it is laid.
+    const struct {
+        const char* layout;
+        const char* error;
+    } cases[] = {
+        {"LAYOUT VERSION 1\n\nx\n0,0\n\n", "Incorrect layout file format: no level 0"},
+        {"LAYOUT VERSION 1\n\nx\n\ngrass,1,1",
+         "Incorrect layout file format: grass at 1,1 lies in a garden that places no level"},
+    };
+    for (const auto& c : cases) {
         gardenrig::Options options;
-        options.layout = layout;
+        options.layout = c.layout;
         gardenrig::Garden garden(options);
         try {
             garden.build();
-            ADD_FAILURE() << "built a garden from " << layout;
+            ADD_FAILURE() << "built a garden from " << c.layout;
         } catch (const platform::Error& e) {
-            EXPECT_STREQ(e.what(), "Incorrect layout file format: no level 0");
+            EXPECT_STREQ(e.what(), c.error);
         }
     }
 }
