@@ -43,6 +43,9 @@
 #include "platform/sound/SilentSoundOutput.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundEngine.h"
+#include "render/AnimatorQueue.h"
+#include "render/ReverseAnimator.h"
+#include "render/SpritesheetAnimator.h"
 #include "render/SpritesheetView.h"
 #include "render/Transition.h"
 #include "render/camera/Camera.h"
@@ -303,9 +306,6 @@ class Run {
     int32_t stepperY_ = 0;
     // An undo or a reset was sent to the game and has not yet played out: dream balls may come back.
     bool undoSent_ = false;
-    // The dream's undo history then (-1 until the dream is seen), and the shortest it has been since.
-    int32_t historyAtSend_ = -1;
-    int32_t historyLow_ = -1;
     // The dream's balls at the last frame, by entity, with their sizes; and the stay they belong to.
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> dreamBalls_;
     std::weak_ptr<Overworld> dreamSeen_;
@@ -350,7 +350,6 @@ bool Run::startProcess(Form form) {
     withoutInput_ = 0;
     stepper_.reset();
     undoSent_ = false;
-    historyAtSend_ = historyLow_ = -1;
     dreamBalls_.clear();
     dreamSeen_.reset();
     process_ = std::make_unique<Process>();
@@ -871,26 +870,36 @@ void Run::checkRooms(const Overworld& garden) {
 // An undo or a reset is sent to the game (a key, or a finger on its control).
 void Run::sendUndo() {
     undoSent_ = true;
-    historyAtSend_ = historyLow_ = -1;
-    const auto w = active();
-    if (w && w->dream && w->fakeLevel && w->fakeLevel->history)
-        historyAtSend_ = historyLow_ = w->fakeLevel->history->length();
 }
 
+namespace {
+
+// An undo is playing in the world: it takes a step back by playing the step's animations backwards
+// (nothing else plays one backwards) and puts each entity's size and place back as its animation
+// ends.
+bool undoing(const Overworld& world) {
+    for (const auto& e : world.entities->array) {
+        const auto* animator = e->view ? e->view->animator.get() : nullptr;
+        if (animator && animator->queue && dynamic_cast<ReverseAnimator*>(animator->queue->action.get()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The undo or reset sent has played out: its key or control let go, no fade under way (a reset
-// rebuilds behind one), its input no longer queued, and either it undid nothing (the history never
-// got shorter: the input was dropped, or there was nothing to undo) or it has ended: the world at
-// rest, or a step taken since and recorded (no step is taken while an undo plays).
+// rebuilds behind one, an undone reset comes back behind one), its input no longer queued, and no
+// step being taken back. Whether it undid anything is not read from the undo history: a step that
+// ends as the undo is taken is recorded and taken back within one frame, so its length can be the
+// same before and after an undo that is still playing.
 bool Run::undoPlayedOut(const Overworld& world) {
-    if (fingerOnUndoOrReset_ || keysDown_.count(KEY_Z) || keysDown_.count(KEY_R) || fading()) return false;
+    for (int key : {KEY_Z, KEY_R, 85, 8})
+        if (keysDown_.count(key)) return false;
+    if (fingerOnUndoOrReset_ || fading()) return false;
     for (int32_t code : world.inputQueue)
         if (code == 90 || code == 82) return false;
-    if (world.state == PlayerState::Still && world.inputQueue.empty()) return true;
-    if (!world.dream || !world.fakeLevel || !world.fakeLevel->history) return false;
-    const int32_t length = world.fakeLevel->history->length();
-    if (historyAtSend_ < 0) historyAtSend_ = historyLow_ = length;
-    historyLow_ = std::min(historyLow_, length);
-    return historyLow_ == historyAtSend_ || length > historyLow_;
+    return !undoing(world);
 }
 
 // In the dream a pushed ball never grows: one step keeps its size on snow or takes one size off
@@ -898,9 +907,11 @@ bool Run::undoPlayedOut(const Overworld& world) {
 // ball keeps its size or loses one, no ball comes from nowhere, and only a small one vanishes. A
 // new stay in the dream (falling asleep, waking into a rebuilt dream), an undo and a reset are the
 // only ways balls come back or grow: an undo or a reset the player sent holds the rule off until
-// it has played out.
+// it has played out, the frame in which it ends included (an undone step gives its balls their
+// sizes back as it ends).
 void Run::checkDreamBalls() {
     auto w = active();
+    const bool grace = undoSent_;
     if (undoSent_ && w && undoPlayedOut(*w)) undoSent_ = false;
     if (!w || !w->dream) {
         dreamSeen_.reset();
@@ -910,7 +921,7 @@ void Run::checkDreamBalls() {
     std::map<const Entity*, std::pair<std::weak_ptr<Entity>, int>> now;
     for (const auto& e : w->entities->array)
         if (isBall(e->type)) now[e.get()] = {e, ballSize(e->type)};
-    if (dreamSeen_.lock() == w && !undoSent_) {
+    if (dreamSeen_.lock() == w && !grace) {
         live("dreamballs");
         const std::string rule = "dream balls only shrink by its rules";
         for (const auto& [key, ball] : now) {

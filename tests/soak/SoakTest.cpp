@@ -78,6 +78,14 @@ const Replay kReplays[] = {
     // A reset in the dream brings the balls back behind its fade (the check allows it; it failed
     // when it measured the time from the end of a long wait instead of from the key).
     {"DreamResetBringsTheBallsBack", "dream phone tap:82:0:0 idle:455:0:0"},
+    // An undo in the dream gives a ball pushed across the grass its size back as the step's backward
+    // animation ends; the ball rule took up its watch again on that very frame and saw the ball grow.
+    {"DreamUndoGivesAPushedBallItsSizeBack",
+     "dream keys hold:39:30:0 hold:38:90:0 idle:30:0:0 tap:90:0:0 idle:30:0:0"},
+    // Z pressed while a push plays: the push is recorded and taken back in one frame, so the undo
+    // history is as long as before; the ball rule read that as an undo that undid nothing and took up
+    // its watch while the push was still playing backwards.
+    {"DreamUndoSentDuringAPush", "dream keys hold:39:30:0 hold:38:87:0 tap:90:0:0 idle:30:0:0"},
     // Undoing a reset was not saved: a quit right after brought the reset back.
     {"UndoneResetIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 idle:60:0:0 "
                            "tap:82:0:0 idle:90:0:0 tap:90:0:0 idle:90:0:0 savequit:0:0:0"},
