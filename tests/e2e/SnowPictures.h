@@ -90,7 +90,11 @@ inline bool ballAt(const platform::BitmapData& picture, int x, int y) {
 // The gap between a snowman's base ball and the top of the red hat below it, in widths of the ball;
 // nothing when no snowman (a ball with another resting on it) with a hat below it shows.
 inline std::optional<double> hatGapBelowSnowman(const platform::BitmapData& picture) {
+    // Every ball that carries another is measured and the nearest hat counts: the middle ball
+    // carries the head too, and measured from it the whole base ball would count as a gap (as it did
+    // whenever the head showed whole, with the camera a little lower).
     const auto blobs = snowBlobs(picture);
+    std::optional<double> nearest;
     for (const auto& base : blobs) {
         bool carries = false;
         for (const auto& above : blobs) {
@@ -101,12 +105,16 @@ inline std::optional<double> hatGapBelowSnowman(const platform::BitmapData& pict
         if (!carries) continue;
         const int from = (base.top + base.bottom) / 2;
         const int to = std::min(picture.height(), base.bottom + 2 * base.width());
-        for (int y = from; y < to; ++y)
-            for (int x = base.left; x <= base.right; ++x)
-                if (detail::hatRed(picture.getPixel(x, y)))
-                    return static_cast<double>(y - base.bottom) / base.width();
+        bool found = false;
+        for (int y = from; y < to && !found; ++y)
+            for (int x = base.left; x <= base.right && !found; ++x)
+                if (detail::hatRed(picture.getPixel(x, y))) {
+                    const double gap = static_cast<double>(y - base.bottom) / base.width();
+                    if (!nearest || gap < *nearest) nearest = gap;
+                    found = true;
+                }
     }
-    return std::nullopt;
+    return nearest;
 }
 
 // Whether the picture shows the player leaning into the snowman's base: a hug from below.
