@@ -31,15 +31,13 @@
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
+#include "support/Keys.h"
 #include "support/ShippedSolutions.h"
 #include "support/ShownFrame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sends the title away and does nothing else in the room.
-constexpr int ENTER = 13;
 
 class GameWindowDrawing : public ::testing::Test {
   protected:
