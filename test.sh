@@ -9,8 +9,8 @@
 #   sanitizer   one debug build with clang, AddressSanitizer and UndefinedBehaviorSanitizer (no
 #               benchmarks); every test again, then every fuzz target from the same build tree:
 #               its known faults (fuzz/regressions/) replayed and a short run from its corpus.
-#   thread      the test programs that start worker threads (`thread_tests` below), built with
-#               ThreadSanitizer (gcc), and their tests.
+#   thread      the test programs whose tests start the game's worker threads (`thread_tests`
+#               below), built with ThreadSanitizer (gcc), and their tests.
 #
 #   ./test.sh                   everything (what CI runs)
 #   ./test.sh --quick           the source format check, the release build and its tests only
@@ -42,11 +42,14 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # runs on a virtual X server of its own, after the rest.
 serial_tests='RealKeyPresses|Serial|GameWindow'
 
-# Test programs whose code starts worker threads (the saving queue, the sound loaders, the platform
-# thread queues, atlases loaded off the main thread, start-up's load processes, the checks that the
-# HUD and bubbles refuse to be built off the main thread, and every garden test, whose world sheets
-# are read side by side); each is a folder name under tests/.
-thread_tests=(storage audio platform render shell hud menus overworld dream input level devices)
+# Test programs whose tests start the game's worker threads: the saving queue (storage, and every
+# start-up of the game in shell), the sound loaders (audio), the platform's thread queues and
+# messages (platform), atlases read side by side and handed to the main thread (render), start-up's
+# load processes (shell), the checks that the HUD and bubbles refuse to be built off the main thread
+# (hud, menus). Each is a folder name under tests/. The garden tests of the other folders start only
+# the reads of the world's sheets side by side, which finish before the read returns: render's
+# atlas tests and every game start in shell run that same code.
+thread_tests=(storage audio platform render shell hud menus)
 
 stage_name=""
 stage_start=0
@@ -91,11 +94,12 @@ with_display() {
 
 # Every test of a build folder (extra arguments narrow them, e.g. -L): the ones that may share a
 # display side by side, then each of the serial ones on a display of its own, as many at once as
-# there are cores.
+# there are cores. A test still running after `timeout` seconds has hung: the work of every test is
+# bounded, the limit only scaled for the slower sanitizer builds.
 run_ctest() {
-    local dir="$1"
-    shift
-    with_display ctest --test-dir "$dir" -j "$jobs" --timeout 300 -E "$serial_tests" "$@"
+    local dir="$1" timeout="$2"
+    shift 2
+    with_display ctest --test-dir "$dir" -j "$jobs" --timeout "$timeout" -E "$serial_tests" "$@"
     local names=()
     mapfile -t names < <(ctest --test-dir "$dir" -N -R "$serial_tests" "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
     [ ${#names[@]} -gt 0 ] || return 0
@@ -116,7 +120,7 @@ run_ctest() {
     }
     for i in "${!names[@]}"; do
         local name="${names[$i]}"
-        with_display ctest --test-dir "$dir" --timeout 300 -R "^${name//./\\.}\$" "$@" >"$logs/${name//\//_}.log" 2>&1 &
+        with_display ctest --test-dir "$dir" --timeout "$timeout" -R "^${name//./\\.}\$" "$@" >"$logs/${name//\//_}.log" 2>&1 &
         pids+=($!)
         running+=("$name")
         if [ ${#pids[@]} -ge "$jobs" ]; then finish_one; fi
@@ -136,7 +140,7 @@ stage "source format" "clang-format; the floors of the includes"
 stage "release" "gcc, optimised; every test"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
-run_ctest build/release
+run_ctest build/release 300
 
 if [ "$quick" -eq 1 ]; then
     stage
@@ -155,7 +159,7 @@ cmake --build build/asan -j "$jobs"
 # calling thread. (Programs that open a display skip the leak checker's final pass: see
 # src/platform/SanitizerSettings.cpp.)
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
-    run_ctest build/asan
+    run_ctest build/asan 600
 
 echo "-- fuzz targets (${fuzz_seconds} s each, as many at once as there are cores)"
 pids=()
@@ -189,17 +193,16 @@ done
 stage "thread" "gcc, ThreadSanitizer; the tests of ${thread_tests[*]}"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_WERROR=ON -DTARNWICK_TSAN=ON \
     -DTARNWICK_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" >/dev/null
-# The build runs the pack generator, instrumented like everything else, whose drawing libraries
-# (cairo, fontconfig, freetype) are not: their own locking is invisible to the sanitizer, so its
-# reports are switched off while building. The tests run with them on.
-TSAN_OPTIONS=report_bugs=0 cmake --build build/tsan -j "$jobs" --target "${thread_tests[@]/#/test_}"
+# The pack generator and the solver that make the tests' data are built without the sanitizer
+# (CMakeLists.txt).
+cmake --build build/tsan -j "$jobs" --target "${thread_tests[@]/#/test_}"
 labels="$(IFS='|'; echo "${thread_tests[*]}")"
 # Mesa's software renderer draws on worker threads of its own, which the sanitizer cannot see into
 # either; LP_NUM_THREADS=0 makes it draw on the calling thread.
 # OpenAL Soft hands source settings to its mixer thread lock-free, unseen by the sanitizer too: its
 # reports are suppressed (tests/tsan-suppressions.txt).
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" LP_NUM_THREADS=0 \
-    run_ctest build/tsan -L "^(${labels})\$"
+    run_ctest build/tsan 600 -L "^(${labels})\$"
 
 stage
 echo "stage times: ${stage_times[*]/%/;} all $(($(date +%s) - script_start)) s"

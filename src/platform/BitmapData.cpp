@@ -336,9 +336,15 @@ void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
     int x0, x1, y0, y1;
     clipSpan(r.x, r.right(), width_, x0, x1);
     clipSpan(r.y, r.bottom(), height_, y0, y1);
-    for (int y = y0; y < y1; ++y)
+    if (x0 < x1 && y0 < y1) {
+        // The first row pixel by pixel, the others copied from it whole.
+        std::uint8_t* first = &pixels_[(static_cast<std::size_t>(y0) * width_ + x0) * 4];
         for (int x = x0; x < x1; ++x)
-            std::memcpy(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], px, 4);
+            std::memcpy(first + static_cast<std::size_t>(x - x0) * 4, px, 4);
+        const std::size_t span = static_cast<std::size_t>(x1 - x0) * 4;
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(&pixels_[(static_cast<std::size_t>(y) * width_ + x0) * 4], first, span);
+    }
     ++version_;
 }
 

@@ -599,12 +599,27 @@ BitmapData SdlBackend::captureShown() {
             return ((pixel & mask) >> shift) * 255 / (mask >> shift);
         };
         std::uint8_t* p = shown.data();
-        for (int y = 0; y < s.height; ++y) {
-            for (int x = 0; x < s.width; ++x, p += 4) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                p[0] = static_cast<std::uint8_t>(channel(pixel, image->red_mask));
-                p[1] = static_cast<std::uint8_t>(channel(pixel, image->green_mask));
-                p[2] = static_cast<std::uint8_t>(channel(pixel, image->blue_mask));
+        if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+            image->green_mask == 0xFF00 && image->blue_mask == 0xFF) {
+            // The usual layout (a 24-bit screen): each pixel's bytes are blue, green, red, unused.
+            for (int y = 0; y < s.height; ++y) {
+                const auto* row =
+                    reinterpret_cast<const std::uint8_t*>(image->data) +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(image->bytes_per_line);
+                for (int x = 0; x < s.width; ++x, p += 4, row += 4) {
+                    p[0] = row[2];
+                    p[1] = row[1];
+                    p[2] = row[0];
+                }
+            }
+        } else {
+            for (int y = 0; y < s.height; ++y) {
+                for (int x = 0; x < s.width; ++x, p += 4) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    p[0] = static_cast<std::uint8_t>(channel(pixel, image->red_mask));
+                    p[1] = static_cast<std::uint8_t>(channel(pixel, image->green_mask));
+                    p[2] = static_cast<std::uint8_t>(channel(pixel, image->blue_mask));
+                }
             }
         }
         XDestroyImage(image);

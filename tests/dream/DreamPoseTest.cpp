@@ -19,7 +19,7 @@ std::shared_ptr<Entity> put(Room& room, int32_t type, int32_t x, int32_t y) {
     return e;
 }
 
-int32_t named(const char* name) {
+int32_t typeNamed(const char* name) {
     return EntityType::types.at(name);
 }
 
@@ -57,7 +57,7 @@ TEST_P(DreamObstacle, StepFromRest) {
     const ObstacleCase& c = GetParam();
     Room room("'''\n'Q'\n'''");
     const int32_t ox = 1 + DirectionTools::toX(c.direction), oy = 1 + DirectionTools::toY(c.direction);
-    auto obstacle = put(room, named(c.kind), ox, oy);
+    auto obstacle = put(room, typeNamed(c.kind), ox, oy);
     testsupport::RecordingBubble bubble;
     std::vector<std::string>& bubbles = bubble.texts;
     EXPECT_EQ(room.walk(c.direction), PlayerState::Moving);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DreamObstacle, ::testing::ValuesIn(obstacles), [
 TEST(DreamPose, SittingSleepsOrStandsUp) {
     for (Direction d : {Direction::Right, Direction::Up, Direction::Left}) {
         Room room("Q''");
-        put(room, named("obstacle-18"), 1, 0);
+        put(room, typeNamed("obstacle-18"), 1, 0);
         room.walk(Direction::Right);
         ASSERT_TRUE(room.settle());
         ASSERT_EQ(room.player().get_animation(), "sitting_right");
@@ -114,7 +114,7 @@ TEST(DreamPose, WakingUp) {
 // Leaving the inspect pose sinks the statue; a step the other way is taken right after.
 TEST(DreamPose, LeavingTheStatue) {
     Room room("'''\n'Q'");
-    auto statue = put(room, named("obstacle-33"), 1, 0);
+    auto statue = put(room, typeNamed("obstacle-33"), 1, 0);
     room.walk(Direction::Up);
     ASSERT_TRUE(room.settle());
     room.walk(Direction::Left);

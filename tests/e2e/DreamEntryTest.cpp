@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t DREAM_SKY = 0x423F50;
+using e2e::DREAM_SKY;
 
 // The night garden, new: the player walks in through the first room's gate and stops below it,
 // two tiles left of a bench.

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t LIGHT = 0xF0F0E7, DREAM_SKY = 0x423F50;
+constexpr uint32_t LIGHT = 0xF0F0E7;
+using e2e::DREAM_SKY;
 
 using e2e::shareOf;
 

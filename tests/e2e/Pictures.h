@@ -13,6 +13,9 @@
 
 namespace e2e {
 
+// The dream's sky, which fills the screen while the dream shows.
+inline constexpr uint32_t DREAM_SKY = 0x423F50;
+
 // The share of the pixels (every fourth in each direction) within a few levels of the colour in
 // every channel, over the whole picture or the part [left, right) by [top, bottom).
 inline double shareOf(const platform::BitmapData& picture, uint32_t rgb, int left = 0, int top = 0,

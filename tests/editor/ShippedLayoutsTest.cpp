@@ -32,7 +32,7 @@ namespace {
 
 using Tile = std::pair<int32_t, int32_t>;
 
-std::string dataFile(const std::string& name) {
+std::string shippedDataFile(const std::string& name) {
     return std::string(TARNWICK_SOURCE_DIR) + "/assets/data/" + name;
 }
 
@@ -209,17 +209,18 @@ class ShippedLayouts : public ::testing::TestWithParam<const char*> {
     void SetUp() override {
         EntityType::reset();
         LevelData::reset();
-        ASSERT_TRUE(std::filesystem::exists(dataFile("levels.txt")));
-        LevelData::loadLevelsFromText(readFile(dataFile("levels.txt")));
+        ASSERT_TRUE(std::filesystem::exists(shippedDataFile("levels.txt")));
+        LevelData::loadLevelsFromText(readFile(shippedDataFile("levels.txt")));
         // The pack's own lists when it ships them, else the kinds the layouts were drawn for.
-        const bool shipped = std::filesystem::exists(dataFile("assetlist.txt"));
+        const bool shipped = std::filesystem::exists(shippedDataFile("assetlist.txt"));
         const std::string fixtures = std::string(TARNWICK_FIXTURES) + "/editor/";
-        const std::string sizes = shipped ? dataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
-        EntityType::initFromText(std::filesystem::exists(sizes) ? readFile(sizes) : "",
-                                 readFile(shipped ? dataFile("assetlist.txt") : fixtures + "assetlist.txt"));
+        const std::string sizes = shipped ? shippedDataFile("assetsizes.txt") : fixtures + "assetsizes.txt";
+        EntityType::initFromText(
+            std::filesystem::exists(sizes) ? readFile(sizes) : "",
+            readFile(shipped ? shippedDataFile("assetlist.txt") : fixtures + "assetlist.txt"));
         // Entities make their sprite views as they are built, so every sheet they name must exist.
         stubsheets::install();
-        text = readFile(dataFile(GetParam()));
+        text = readFile(shippedDataFile(GetParam()));
         layout = LayoutFile::read(text);
     }
     void TearDown() override {

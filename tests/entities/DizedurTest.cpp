@@ -16,13 +16,13 @@
 namespace {
 
 // A garden of numbered rooms and its own grid, handed to the snowman records.
-struct Garden {
+struct DizedurGarden {
     SignalThing update;
     std::vector<std::unique_ptr<testsupport::RecordingRoom>> levels;
     Entities gardenGrid;
     testsupport::RecordingGarden rooms;
 
-    explicit Garden(int count) {
+    explicit DizedurGarden(int count) {
         Frames::reset();
         Spritesheets::reset();
         EntityType::reset();
@@ -34,7 +34,7 @@ struct Garden {
         }
         Dizedur::setGarden(&rooms);
     }
-    ~Garden() {
+    ~DizedurGarden() {
         Dizedur::setGarden(nullptr);
         Random::setGenerator({});
         Spritesheets::reset();
@@ -62,7 +62,7 @@ TEST(Dizedur, TextForm) {
 }
 
 TEST(Dizedur, SharedLooksComeFromTheOtherRecordsOnTheDreamTile) {
-    Garden garden(6);
+    DizedurGarden garden(6);
     auto a = garden.snowman(2, "hatA", "bodyA", true, 4, 7);
     garden.snowman(2, "awake", "x", false, 4, 7);
     garden.snowman(2, "elsewhere", "x", true, 5, 7);
@@ -81,7 +81,7 @@ TEST(Dizedur, SharedLooksComeFromTheOtherRecordsOnTheDreamTile) {
 }
 
 TEST(Dizedur, HeadAndBodyKeepDrawingAmongTheGroupsLooks) {
-    Garden garden(1);
+    DizedurGarden garden(1);
     auto own = garden.snowman(0, "own", "ownBody", true, 1, 1);
     garden.snowman(0, "first", "firstBody", true, 1, 1);
     garden.snowman(0, "second", "secondBody", true, 1, 1);
@@ -125,7 +125,7 @@ TEST(Dizedur, HeadAndBodyKeepDrawingAmongTheGroupsLooks) {
 }
 
 TEST(Dizedur, AGroupSmallerThanThreeOnlyDrawsLooksItHas) {
-    Garden garden(1);
+    DizedurGarden garden(1);
     stubsheets::add("Snowball", {"small_dizedur_own"});
     auto lone = std::make_shared<Dizedur>("own", "b"); // a fresh record in no level's list
     auto head = std::make_shared<Entity>(EntityType::dizedur_head, &garden.update);
@@ -137,7 +137,7 @@ TEST(Dizedur, AGroupSmallerThanThreeOnlyDrawsLooksItHas) {
 }
 
 TEST(Dizedur, RemovingFromTheDreamDissolvesTheWholeGroup) {
-    Garden garden(3);
+    DizedurGarden garden(3);
     auto a = garden.snowman(0, "a", "a", true, 4, 7, 10, 11);
     auto b = garden.snowman(0, "b", "b", true, 4, 7, 12, 11);
     auto c = garden.snowman(2, "c", "c", true, 4, 7, 30, 31);

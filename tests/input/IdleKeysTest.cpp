@@ -25,11 +25,10 @@
 #include "render/camera/Camera.h"
 #include "support/GardenFakes.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 
 namespace {
 
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
-constexpr int ENTER = 13, ESCAPE = 27, SPACE = 32, BACKSPACE = 8;
 constexpr int A = 65, D = 68, F = 70, Q = 81, R = 82, S = 83, U = 85, W = 87, Z = 90;
 constexpr int ONE = 49, TWO = 50;
 

@@ -22,7 +22,7 @@ using input::PreviewingPush;
 using input::PushStep;
 using input::SnowballPathState;
 using platform::TouchEvent;
-using S = SnowballPathState;
+using PathState = SnowballPathState;
 
 // Open grass with the player at (2, 2) and a small ball beside it at (3, 2).
 const char* kLane = "Ash\nbald buttons\n1\n#########\n#'''''''#\n#'Q1''''#\n#'''''''#\n#########\n";
@@ -81,39 +81,41 @@ TEST_F(PushPlay, OnePushFollowsTheBallRules) {
     start(kYard);
     struct Case {
         const char* name;
-        S from;
+        PathState from;
         int32_t x, y;
         Direction d;
         std::optional<PushStep> want;
     };
     const std::vector<Case> cases = {
-        {"KeepOnGrass", S::Small, 1, 1, Direction::Right, PushStep{2, 1, "small_to_small_right", S::Small}},
-        {"GrowOnSnow", S::Medium, 8, 1, Direction::Right, PushStep{9, 1, "medium_to_large_right", S::Large}},
-        {"LargeStaysLarge", S::Large, 8, 1, Direction::Right,
-         PushStep{9, 1, "large_to_large_right", S::Large}},
-        {"SmallGrowsToMedium", S::Small, 1, 3, Direction::Down,
-         PushStep{1, 4, "small_to_medium_down", S::Medium}},
-        {"TopOffAStackLeft", S::SmallOnLarge, 2, 1, Direction::Left,
-         PushStep{2, 1, "small_on_large_to_small_left", S::Small}},
-        {"TopOffAStackDownIsDrawnOnTheTarget", S::SmallOnMedium, 3, 1, Direction::Down,
-         PushStep{3, 2, "small_on_medium_to_small_down", S::Small}},
-        {"TopOffAStackOntoSnow", S::MediumOnLarge, 8, 3, Direction::Right,
-         PushStep{8, 3, "medium_on_large_to_large_right", S::Large}},
-        {"NothingOntoASmall", S::Small, 3, 2, Direction::Right, std::nullopt},
-        {"SmallOntoMedium", S::Small, 5, 2, Direction::Right,
-         PushStep{6, 2, "small_to_small_on_medium_right", S::SmallOnMedium}},
-        {"MediumNotOntoMedium", S::Medium, 5, 2, Direction::Right, std::nullopt},
-        {"SmallOntoLarge", S::Small, 7, 2, Direction::Right,
-         PushStep{8, 2, "small_to_small_on_large_right", S::SmallOnLarge}},
-        {"MediumOntoLarge", S::Medium, 7, 2, Direction::Right,
-         PushStep{8, 2, "medium_to_medium_on_large_right", S::MediumOnLarge}},
-        {"LargeNotOntoLarge", S::Large, 7, 2, Direction::Right, std::nullopt},
-        {"SmallOntoAStackBuildsASnowman", S::Small, 5, 3, Direction::Right,
-         PushStep{6, 3, "small_to_small_dizedur_right", S::SmallOnMediumOnLarge}},
-        {"StackNotOntoAStack", S::SmallOnMedium, 5, 3, Direction::Right, std::nullopt},
-        {"NotIntoAHedge", S::Small, 1, 1, Direction::Up, std::nullopt},
-        {"ASnowmanDoesNotMove", S::SmallOnMediumOnLarge, 1, 1, Direction::Right, std::nullopt},
-        {"NothingToPush", S::Empty, 1, 1, Direction::Right, std::nullopt},
+        {"KeepOnGrass", PathState::Small, 1, 1, Direction::Right,
+         PushStep{2, 1, "small_to_small_right", PathState::Small}},
+        {"GrowOnSnow", PathState::Medium, 8, 1, Direction::Right,
+         PushStep{9, 1, "medium_to_large_right", PathState::Large}},
+        {"LargeStaysLarge", PathState::Large, 8, 1, Direction::Right,
+         PushStep{9, 1, "large_to_large_right", PathState::Large}},
+        {"SmallGrowsToMedium", PathState::Small, 1, 3, Direction::Down,
+         PushStep{1, 4, "small_to_medium_down", PathState::Medium}},
+        {"TopOffAStackLeft", PathState::SmallOnLarge, 2, 1, Direction::Left,
+         PushStep{2, 1, "small_on_large_to_small_left", PathState::Small}},
+        {"TopOffAStackDownIsDrawnOnTheTarget", PathState::SmallOnMedium, 3, 1, Direction::Down,
+         PushStep{3, 2, "small_on_medium_to_small_down", PathState::Small}},
+        {"TopOffAStackOntoSnow", PathState::MediumOnLarge, 8, 3, Direction::Right,
+         PushStep{8, 3, "medium_on_large_to_large_right", PathState::Large}},
+        {"NothingOntoASmall", PathState::Small, 3, 2, Direction::Right, std::nullopt},
+        {"SmallOntoMedium", PathState::Small, 5, 2, Direction::Right,
+         PushStep{6, 2, "small_to_small_on_medium_right", PathState::SmallOnMedium}},
+        {"MediumNotOntoMedium", PathState::Medium, 5, 2, Direction::Right, std::nullopt},
+        {"SmallOntoLarge", PathState::Small, 7, 2, Direction::Right,
+         PushStep{8, 2, "small_to_small_on_large_right", PathState::SmallOnLarge}},
+        {"MediumOntoLarge", PathState::Medium, 7, 2, Direction::Right,
+         PushStep{8, 2, "medium_to_medium_on_large_right", PathState::MediumOnLarge}},
+        {"LargeNotOntoLarge", PathState::Large, 7, 2, Direction::Right, std::nullopt},
+        {"SmallOntoAStackBuildsASnowman", PathState::Small, 5, 3, Direction::Right,
+         PushStep{6, 3, "small_to_small_dizedur_right", PathState::SmallOnMediumOnLarge}},
+        {"StackNotOntoAStack", PathState::SmallOnMedium, 5, 3, Direction::Right, std::nullopt},
+        {"NotIntoAHedge", PathState::Small, 1, 1, Direction::Up, std::nullopt},
+        {"ASnowmanDoesNotMove", PathState::SmallOnMediumOnLarge, 1, 1, Direction::Right, std::nullopt},
+        {"NothingToPush", PathState::Empty, 1, 1, Direction::Right, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(push->previewPush(c.from, c.x, c.y, c.d), c.want) << c.name;
@@ -121,8 +123,11 @@ TEST_F(PushPlay, OnePushFollowsTheBallRules) {
 
 TEST_F(PushPlay, StatesAndChainsReadTheWorld) {
     start(kYard);
-    const std::vector<std::tuple<int32_t, int32_t, S>> states = {
-        {4, 2, S::Small}, {6, 2, S::Medium}, {8, 2, S::Large}, {6, 3, S::MediumOnLarge}, {3, 3, S::Empty}};
+    const std::vector<std::tuple<int32_t, int32_t, PathState>> states = {{4, 2, PathState::Small},
+                                                                         {6, 2, PathState::Medium},
+                                                                         {8, 2, PathState::Large},
+                                                                         {6, 3, PathState::MediumOnLarge},
+                                                                         {3, 3, PathState::Empty}};
     for (const auto& [x, y, want] : states)
         EXPECT_EQ(push->getState(x, y), want) << x << "," << y;
 
@@ -140,15 +145,16 @@ TEST_F(PushPlay, StatesAndChainsReadTheWorld) {
          2,
          Direction::Right,
          5,
-         {{5, 2, "small_to_small_right", S::Small},
-          {6, 2, "small_to_small_on_medium_right", S::SmallOnMedium}}},
-        {"StopsAtTheCount", 4, 2, Direction::Right, 1, {{5, 2, "small_to_small_right", S::Small}}},
+         {{5, 2, "small_to_small_right", PathState::Small},
+          {6, 2, "small_to_small_on_medium_right", PathState::SmallOnMedium}}},
+        {"StopsAtTheCount", 4, 2, Direction::Right, 1, {{5, 2, "small_to_small_right", PathState::Small}}},
         {"GrowsOnSnowAndStopsAtTheHedge",
          4,
          2,
          Direction::Down,
          9,
-         {{4, 3, "small_to_small_down", S::Small}, {4, 4, "small_to_medium_down", S::Medium}}},
+         {{4, 3, "small_to_small_down", PathState::Small},
+          {4, 4, "small_to_medium_down", PathState::Medium}}},
         {"NoCountNoPush", 4, 2, Direction::Right, 0, {}},
     };
     for (const auto& c : chains)
@@ -159,20 +165,20 @@ TEST(PushSwipeVectors, TheBallsScreenMotionPerTransition) {
     const double w = 48;
     struct Case {
         Direction d;
-        S from, to;
+        PathState from, to;
         double x, y;
     };
     const std::vector<Case> cases = {
-        {Direction::Up, S::SmallOnMedium, S::Small, 0, -1},
-        {Direction::Down, S::Small, S::Medium, 0, 1},
-        {Direction::Left, S::Small, S::Small, -1, 0},
-        {Direction::Left, S::Small, S::SmallOnMedium, -w, -24},
-        {Direction::Left, S::Small, S::SmallOnMediumOnLarge, -w, -54},
-        {Direction::Left, S::Medium, S::MediumOnLarge, -w, -30},
-        {Direction::Left, S::Large, S::Large, -1, 0},
-        {Direction::Right, S::Small, S::SmallOnLarge, w, -32},
-        {Direction::Right, S::SmallOnLarge, S::Small, w, 32},
-        {Direction::Right, S::MediumOnLarge, S::Large, w, 30},
+        {Direction::Up, PathState::SmallOnMedium, PathState::Small, 0, -1},
+        {Direction::Down, PathState::Small, PathState::Medium, 0, 1},
+        {Direction::Left, PathState::Small, PathState::Small, -1, 0},
+        {Direction::Left, PathState::Small, PathState::SmallOnMedium, -w, -24},
+        {Direction::Left, PathState::Small, PathState::SmallOnMediumOnLarge, -w, -54},
+        {Direction::Left, PathState::Medium, PathState::MediumOnLarge, -w, -30},
+        {Direction::Left, PathState::Large, PathState::Large, -1, 0},
+        {Direction::Right, PathState::Small, PathState::SmallOnLarge, w, -32},
+        {Direction::Right, PathState::SmallOnLarge, PathState::Small, w, 32},
+        {Direction::Right, PathState::MediumOnLarge, PathState::Large, w, 30},
     };
     for (const auto& c : cases) {
         const double len = std::sqrt(c.x * c.x + c.y * c.y);

@@ -31,7 +31,7 @@ TEST(TutorialHints, MadeOnceAndAMissingSheetIsNamed) {
     EXPECT_EQ(Tutorial::swipeStack, stack);
 }
 
-const char* kRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#######\n";
+const char* kHintsRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#######\n";
 
 class TouchBubble : public ::testing::Test {
   protected:
@@ -48,7 +48,7 @@ class TouchBubble : public ::testing::Test {
         garden.app().stage().touch(TouchEvent::TOUCH_END, 0, p.x, p.y);
     }
 
-    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
+    gardenrig::Garden garden{gardenrig::oneRoom(kHintsRoom)};
     Overworld* world = nullptr;
     testsupport::RecordingBubble bubble;
     std::vector<bool>& closed = bubble.closes;

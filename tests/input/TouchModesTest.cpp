@@ -145,7 +145,7 @@ TEST(SwipeDirection, TheBestScoreAboveAQuarterWithTiesToTheEarlier) {
 }
 
 // A room of open grass with the player at (2, 2) and a ball at (3, 2), ringed by hedge.
-const char* kRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#######\n";
+const char* kTouchRoom = "Ash\nbald buttons\n1\n#######\n#'''''#\n#'Q1''#\n#'''''#\n#######\n";
 
 class TouchPlay : public ::testing::Test {
   protected:
@@ -173,7 +173,7 @@ class TouchPlay : public ::testing::Test {
     }
     std::pair<int32_t, int32_t> player() const { return {world->player->x, world->player->y}; }
 
-    gardenrig::Garden garden{gardenrig::oneRoom(kRoom)};
+    gardenrig::Garden garden{gardenrig::oneRoom(kTouchRoom)};
     Overworld* world = nullptr;
 };
 

@@ -69,7 +69,7 @@ const char* const SIT_LEFT =
     "stand_left_to_walk_left, sit_left, call, sitting_left, sitting_left, sitting_left, sitting_left, call, "
     "sitting_left";
 
-const ObstacleCase cases[] = {
+const ObstacleCase obstacleCases[] = {
     {"bench sat on from the left", "GardenBenchHorizontal", L, Direction::Right, "sit_down", SIT_RIGHT, "",
      true, 1},
     {"bench sat on from the right", "GardenBenchHorizontal", R, Direction::Left, "sit_down", SIT_LEFT, "",
@@ -156,7 +156,7 @@ TEST_P(Obstacles, OneStepAgainstIt) {
     EXPECT_EQ(room.player().y, py + c.moved * DirectionTools::toY(c.d));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Obstacles, ::testing::ValuesIn(cases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, Obstacles, ::testing::ValuesIn(obstacleCases), [](const auto& info) {
     std::string name;
     for (const char* p = info.param.what; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

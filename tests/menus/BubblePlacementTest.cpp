@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // A camera that shows tile (x, y) at pixel (48 x, 48 y) on the design screen, over a grid of its
 // own and, once a test puts one there, a HUD.

@@ -19,7 +19,7 @@
 namespace {
 
 using BubbleTest = BubbleRig;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 struct Hooks {
     std::vector<std::string> seen;

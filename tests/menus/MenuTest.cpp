@@ -17,7 +17,7 @@
 namespace {
 
 using MenuTest = MenuRig;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // A menu of plain options whose choices are counted.
 struct Plain : Menu {

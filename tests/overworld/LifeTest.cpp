@@ -9,12 +9,11 @@
 #include "model/Random.h"
 #include "render/SpritesheetView.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/OpenRooms.h"
 #include "support/RouteWalk.h"
 
 namespace {
-
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
 
 uint32_t colourOf(const Entity& e) {
     auto channel = [](double v) { return static_cast<uint32_t>(v * 255 + 0.5); };

@@ -10,16 +10,16 @@
 #include "overworld/PathFinding.h"
 #include "support/FixtureDream.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/RouteWalk.h"
 
 namespace {
 
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40;
-
 // Two copies of one 7 by 7 room (spawn at (3, 5) of the room; "LLURUUURDD" builds its snowman), the
 // second placed on the first's right hedge column, x = 6. Each opens downwards onto one path; a
 // small room below keeps the path inside the garden's rectangle.
-const char* kRoom = "Pell\nbald buttons\n1\n#######\n#'''''#\n#''1''#\n#'''''#\n#'24''#\n#''Q''#\n#######\n";
+const char* kBorderRoom =
+    "Pell\nbald buttons\n1\n#######\n#'''''#\n#''1''#\n#'''''#\n#'24''#\n#''Q''#\n#######\n";
 const char* kSolution = "LLURUUURDD";
 const char* kSmall = "Ash\nbald buttons\n#####\n#'''#\n#'''#\n#####\n";
 
@@ -27,7 +27,7 @@ using testsupport::FixtureDream;
 
 gardenrig::Options sharedColumn() {
     gardenrig::Options o;
-    o.levels = std::string(kRoom) + "\n" + kRoom + "\n" + kSmall;
+    o.levels = std::string(kBorderRoom) + "\n" + kBorderRoom + "\n" + kSmall;
     std::string layout = "LAYOUT VERSION 1\n\n0,0\n6,0\n4,9\n\n";
     for (int x = 3; x <= 9; ++x)
         layout += "grass," + std::to_string(x) + ",7\n";

@@ -12,8 +12,8 @@
 namespace {
 
 // Two rooms side by side: A (0..4 by 0..3, the player's room) and B (10..14 by 0..3).
-const char* kLevels = "Ash\nbald buttons\n1\n#####\n#'''#\n#'Q'#\n#####\n\n"
-                      "Birch\nbald buttons\n1\n#####\n#'''#\n#'''#\n#####\n";
+const char* kWakingLevels = "Ash\nbald buttons\n1\n#####\n#'''#\n#'Q'#\n#####\n\n"
+                            "Birch\nbald buttons\n1\n#####\n#'''#\n#'''#\n#####\n";
 const char* kLayout = "LAYOUT VERSION 1\n\n0,0\n10,0\n\n"
                       "grass,7,1\nentrance_vertical_closed,4,2\nentrance_horizontal_closed,7,3\n";
 
@@ -34,7 +34,7 @@ class Waking : public ::testing::Test {
     gardenrig::Garden garden{[] {
         gardenrig::Options o;
         o.layout = kLayout;
-        o.levels = kLevels;
+        o.levels = kWakingLevels;
         return o;
     }()};
     Overworld* world = nullptr;
@@ -80,7 +80,7 @@ TEST_F(Waking, AtNightTheGroundsClosedEntrancesOpenKeepingTheirKind) {
         gardenrig::Garden g{[] {
             gardenrig::Options o;
             o.layout = kLayout;
-            o.levels = kLevels;
+            o.levels = kWakingLevels;
             return o;
         }()};
         if (night) g.saveProgress(R"({"canDream": true})");

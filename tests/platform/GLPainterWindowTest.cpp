@@ -41,7 +41,7 @@ class GLPainterWindow : public ::testing::Test {
 };
 
 // Channels of two ARGB colours differ by at most tol.
-::testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int tol = 2) {
+::testing::AssertionResult nearColour(std::uint32_t got, std::uint32_t want, int tol = 2) {
     for (int s = 0; s < 32; s += 8)
         if (std::abs(static_cast<int>((got >> s) & 0xFF) - static_cast<int>((want >> s) & 0xFF)) > tol)
             return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
@@ -68,7 +68,7 @@ TEST_F(GLPainterWindow, FilledRectLandsWhereTheMatrixPutsItTheRightWayUp) {
     } probes[] = {{8, 4, 0xFFCC2200}, {27, 13, 0xFFCC2200}, {7, 4, 0xFFF0F0E7},  {28, 8, 0xFFF0F0E7},
                   {8, 3, 0xFFF0F0E7}, {8, 14, 0xFFF0F0E7},  {40, 50, 0xFFF0F0E7}};
     for (const auto& p : probes)
-        EXPECT_TRUE(near(frame.getPixel32(p.x, p.y), p.colour, 0)) << p.x << "," << p.y;
+        EXPECT_TRUE(nearColour(frame.getPixel32(p.x, p.y), p.colour, 0)) << p.x << "," << p.y;
     // A sub-rectangle read starts at its own top-left corner.
     BitmapData part = painter->readPixels(20, 10, 10, 10);
     EXPECT_EQ(part.getPixel32(7, 3), 0xFFCC2200u);
@@ -94,7 +94,7 @@ TEST_F(GLPainterWindow, HalfTransparentTexturesBlendPremultiplied) {
         BitmapData bmp(4, 4, true, c.fill);
         gl::Texture t = painter->createTexture(bmp);
         painter->drawTexture(t, 16, 16, Matrix(1, 0, 0, 1, 10, 10), c.ct);
-        EXPECT_TRUE(near(pixel(18, 18), c.onBackground)) << std::hex << c.fill;
+        EXPECT_TRUE(nearColour(pixel(18, 18), c.onBackground)) << std::hex << c.fill;
         EXPECT_EQ(pixel(30, 30), 0xFFF0F0E7u);
         painter->deleteTexture(t);
     }
@@ -140,7 +140,7 @@ TEST_F(GLPainterWindow, TextBitmapShowsItsInk) {
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x)
             if ((text.bitmap.getPixel32(x, y) >> 24) == 0xFF) {
-                EXPECT_TRUE(near(frame.getPixel32(5 + x, 5 + y), 0xFF000000, 1));
+                EXPECT_TRUE(nearColour(frame.getPixel32(5 + x, 5 + y), 0xFF000000, 1));
             }
     painter->deleteTexture(t);
 }

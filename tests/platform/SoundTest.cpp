@@ -33,14 +33,14 @@ using namespace platform;
 
 namespace {
 
-class TempDir {
+class SoundDir {
   public:
-    TempDir() {
+    SoundDir() {
         path_ = fs::temp_directory_path() /
                 ("tarnwick-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         fs::create_directories(path_);
     }
-    ~TempDir() { fs::remove_all(path_); }
+    ~SoundDir() { fs::remove_all(path_); }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
   private:
@@ -80,7 +80,7 @@ class ControlledSound : public ::testing::Test {
 } // namespace
 
 TEST(SoundFile, DecodesEveryFormatWithItsLength) {
-    TempDir dir;
+    SoundDir dir;
     struct Case {
         const char* name;
         SoundFileFormat format;
@@ -123,7 +123,7 @@ static void writeFloatWav(const fs::path& path, const std::vector<float>& sample
 }
 
 TEST(SoundFile, FloatingPointSamplesAreScaledLikeIntegerOnes) {
-    TempDir dir;
+    SoundDir dir;
     const fs::path path = dir / "float.wav";
     writeFloatWav(path, {0.0f, 0.5f, -0.25f, 1.5f});
     auto sound = Sound::load(path.string());
@@ -131,7 +131,7 @@ TEST(SoundFile, FloatingPointSamplesAreScaledLikeIntegerOnes) {
 }
 
 TEST(SoundFile, OddSamplesBecomeSilenceOrTheLimitAndHalvesRoundToEven) {
-    TempDir dir;
+    SoundDir dir;
     const fs::path path = dir / "odd.wav";
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -150,7 +150,7 @@ TEST(SoundFile, OddSamplesBecomeSilenceOrTheLimitAndHalvesRoundToEven) {
 }
 
 TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
-    TempDir dir;
+    SoundDir dir;
     std::ofstream(dir / "junk.wav") << "not a sound";
     writeSoundFile(dir / "empty.wav", {}, 1, 22050, SoundFileFormat::Wav);
     EXPECT_THROW(Sound::load(dir / "junk.wav"), Error);
@@ -166,7 +166,7 @@ TEST(SoundFile, UnreadableEmptyAndMissingFilesAreClearErrors) {
 // A harness that starts the game many times keeps decoded sounds, but never one whose file changed,
 // and never once it turned keeping off.
 TEST(SoundFile, KeptSoundsAreSharedUntilTheirFileChanges) {
-    TempDir dir;
+    SoundDir dir;
     const std::string path = (dir / "a.wav").string();
     writeSoundFile(path, sineTone(440, 100, 8000), 1, 8000, SoundFileFormat::Wav);
     EXPECT_NE(Sound::load(path), Sound::load(path)) << "off: every load decodes";

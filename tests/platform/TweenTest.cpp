@@ -17,7 +17,7 @@ using platform::TweenProperty;
 
 namespace {
 
-struct Box {
+struct TweenBox {
     double x = 0;
     double alpha = 1;
     bool visible = true;
@@ -31,12 +31,14 @@ struct Box {
 
 struct Ctx {
     platform::ManualClock clock;
-    std::shared_ptr<Box> box = std::make_shared<Box>();
+    std::shared_ptr<TweenBox> box = std::make_shared<TweenBox>();
     std::vector<std::string> log;
 
-    TweenProperty x(double end) { return TweenProperty::of("x", box.get(), &Box::get_x, &Box::set_x, end); }
+    TweenProperty x(double end) {
+        return TweenProperty::of("x", box.get(), &TweenBox::get_x, &TweenBox::set_x, end);
+    }
     TweenProperty alpha(double end) {
-        Box* b = box.get();
+        TweenBox* b = box.get();
         return TweenProperty{"alpha", [b] { return b->alpha; }, [b](double v) { b->alpha = v; }, end,
                              [b](bool v) { b->visible = v; }};
     }
@@ -256,8 +258,8 @@ const std::vector<Case> cases = {
      {"timer"}},
     {"pause and resume one target leave other tweens running",
      [](Ctx& c) {
-         auto other = std::make_shared<Box>();
-         Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &Box::get_x, &Box::set_x, 1)})
+         auto other = std::make_shared<TweenBox>();
+         Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &TweenBox::get_x, &TweenBox::set_x, 1)})
              ->onComplete(c.note("other"));
          Tween::tween(c.box, 1, {c.x(10)})->onComplete(c.note("paused one"));
          c.at(0.5);
@@ -306,13 +308,13 @@ const std::vector<Case> cases = {
      {"done"}},
     {"a completion may stop a tween finishing in the same update and start another",
      [](Ctx& c) {
-         auto other = std::make_shared<Box>();
+         auto other = std::make_shared<TweenBox>();
          Tween::tween(c.box, 1, {c.x(10)})->onComplete([&c, other] {
              c.log.push_back("A");
              Tween::stop(other, {}, false, false);
              Tween::tween(c.box, 1, {c.x(0)})->onComplete(c.note("C"));
          });
-         Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &Box::get_x, &Box::set_x, 1)})
+         Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &TweenBox::get_x, &TweenBox::set_x, 1)})
              ->onComplete(c.note("B"));
          c.at(1);
          c.expectX(10);
@@ -322,9 +324,9 @@ const std::vector<Case> cases = {
      {"A", "C"}},
     {"a destroyed target is never touched and its tween is dropped",
      [](Ctx& c) {
-         auto doomed = std::make_shared<Box>();
-         Box* raw = doomed.get();
-         Tween::tween(doomed, 1, {TweenProperty::of("x", raw, &Box::get_x, &Box::set_x, 1)})
+         auto doomed = std::make_shared<TweenBox>();
+         TweenBox* raw = doomed.get();
+         Tween::tween(doomed, 1, {TweenProperty::of("x", raw, &TweenBox::get_x, &TweenBox::set_x, 1)})
              ->onComplete(c.note("never"));
          c.at(0.5);
          doomed.reset(); // the sanitizer build catches any write through raw after this
@@ -419,8 +421,8 @@ TEST(Tween, StopByTargetAndByHandleShareTheirArguments) {
     auto byHandle = Tween::tween(c.box, 1, {c.x(10)});
     byHandle->onComplete(c.note("handle"));
     Tween::stop(byHandle);
-    auto other = std::make_shared<Box>();
-    Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &Box::get_x, &Box::set_x, 1)})
+    auto other = std::make_shared<TweenBox>();
+    Tween::tween(other, 1, {TweenProperty::of("x", other.get(), &TweenBox::get_x, &TweenBox::set_x, 1)})
         ->onComplete(c.note("target"));
     Tween::stop(other);
     EXPECT_EQ(c.log, (std::vector<std::string>{"handle", "target"}));

@@ -22,7 +22,7 @@ Bytes sampleSheet() {
     return b;
 }
 
-std::string errorOf(const std::vector<std::uint8_t>& bytes) {
+std::string sheetErrorOf(const std::vector<std::uint8_t>& bytes) {
     return testsupport::errorOf([&] { SpritesheetFile::read(bytes, "spritesheets/Test.spritesheet"); });
 }
 
@@ -112,7 +112,7 @@ TEST(SpritesheetFile, MalformedFilesAreNamedErrors) {
          "frames"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf(c.bytes), c.message) << c.what;
+        EXPECT_EQ(sheetErrorOf(c.bytes), c.message) << c.what;
     }
 }
 

@@ -14,11 +14,10 @@
 #include "storage/Progress.h"
 #include "support/FixtureWorlds.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/ReadFile.h"
 
 namespace {
-
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, ESCAPE = 27;
 
 // Three rooms of the first group side by side, one snowman named in each.
 const char* kLevels = "Ash\nbald buttons\n1\n###\n#Q#\n###\n\n"

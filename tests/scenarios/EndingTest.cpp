@@ -25,13 +25,13 @@
 #include "shell/Scene.h"
 #include "support/GardenFakes.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/ReadFile.h"
 #include "support/RouteWalk.h"
 #include "support/ShippedSolutions.h"
 
 namespace {
 
-constexpr int DOWN = 40, RESET = 82;
 // The final gate of the shipped garden lies in the bottom hedge of room 27; its tile inside.
 constexpr int32_t FINAL_GATE_X = 35, FINAL_GATE_Y = 91;
 

@@ -23,12 +23,11 @@
 #include "shell/GameHooks.h"
 #include "support/GardenFakes.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/OpenRooms.h"
 #include "support/RecordingLevelScreen.h"
 
 namespace {
-
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, RESET = 82;
 
 // Pell, the first of the open rooms, as the solver solves it from its spawn; its snowman stands at (3, 2) and
 // the player at (3, 1) above it. "RRDR" then leaves by the opened entrance at (6, 2).

@@ -11,12 +11,11 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/OpenRooms.h"
 #include "support/RouteWalk.h"
 
 namespace {
-
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, UNDO = 90;
 
 // The first room of the open rooms: the player starts at (3, 3); a large ball at (3, 2) and a medium
 // at (2, 2), a small one at (3, 0); its right entrance is (6, 2).

@@ -19,12 +19,12 @@
 #include "render/camera/Camera.h"
 #include "support/GardenFakes.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/RouteWalk.h"
 #include "support/StubSheets.h"
 
 namespace {
 
-constexpr int RIGHT = 39;
 // The bench below the first room's gate in the night garden, sat on from its left.
 constexpr int32_t NIGHT_BENCH_X = 5, NIGHT_BENCH_Y = 6;
 

@@ -25,13 +25,13 @@
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
 #include "support/GardenRig.h"
+#include "support/Keys.h"
 #include "support/ReadFile.h"
 #include "support/RouteWalk.h"
 #include "support/ShippedSolutions.h"
 
 namespace {
 
-constexpr int LEFT = 37, UP = 38, RIGHT = 39, DOWN = 40, ESCAPE = 27;
 // The bench by level 0's gate in the night layout, sat on from its left.
 constexpr int32_t BENCH_X = 5, BENCH_Y = 6;
 

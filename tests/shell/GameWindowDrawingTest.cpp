@@ -6,9 +6,14 @@
 // frame. The layout editor, scrolled with the arrows, the wheel and the right button, shows on every
 // frame what a whole frame shows. Needs a display (Xvfb with Mesa); the window must not be covered,
 // so these run alone.
+//
+// Every move and tween here runs by the game's clock, so the play is the same whatever the clock's
+// step from frame to frame: under a sanitizer, where a frame costs many plain ones, the same play is
+// drawn in a third of the frames (each a twentieth of a second), every one still compared.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +31,7 @@
 #include "model/EntityType.h"
 #include "overworld/Overworld.h"
 #include "platform/Error.h"
+#include "platform/MainThread.h"
 #include "platform/SdlBackend.h"
 #include "platform/Stage.h"
 #include "platform/Tween.h"
@@ -35,6 +41,8 @@
 #include "shell/EditorSide.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
+#include "support/Keys.h"
+#include "support/Sanitized.h"
 #include "support/ShippedSolutions.h"
 #include "support/ShownFrame.h"
 
@@ -42,8 +50,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sends the title away and does nothing else in the room.
-constexpr int ENTER = 13;
+// The clock's step from one frame to the next.
+constexpr double STEP = testsupport::sanitized ? 3.0 / 60 : 1.0 / 60;
+
+// The frames that show `seconds` of play.
+int framesFor(double seconds) {
+    return static_cast<int>(std::ceil(seconds / STEP - 1e-9));
+}
+
+// Frames of the preloader drawn before the start-up waits for the load threads.
+constexpr int PRELOADER_FRAMES = 10;
 
 class GameWindowDrawing : public ::testing::Test {
   protected:
@@ -69,14 +85,19 @@ class GameWindowDrawing : public ::testing::Test {
         GameHooks::install();
         Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
         main = Main::create(*app, platformValue);
-        // Every frame of the start-up is checked too: the preloader, the fade, the title.
+        // Every frame of the start-up is checked too: the preloader, the fade, the title. Past the
+        // first frames of the preloader, the next frame waits until the load threads hand the main
+        // thread something to do, so a slower machine draws no more frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         for (int i = 0; i < 3000 && !(main->loaded && Main::overworld && !main->loading); ++i) {
             frame();
             if (HasFatalFailure()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (i >= PRELOADER_FRAMES && !main->loaded && platform::MainThread::pending() == 0 &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_TRUE(Main::overworld) << "the game did not start";
-        frames(30);
+        frames(framesFor(0.5));
     }
 
     void TearDown() override {
@@ -92,7 +113,7 @@ class GameWindowDrawing : public ::testing::Test {
 
     // One frame `seconds` after the last; the window must then show what a whole frame drawn afresh
     // shows.
-    void frame(double seconds = 1.0 / 60) {
+    void frame(double seconds = STEP) {
         fresh.clock.advance(seconds);
         app->frame();
         ++frameCount;
@@ -103,7 +124,7 @@ class GameWindowDrawing : public ::testing::Test {
         lastShown = std::move(shown);
     }
 
-    void frames(int n, double seconds = 1.0 / 60) {
+    void frames(int n, double seconds = STEP) {
         for (int i = 0; i < n && !HasFatalFailure(); ++i)
             frame(seconds);
     }
@@ -195,10 +216,11 @@ TEST_F(GameWindowDrawing, AStayAPanAndThePushesOfARoomShowWhatWholeFramesShow) {
     ASSERT_FALSE(world().titleScreen);
     step = "standing still";
     const auto before = sdl->renderer().counts();
-    frames(60);
+    const int stay = framesFor(1.0);
+    frames(stay);
     // Standing still draws only the player's breathing, or nothing.
     EXPECT_GT(sdl->renderer().counts().partial + sdl->renderer().counts().unchanged,
-              before.partial + before.unchanged + 50);
+              before.partial + before.unchanged + stay * 5 / 6);
 
     // The camera pans three tiles while it zooms out, and back, as the game's pans tween it.
     step = "a pan";
@@ -211,9 +233,11 @@ TEST_F(GameWindowDrawing, AStayAPanAndThePushesOfARoomShowWhatWholeFramesShow) {
                                 camera.tweenProperty("width", width * (1 + 0.3 * there)),
                                 camera.tweenProperty("height", height * (1 + 0.3 * there))},
                                false);
-        frames(70);
+        frames(framesFor(70.0 / 60));
     }
-    EXPECT_GT(sdl->renderer().counts().whole, wholeBefore + 100) << "the camera did not move";
+    // Each second of the pans redraws the whole window.
+    EXPECT_GT(sdl->renderer().counts().whole, wholeBefore + 2 * framesFor(1.0) * 5 / 6)
+        << "the camera did not move";
 
     step = "the room's solution";
     const auto balls = ballTiles();
@@ -223,7 +247,7 @@ TEST_F(GameWindowDrawing, AStayAPanAndThePushesOfARoomShowWhatWholeFramesShow) {
     }
     EXPECT_NE(ballTiles(), balls) << "no ball was pushed";
     step = "after the room";
-    frames(60);
+    frames(framesFor(1.0));
 }
 
 TEST_F(GameWindowDrawing, EachKindOfStillThingThatChangesShowsOnTheNextFrame) {
@@ -232,7 +256,7 @@ TEST_F(GameWindowDrawing, EachKindOfStillThingThatChangesShowsOnTheNextFrame) {
     step = "the title goes";
     press(ENTER);
     ASSERT_FALSE(world().titleScreen);
-    frames(60);
+    frames(framesFor(1.0));
     Level* level = world().activeLevel;
     ASSERT_NE(level, nullptr);
     auto find = [&](const std::vector<std::shared_ptr<Entity>>& all, auto match) -> std::shared_ptr<Entity> {
@@ -280,7 +304,7 @@ TEST_F(GameWindowDrawing, EachKindOfStillThingThatChangesShowsOnTheNextFrame) {
         {"an entrance opens",
          [&] {
              level->set_completed(true);
-             frames(60);
+             frames(framesFor(1.0));
          },
          boxOfEntity(door)},
         {"the camera's scale",

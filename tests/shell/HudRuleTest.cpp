@@ -18,11 +18,10 @@
 #include "shell/GardenWorlds.h"
 #include "storage/Progress.h"
 #include "support/FinishedGarden.h"
+#include "support/Keys.h"
 #include "support/ReadFile.h"
 
 namespace {
-
-constexpr int ESCAPE = 27, DOWN = 40, RIGHT = 39;
 
 // A player past the first room's lessons no longer needs the key prompts.
 const std::string COMPETENT = R"({"version": 6, "hasPlayed": true, "level": 0, "hopefullyCompetent": true})";

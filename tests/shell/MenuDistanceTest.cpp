@@ -21,10 +21,9 @@
 #include "render/camera/Camera.h"
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
+#include "support/Keys.h"
 
 namespace {
-
-constexpr int ESCAPE = 27, ENTER = 13;
 
 // A windowed game on the headless stage, through the new game's walk in, with the title sent away
 // (Enter: on a new game's title Escape only sends it away, as Enter does).

@@ -24,10 +24,9 @@
 #include "shell/GameHooks.h"
 #include "shell/GardenWorlds.h"
 #include "support/FinishedGarden.h"
+#include "support/Keys.h"
 
 namespace {
-
-constexpr int DOWN = 40, RIGHT = 39;
 
 // How a finger reaches the game: a real touch on a touch screen, or the development mouse.
 struct Route {

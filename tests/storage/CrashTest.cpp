@@ -11,6 +11,8 @@
 #include <random>
 #include <thread>
 
+#include "support/Sanitized.h"
+
 using Json = Files::Record;
 
 namespace {
@@ -55,7 +57,7 @@ using CrashTest = StorageTest;
 
 // A forked child of a sanitizer build takes several times longer to start and end, so those
 // builds kill fewer children, each given a longer time to write.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if TARNWICK_SANITIZED
 constexpr int kKills = 120;
 constexpr int kLongestDelayMicros = 40000;
 #else

@@ -21,7 +21,7 @@ void useTestLevels() {
 }
 
 // Key order carries no meaning in the file.
-nlohmann::json unordered(const Json& record) {
+nlohmann::json unorderedRecord(const Json& record) {
     return nlohmann::json::parse(record.dump());
 }
 
@@ -56,7 +56,7 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
         Progress::init();
         auto expected = Files::parse(fixture(std::string(name) + ".expected.json"));
         ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(unordered(Progress::data), unordered(*expected));
+        EXPECT_EQ(unorderedRecord(Progress::data), unorderedRecord(*expected));
         EXPECT_FALSE(Progress::hasPromptedToRateThisSession);
     }
     EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
@@ -76,7 +76,7 @@ TEST_F(ProgressTest, ConversionAsksTheGameLevelTextsAndNamesWhenNothingElseIsSet
         Progress::init();
         auto expected = Files::parse(fixture(std::string(name) + ".expected.json"));
         ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(unordered(Progress::data), unordered(*expected));
+        EXPECT_EQ(unorderedRecord(Progress::data), unorderedRecord(*expected));
     }
     LevelData::reset();
 }

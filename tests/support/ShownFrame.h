@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/BitmapData.h"
 #include "platform/SdlBackend.h"
@@ -18,22 +20,33 @@ namespace testsupport {
 inline ::testing::AssertionResult showsWholeFrame(platform::SdlBackend& window, platform::Stage& stage,
                                                   const std::string& name,
                                                   platform::BitmapData* shownOut = nullptr) {
-    const platform::BitmapData shown = window.captureShown();
+    platform::BitmapData shown = window.captureShown();
     const platform::Size size = window.drawableSize();
     window.renderer().render(stage, size.width, size.height);
     const platform::BitmapData whole = window.renderer().painter().readPixels(0, 0, size.width, size.height);
-    if (shownOut) *shownOut = shown;
-    if (shown.width() != whole.width() || shown.height() != whole.height())
+    if (shown.width() != whole.width() || shown.height() != whole.height()) {
+        if (shownOut) *shownOut = shown;
         return ::testing::AssertionFailure() << "the window is " << shown.width() << " x " << shown.height()
                                              << ", the frame " << whole.width() << " x " << whole.height();
+    }
+    // Rows whose bytes are the same show the same colours; the others are compared pixel by pixel
+    // (the two may differ in alpha only).
+    const std::size_t rowBytes = static_cast<std::size_t>(shown.width()) * 4;
     int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < shown.height(); ++y)
+    for (int y = 0; y < shown.height(); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
+        if (std::memcmp(shown.data() + at, whole.data() + at, rowBytes) == 0) continue;
         for (int x = 0; x < shown.width(); ++x)
             if (shown.getPixel(x, y) != whole.getPixel(x, y) && differing++ == 0) {
                 firstX = x;
                 firstY = y;
             }
-    if (differing == 0) return ::testing::AssertionSuccess();
+    }
+    if (differing == 0) {
+        if (shownOut) *shownOut = std::move(shown);
+        return ::testing::AssertionSuccess();
+    }
+    if (shownOut) *shownOut = shown;
     const auto dir = std::filesystem::path(TARNWICK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(dir);
     shown.savePNG((dir / (name + "-shown.png")).string());
