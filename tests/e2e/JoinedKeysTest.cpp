@@ -61,7 +61,7 @@ class JoinedKeys : public e2e::TempHomeTest {
 };
 
 // Pixels as dark as a thought bubble's cloud.
-int darkPixels(const platform::BitmapData& picture) {
+int bubblePixels(const platform::BitmapData& picture) {
     int n = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
@@ -79,14 +79,14 @@ TEST_F(JoinedKeys, RealKeyPressesClearTheProgressAndTheIntroWalksInAgain) {
     keys("Up");
     ASSERT_TRUE(waitFor([&] { return progress().find(R"("hasPlayed":true)") != std::string::npos; }))
         << progress();
-    const int before = darkPixels(shot("clear-before.png"));
+    const int before = bubblePixels(shot("clear-before.png"));
     // Escape opens the settings; the first option leads to the sound settings, whose fourth is
     // "Start afresh"; its first answer is yes.
     keys("Escape Return Right Right Right Return");
     keys("Return", 500);
     shot("clear-walking-in.png");
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const int after = darkPixels(shot("clear-title.png"));
+    const int after = bubblePixels(shot("clear-title.png"));
     EXPECT_NE(progress().find(R"("levels":{})"), std::string::npos) << progress();
     EXPECT_NE(progress().find(R"("hasPlayed":false)"), std::string::npos) << progress();
     // The walk in ends with the title in the thought bubble, which the garden did not show before.

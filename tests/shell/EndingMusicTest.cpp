@@ -17,11 +17,11 @@
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
 #include "support/FinishedGarden.h"
+#include "support/Keys.h"
 
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
-constexpr int DOWN = 40, ESCAPE = 27;
 
 // The one instance of the track that is playing and not fading out; null when there is none.
 std::shared_ptr<audio::AudioInstance> playing(const std::string& id) {

@@ -15,10 +15,9 @@
 #include "overworld/Overworld.h"
 #include "platform/Event.h"
 #include "platform/Stage.h"
+#include "support/Keys.h"
 
 namespace {
-
-constexpr int ENTER = 13, ESCAPE = 27, DOWN = 40;
 
 // A submenu that outlives the menu holding it must not point at it: its closing would ask that menu,
 // gone, to remove it. Watched after each frame's tweens (where the clearing runs) and between frames.

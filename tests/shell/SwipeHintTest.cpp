@@ -172,9 +172,12 @@ class SwipeHints : public ::testing::Test {
 // "(x, y, w, h)" for each rectangle.
 std::string text(const std::vector<platform::Rectangle>& rectangles) {
     std::string out;
-    for (const auto& r : rectangles)
-        out += "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
-               ", " + std::to_string(r.height) + ")";
+    for (const auto& r : rectangles) {
+        out += '(';
+        for (double v : {r.x, r.y, r.width})
+            out.append(std::to_string(v)).append(", ");
+        out.append(std::to_string(r.height)).append(")");
+    }
     return out;
 }
 
