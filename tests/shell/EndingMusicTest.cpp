@@ -8,12 +8,17 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ShellRig.h"
 #include "audio/Audio.h"
 #include "audio/AudioInstance.h"
 #include "audio/AudioInstances.h"
 #include "dream/DreamWorld.h"
+#include "entities/Entity.h"
+#include "level/Level.h"
+#include "model/Entities.h"
+#include "model/EntityType.h"
 #include "overworld/Overworld.h"
 #include "platform/Stage.h"
 #include "support/FinishedGarden.h"
@@ -94,6 +99,26 @@ TEST_F(EndingMusic, TheEndingsTracksStartOnTheGamesOwnClock) {
     EXPECT_GE(dream->position, Main::uptime() - FRAME_MS - 1e-6);
     auto world = std::dynamic_pointer_cast<DreamWorld>(Main::activeWorld);
     ASSERT_TRUE(world) << "not in the dream";
+
+    // A medium ball of the dream on a large one, where the player stands: the stacked overlay
+    // starts on the same clock. Both go again before the dream's ending.
+    auto& grid = *world->fakeLevel->entities;
+    const int32_t x = world->player->x, y = world->player->y;
+    const std::vector<std::shared_ptr<Entity>> stack = {
+        std::make_shared<Entity>(EntityType::large, world->update.get(), x, y),
+        std::make_shared<Entity>(EntityType::medium, world->update.get(), x, y)};
+    for (const auto& ball : stack)
+        grid.add(ball);
+    const auto tempEntities = world->tempEntities;
+    world->tempEntities = stack;
+    ASSERT_TRUE(world->snowballsAreStacked());
+    world->updateOverlayMusic();
+    auto overlay = playing("overlay_stacked_dreamworld");
+    world->tempEntities = tempEntities;
+    for (const auto& ball : stack)
+        grid.remove(ball);
+    ASSERT_TRUE(overlay) << "the stacked overlay did not start";
+    EXPECT_DOUBLE_EQ(overlay->position, Main::uptime());
     ASSERT_TRUE(Audio::music.exists("background_ending_dreamworld"));
     world->doEnding();
     auto dreamEnding = playing("background_ending_dreamworld");

@@ -350,7 +350,15 @@ TEST_F(GameWindowEditorDrawing, ScrollingTheLayoutEditorShowsWhatWholeFramesShow
     ASSERT_TRUE(shown) << "E did not open the editor";
     frames(10);
 
-    // Short taps, each one frame of scrolling, then nothing: only the view's place changes.
+    // Short taps, each one frame of scrolling, then nothing: only the view's place changes. Each way
+    // of scrolling moves the picture too, over much of the window: a view left where it was would
+    // match a whole frame as well, with only the rooms at its edges shown or hidden.
+    const platform::PixelBox everywhere{0, 0, lastShown.width(), lastShown.height()};
+    auto pictureMoved = [&](const platform::BitmapData& before) {
+        previousShown = before;
+        return changedIn(everywhere) > lastShown.width() * lastShown.height() / 4;
+    };
+    platform::BitmapData before = lastShown;
     const double x = shown->camera.x, y = shown->camera.y;
     struct Taps {
         const char* name;
@@ -366,22 +374,27 @@ TEST_F(GameWindowEditorDrawing, ScrollingTheLayoutEditorShowsWhatWholeFramesShow
     if (HasFatalFailure()) return;
     EXPECT_NE(shown->camera.x, x) << "the arrows did not scroll";
     EXPECT_NE(shown->camera.y, y) << "the arrows did not scroll";
+    EXPECT_TRUE(pictureMoved(before)) << "the arrows' scroll does not show";
 
     step = "the wheel";
+    before = lastShown;
     const double width = shown->camera.width;
     const double cx = app->stage().stageWidth() / 2, cy = app->stage().stageHeight() / 2;
     app->stage().mouseMove(cx, cy);
     app->stage().mouseWheel(cx, cy, 3);
     frames(3);
     EXPECT_NE(shown->camera.width, width) << "the wheel did not zoom";
+    EXPECT_TRUE(pictureMoved(before)) << "the wheel's zoom does not show";
 
     step = "a pan with the right button";
-    const double before = shown->camera.x;
+    before = lastShown;
+    const double leftBefore = shown->camera.x;
     app->stage().mouseDown(cx, cy, 2);
     frame();
     app->stage().mouseMove(cx + 40, cy);
     frame();
     app->stage().mouseUp(cx + 40, cy, 2);
     frames(3);
-    EXPECT_NE(shown->camera.x, before) << "the right button did not pan";
+    EXPECT_NE(shown->camera.x, leftBefore) << "the right button did not pan";
+    EXPECT_TRUE(pictureMoved(before)) << "the right button's pan does not show";
 }

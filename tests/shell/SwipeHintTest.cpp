@@ -187,8 +187,9 @@ struct Situation {
     int32_t x, y;
     // The hints the player has been given.
     enum class Given { None, Stack, Both } given;
-    // What the bubble shows before: nothing, the multi-push hint, a room's name or the title.
-    enum class Before { Nothing, MultipleHint, Text, Title } before;
+    // What the bubble shows before: nothing, the multi-push hint, a room's name or the title; or
+    // nothing yet with the title on its way (the walk in under way, the title's bubble not shown).
+    enum class Before { Nothing, MultipleHint, Text, Title, TitleComing } before;
     // What it shows after: nothing (the bubble closes), one of the hints, or what it showed before.
     enum class After { Nothing, StackHint, MultipleHint, Unchanged } after;
     // The tiles the bubble keeps clear of (x, y, width, height in the room's tiles); none when empty.
@@ -211,6 +212,7 @@ TEST_F(SwipeHints, TheScreenShowsTheHintThatFitsWhereThePlayerStands) {
         {"a stack on the left while a room's name shows", 3, 4, G::None, B::Text, A::Unchanged, {}},
         // Last: the title stays.
         {"a stack on the left under the title", 3, 4, G::None, B::Title, A::Unchanged, {}},
+        {"a stack on the left before the title shows", 3, 4, G::None, B::TitleComing, A::Nothing, {}},
     };
     for (const Situation& s : situations) {
         SCOPED_TRACE(s.name);
@@ -229,6 +231,9 @@ TEST_F(SwipeHints, TheScreenShowsTheHintThatFitsWhereThePlayerStands) {
             break;
         case B::Title:
             garden->showTitleScreen();
+            break;
+        case B::TitleComing:
+            garden->titleScreen = true;
             break;
         }
         const auto imageBefore = bubble->image;
