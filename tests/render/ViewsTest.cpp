@@ -2,6 +2,10 @@
 // mask list, and entities bringing their views through the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "entities/Entity.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -104,6 +108,31 @@ TEST(Views, SortedLayersKeepDrawOrder) {
         far.add(added.back());
     }
     EXPECT_EQ(*far.views, (ViewList{added[1], added[3], added[2], added[4], added[0]}));
+
+    // In whatever order such views come, added one by one or sorted at once, each pair compared
+    // side by side: rows whose keys lie more than 2^31 apart (the garden's first row and one thirty
+    // million rows out) and columns two thousand million either side on one row.
+    std::vector<std::shared_ptr<SpritesheetView>> drawOrder;
+    for (auto [row, column] :
+         {std::pair{-30000000, 0}, {0, 0}, {29999999, 2000000000}, {29999999, -2000000000}, {30000000, 0}}) {
+        drawOrder.push_back(view(EntityType::grass));
+        drawOrder.back()->set_x(column);
+        drawOrder.back()->set_y(row);
+    }
+    std::vector<size_t> comeIn = {0, 1, 2, 3, 4};
+    do {
+        ViewLayer oneByOne, atOnce;
+        oneByOne.set_sorted(true);
+        std::string order;
+        for (size_t i : comeIn) {
+            oneByOne.add(drawOrder[i]);
+            atOnce.add(drawOrder[i]);
+            order += std::to_string(i);
+        }
+        atOnce.set_sorted(true);
+        EXPECT_EQ(*oneByOne.views, ViewList(drawOrder)) << "added one by one in the order " << order;
+        EXPECT_EQ(*atOnce.views, ViewList(drawOrder)) << "sorted at once from the order " << order;
+    } while (std::next_permutation(comeIn.begin(), comeIn.end()));
 }
 
 TEST(Views, ANewMaskListRefilesEveryView) {
