@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "level/LevelData.h"
@@ -23,13 +24,11 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "render/Frames.h"
-#include "render/Spritesheet.h"
-#include "render/SpritesheetAnimation.h"
 #include "render/SpritesheetFile.h"
-#include "render/SpritesheetFrame.h"
-#include "render/Spritesheets.h"
 #include "shell/GardenSide.h"
 #include "storage/Progress.h"
+#include "support/StubSheets.h"
+#include "support/TextLayoutWorld.h"
 
 namespace fuzzgarden {
 
@@ -45,28 +44,6 @@ inline const char* SMALL_LEVELS = "Pond\nbald buttons\n1\n'1'\n.2Q\n#4'\n\n"
                                   "Hedge\nacorn pebbles,cap coat\n2\n'5#\nQ.1";
 // The rooms side by side with a strip of garden ground between them.
 inline const char* LAYOUT = "LAYOUT VERSION 1\n\n0,0\n6,0\n12,0\n\ngrass,5,2\ngrass,11,2\ngrass,4,6\n";
-
-// A garden whose layout is given as text instead of read from the pack.
-class Garden : public Overworld {
-  public:
-    explicit Garden(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
-
-  private:
-    std::string layout_;
-};
-
-inline void addSheet(const std::string& sheetName, const std::vector<std::string>& animations) {
-    auto sheet = std::make_shared<Spritesheet>(sheetName);
-    for (const auto& name : animations) {
-        auto animation = std::make_shared<SpritesheetAnimation>(name, 1);
-        animation->frames[0] = std::make_shared<SpritesheetFrame>(0, 0);
-        sheet->frames.push_back(animation->frames[0]);
-        sheet->animations[name] = animation;
-        sheet->animationMap[name] = std::make_shared<Animation>(name, 0, 0);
-    }
-    Spritesheets::spritesheets[sheetName] = sheet;
-}
 
 // The built pack's folder: TARNWICK_ASSETS, or the build's own.
 inline std::filesystem::path packRoot() {
@@ -86,7 +63,7 @@ inline bool addPackSheets() {
         std::vector<std::string> names;
         for (const auto& animation : file.animations)
             names.push_back(animation.name);
-        addSheet(file.name, names);
+        stubsheets::add(file.name, std::move(names));
     }
     return true;
 }
@@ -121,7 +98,7 @@ inline platform::Application& setUp(const char* levels = LEVELS) {
 // Progress::data.
 inline std::shared_ptr<Overworld> build(const std::string& layout = LAYOUT) {
     setUp();
-    auto garden = std::make_shared<Garden>(layout);
+    auto garden = std::make_shared<testsupport::TextLayoutWorld<Overworld>>(layout);
     garden->init();
     return garden;
 }

@@ -14,6 +14,7 @@
 
 #include "GameProcess.h"
 #include "TempHome.h"
+#include "support/LinkedPack.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -90,21 +91,15 @@ struct GameRun {
         home = root / row->name;
         fs::remove_all(home);
         fs::create_directories(storage());
-        const fs::path real = fs::path(TARNWICK_BINARY_DIR) / "assets";
-        const fs::path pack = home / "pack";
-        fs::create_directories(pack);
-        for (const auto& entry : fs::recursive_directory_iterator(real)) {
-            const fs::path to = pack / fs::relative(entry.path(), real);
-            if (entry.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(entry.path(), to);
-        }
+        const fs::path real = testsupport::builtPack();
+        const fs::path pack = testsupport::linkedPack(home);
         // Saved files start as a previous run left them: a valid record to damage.
-        std::ofstream(storage() / "config.json") << R"({"fullscreen": false, "musicVolume": 0.5})";
-        std::ofstream(storage() / "config.json.bak") << R"({"fullscreen": false, "musicVolume": 0.5})";
-        std::ofstream(storage() / "progress.json") << R"({"hasPlayed": true, "level": 0, "levels": {}})";
-        std::ofstream(storage() / "progress.json.bak") << R"({"hasPlayed": true, "level": 0, "levels": {}})";
+        for (const std::string copy : {"", ".bak"}) {
+            std::ofstream(storage() / ("config.json" + copy))
+                << R"({"fullscreen": false, "musicVolume": 0.5})";
+            std::ofstream(storage() / ("progress.json" + copy))
+                << R"({"hasPlayed": true, "level": 0, "levels": {}})";
+        }
         for (const std::string& file : row->files) {
             const bool saved = file.rfind("storage/", 0) == 0;
             const fs::path target = saved ? storage() / file.substr(8) : pack / file;

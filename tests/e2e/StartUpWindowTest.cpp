@@ -10,6 +10,7 @@
 
 #include "GameProcess.h"
 #include "platform/BitmapData.h"
+#include "support/LinkedPack.h"
 #include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
@@ -138,17 +139,9 @@ TEST_F(GameWindow, FullScreenKeyIsStoredInTheSettings) {
 }
 
 TEST_F(GameWindow, APackLackingASoundEndsTheProgramWithItsError) {
-    const fs::path pack = home / "pack";
-    const fs::path real = fs::path(TARNWICK_BINARY_DIR) / "assets";
-    fs::create_directories(pack / "data");
-    for (const auto& entry : fs::directory_iterator(real))
-        if (entry.path().filename() != "data")
-            fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(real / "data"))
-        if (entry.path().filename() != "audio.json")
-            fs::create_symlink(entry.path(), pack / "data" / entry.path().filename());
+    const fs::path pack = testsupport::linkedPack(home, {"data/audio.json"});
     // The definition without the "shrug" alias, which start-up loads at once.
-    std::string audio = testsupport::readFile(real / "data/audio.json");
+    std::string audio = testsupport::readFile(testsupport::builtPack() / "data/audio.json");
     const auto at = audio.find("\"id\": \"shrug\"");
     ASSERT_NE(at, std::string::npos);
     audio.replace(at, 13, "\"id\": \"shrugged\"");

@@ -29,6 +29,7 @@
 #include "shell/GardenWorlds.h"
 #include "storage/Progress.h"
 #include "support/GardenRig.h"
+#include "support/LinkedPack.h"
 #include "support/ReadFile.h"
 #include "support/RecordingLevelScreen.h"
 
@@ -103,16 +104,8 @@ const char* kFirstRoom = "#######\n"
 
 // The built pack with the first room's grid replaced: the rest linked to the real one.
 fs::path packWithFirstRoom(const fs::path& under) {
-    const fs::path pack = under / "pack";
-    const fs::path real = fs::path(TARNWICK_BINARY_DIR) / "assets";
-    fs::create_directories(pack / "data");
-    for (const auto& entry : fs::directory_iterator(real))
-        if (entry.path().filename() != "data")
-            fs::create_directory_symlink(entry.path(), pack / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(real / "data"))
-        if (entry.path().filename() != "levels.txt")
-            fs::create_symlink(entry.path(), pack / "data" / entry.path().filename());
-    std::string levels = testsupport::readFile(real / "data/levels.txt");
+    const fs::path pack = testsupport::linkedPack(under, {"data/levels.txt"});
+    std::string levels = testsupport::readFile(testsupport::builtPack() / "data/levels.txt");
     const std::string shipped = "#######\n#'''#4#\n#''1''#\n####''#\n#'2'''#\n#''Q''#\n#######\n";
     const auto at = levels.find(shipped);
     if (at == std::string::npos || at > levels.find("\n\n")) return {};

@@ -1779,10 +1779,17 @@ const char* name(Plant plant) {
     return "?";
 }
 
-std::optional<Plant> plantNamed(const std::string& text) {
-    for (int i = 0; i <= static_cast<int>(Plant::SavedBallUnknown); ++i)
-        if (text == name(static_cast<Plant>(i))) return static_cast<Plant>(i);
+namespace {
+// The value of E, from its first to `last`, whose name is `text`.
+template <class E, class NameOf> std::optional<E> valueNamed(const std::string& text, E last, NameOf nameOf) {
+    for (int i = 0; i <= static_cast<int>(last); ++i)
+        if (text == nameOf(static_cast<E>(i))) return static_cast<E>(i);
     return std::nullopt;
+}
+} // namespace
+
+std::optional<Plant> plantNamed(const std::string& text) {
+    return valueNamed(text, Plant::SavedBallUnknown, [](Plant p) { return name(p); });
 }
 
 std::string toText(const Script& script) {
@@ -1797,25 +1804,21 @@ std::optional<Script> fromText(const std::string& text) {
     std::istringstream in(text);
     std::string start, form;
     if (!(in >> start >> form)) return std::nullopt;
+    const auto startNamed = valueNamed(start, Start::Dream, [](Start v) { return name(v); });
+    const auto formNamed = valueNamed(form, Form::Phone, [](Form v) { return name(v); });
+    if (!startNamed || !formNamed) return std::nullopt;
     Script s;
-    bool found = false;
-    for (int i = 0; i < 4; ++i)
-        if (start == name(static_cast<Start>(i))) s.start = static_cast<Start>(i), found = true;
-    if (!found) return std::nullopt;
-    found = false;
-    for (int i = 0; i < 4; ++i)
-        if (form == name(static_cast<Form>(i))) s.form = static_cast<Form>(i), found = true;
-    if (!found) return std::nullopt;
+    s.start = *startNamed;
+    s.form = *formNamed;
     for (std::string word; in >> word;) {
         std::replace(word.begin(), word.end(), ':', ' ');
         std::istringstream w(word);
         std::string op;
         Action a;
         if (!(w >> op >> a.a >> a.b >> a.c)) return std::nullopt;
-        found = false;
-        for (int i = 0; i <= static_cast<int>(Op::KillWriting); ++i)
-            if (op == opName(static_cast<Op>(i))) a.op = static_cast<Op>(i), found = true;
-        if (!found) return std::nullopt;
+        const auto opNamed = valueNamed(op, Op::KillWriting, opName);
+        if (!opNamed) return std::nullopt;
+        a.op = *opNamed;
         s.actions.push_back(a);
     }
     return s;

@@ -217,17 +217,16 @@ TEST_F(CloudSaveTest, GardenIsBroughtInLineWithTheInstalledRecord) {
         const char* what;
         bool active;
         bool filled;
-        const char* cloud;
         std::optional<std::pair<int32_t, int32_t>> moved;
     };
     const Case cases[] = {
         {"filled tile: the player goes to the saved tile plus the level's offset", true, true,
-         R"({"version":6,"levels":{"3":{"entities":{"1":{"x":2,"y":1}}}}})", std::make_pair(12, 21)},
-        {"free tile: the player stays", true, false,
-         R"({"version":6,"levels":{"3":{"entities":{"1":{"x":2,"y":1}}}}})", std::nullopt},
-        {"garden not the active world: the player is not checked", false, true,
-         R"({"version":6,"levels":{"3":{"entities":{"1":{"x":2,"y":1}}}}})", std::nullopt},
+         std::make_pair(12, 21)},
+        {"free tile: the player stays", true, false, std::nullopt},
+        {"garden not the active world: the player is not checked", false, true, std::nullopt},
     };
+    // The cloud's copy of level 3, with the player saved on its tile (2, 1).
+    const char* cloud = R"({"version":6,"levels":{"3":{"entities":{"1":{"x":2,"y":1}}}}})";
     for (const Case& c : cases) {
         resetServices();
         Progress::useLevelTexts(sixLevels);
@@ -235,7 +234,7 @@ TEST_F(CloudSaveTest, GardenIsBroughtInLineWithTheInstalledRecord) {
         reloaded.clear();
         moved.reset();
         Progress::data = record(R"({"version":6,"level":3,"levels":{"1":{"completed":true},"3":{"a":1}}})");
-        CloudSave::mergeData(c.cloud);
+        CloudSave::mergeData(cloud);
         EXPECT_EQ(reloaded, (std::vector<std::pair<int32_t, bool>>{{3, true}})) << c.what;
         EXPECT_EQ(moved, c.moved) << c.what;
         if (c.moved) {

@@ -1,20 +1,11 @@
 // A dream world whose layout is given as text instead of read from the pack.
 #pragma once
 
-#include <string>
-#include <utility>
-
 #include "dream/DreamWorld.h"
+#include "support/TextLayoutWorld.h"
 
 namespace testsupport {
 
-class FixtureDream : public DreamWorld {
-  public:
-    explicit FixtureDream(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
-
-  private:
-    std::string layout_;
-};
+using FixtureDream = TextLayoutWorld<DreamWorld>;
 
 } // namespace testsupport

@@ -43,6 +43,7 @@
 #include "storage/Progress.h"
 #include "support/FreshStart.h"
 #include "support/ReadFile.h"
+#include "support/TextLayoutWorld.h"
 
 namespace gardenrig {
 
@@ -72,11 +73,10 @@ inline void loadPack() {
     Atlases::textures = loaded->textures;
 }
 
-// A garden whose layout is given as text instead of read from the pack.
-class FixtureGarden : public Overworld {
+// The rig's garden: its layout given as text, its hugs counted, its way-back search answerable.
+class FixtureGarden : public testsupport::TextLayoutWorld<Overworld> {
   public:
-    explicit FixtureGarden(std::string layout) : layout_(std::move(layout)) {}
-    void load() override { loadLayout(layout_); }
+    using TextLayoutWorld::TextLayoutWorld;
 
     // How often a level told the garden of a hug.
     int hugsTold = 0;
@@ -89,9 +89,6 @@ class FixtureGarden : public Overworld {
     bool canReach(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>>& blocked) override {
         return reachAnswer ? *reachAnswer : Overworld::canReach(x, y, blocked);
     }
-
-  private:
-    std::string layout_;
 };
 
 struct Options {
