@@ -23,13 +23,11 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "render/Frames.h"
-#include "render/Spritesheet.h"
-#include "render/SpritesheetAnimation.h"
 #include "render/SpritesheetFile.h"
-#include "render/SpritesheetFrame.h"
-#include "render/Spritesheets.h"
 #include "shell/GardenSide.h"
 #include "storage/Progress.h"
+// The stand-in sheets, each animation one empty frame.
+#include "../tests/support/StubSheets.h"
 
 namespace fuzzgarden {
 
@@ -56,18 +54,6 @@ class Garden : public Overworld {
     std::string layout_;
 };
 
-inline void addSheet(const std::string& sheetName, const std::vector<std::string>& animations) {
-    auto sheet = std::make_shared<Spritesheet>(sheetName);
-    for (const auto& name : animations) {
-        auto animation = std::make_shared<SpritesheetAnimation>(name, 1);
-        animation->frames[0] = std::make_shared<SpritesheetFrame>(0, 0);
-        sheet->frames.push_back(animation->frames[0]);
-        sheet->animations[name] = animation;
-        sheet->animationMap[name] = std::make_shared<Animation>(name, 0, 0);
-    }
-    Spritesheets::spritesheets[sheetName] = sheet;
-}
-
 // The built pack's folder: TARNWICK_ASSETS, or the build's own.
 inline std::filesystem::path packRoot() {
     if (const char* env = std::getenv("TARNWICK_ASSETS")) return env;
@@ -86,7 +72,7 @@ inline bool addPackSheets() {
         std::vector<std::string> names;
         for (const auto& animation : file.animations)
             names.push_back(animation.name);
-        addSheet(file.name, names);
+        stubsheets::add(file.name, names);
     }
     return true;
 }
