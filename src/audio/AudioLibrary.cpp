@@ -10,7 +10,9 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 using nlohmann::json;
 
@@ -62,16 +64,21 @@ AudioLibrary::~AudioLibrary() {
 
 // --- loading ahead of use ------------------------------------------------------------------------
 
-void AudioLibrary::cache(const std::string& id, bool now) {
+const std::shared_ptr<AudioAlias>& AudioLibrary::aliasToCache(const std::string& id) const {
     auto it = aliases.find(id);
     if (it == aliases.end()) throw platform::Error("Alias does not exist: " + id);
+    return it->second;
+}
+
+void AudioLibrary::cache(const std::string& id, bool now) {
+    const auto& alias = aliasToCache(id);
     if (now) {
-        __cache(it->second);
+        __cache(alias);
         return;
     }
     {
         std::lock_guard lock(queueMutex_);
-        aliasesToCache_.push_back(it->second);
+        aliasesToCache_.push_back(alias);
         if (!cacheThread_.joinable()) {
             stopping_ = false;
             cacheThread_ = std::thread(&AudioLibrary::cacheInBackground, this);
@@ -82,6 +89,27 @@ void AudioLibrary::cache(const std::string& id, bool now) {
 
 void AudioLibrary::__cache(const std::shared_ptr<AudioAlias>& alias) {
     alias->cache();
+}
+
+void AudioLibrary::cacheNow(const std::vector<std::string>& ids) {
+    // File by file: one alias may hold many layers (a drone of eleven), which one thread would read
+    // one after another.
+    std::vector<std::shared_ptr<AudioAliasFile>> files;
+    for (const std::string& id : ids)
+        for (const auto& layer : aliasToCache(id)->layers)
+            files.insert(files.end(), layer->files.begin(), layer->files.end());
+    const std::size_t readers =
+        std::min<std::size_t>(files.size(), std::max(2u, std::thread::hardware_concurrency()));
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::future<void>> loads;
+    for (std::size_t i = 0; i < readers; ++i)
+        loads.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t k; (k = next++) < files.size();)
+                files[k]->cache();
+        }));
+    // The first failure is the one raised; the readers still running finish before the futures go.
+    for (auto& load : loads)
+        load.get();
 }
 
 void AudioLibrary::cacheInBackground() {

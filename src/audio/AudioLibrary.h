@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace audio {
 
@@ -45,6 +46,10 @@ class AudioLibrary {
 
     // Loads the alias's files on this thread (now), or queues it for the worker.
     void cache(const std::string& id, bool now = false);
+    // Loads these aliases' files before returning, as `cache` with now true does, but side by side on a
+    // few threads (decoding is most of the time). An id missing from the definition fails before any
+    // load starts; a failed load is raised once every load has ended.
+    void cacheNow(const std::vector<std::string>& ids);
     void __cache(const std::shared_ptr<AudioAlias>& alias);
     void dirtyCache();
     bool exists(const std::string& id) const;
@@ -90,6 +95,8 @@ class AudioLibrary {
 
   private:
     void cacheInBackground();
+    // The alias to load for this id; throws "Alias does not exist: " + id.
+    const std::shared_ptr<AudioAlias>& aliasToCache(const std::string& id) const;
 
     double volume_ = 0;
 

@@ -37,6 +37,10 @@ Entity::Entity(int32_t type_, SignalThing* update_, int32_t x_, int32_t y_) {
 }
 
 std::optional<std::string> Entity::getAssetName() const {
+    return assetNameOf(type, x, y);
+}
+
+std::optional<std::string> Entity::assetNameOf(int32_t type, int32_t x, int32_t y) {
     switch (type) {
     case EntityType::player:
         return "Player";

@@ -61,6 +61,8 @@ class Entity : public Animatable, public std::enable_shared_from_this<Entity> {
     // The sheet name of the type ("Hedge" + a variant letter fixed by the cell for hedges), or
     // nothing.
     virtual std::optional<std::string> getAssetName() const;
+    // The same for any type on the cell (x, y).
+    static std::optional<std::string> assetNameOf(int32_t type, int32_t x, int32_t y);
     // Re-files the entity in its grid at (x + dx, y + dy).
     void move(int32_t dx, int32_t dy);
     // Puts the entity at rest: the frame its type shows while nothing happens, chosen from what

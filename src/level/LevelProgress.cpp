@@ -114,15 +114,6 @@ int32_t typeOf(const Json* value) {
 // The flag bits of a type code; the low 16 bits tell kinds apart within a flag group.
 constexpr int32_t typeFlags = static_cast<int32_t>(0xFFFF0000u);
 
-// The sheet an entity would be drawn from with another type.
-std::optional<std::string> sheetOf(Entity& e, int32_t type) {
-    const int32_t was = e.type;
-    e.type = type;
-    auto name = e.getAssetName();
-    e.type = was;
-    return name;
-}
-
 // Why a level's record cannot be put back into the room its level text built, or nothing when it
 // can. Every place the load would set must be one of the room's tiles: a place outside them (a hand
 // edit, a damaged disk, a copy from elsewhere) would make the room's grid grow out to it. The player
@@ -149,7 +140,7 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
             // doors on "open" and "closed") that the view's sheet does not hold.
             const int32_t saved = typeOf(V::find(*d, "type"));
             const auto& shown = e->view ? e->view->spritesheet : nullptr;
-            const auto sheet = sheetOf(*e, saved);
+            const auto sheet = Entity::assetNameOf(saved, e->x, e->y);
             if (saved != EntityType::none && sheet && shown && *sheet != shown->name)
                 return "entity " + std::to_string(e->id) + " drawn from " + shown->name + " is saved as " +
                        EntityType::toString(saved) + ", which its pictures cannot show";

@@ -243,13 +243,11 @@ void Main::initAudio(std::function<void()> done) {
     Audio::init(app ? app->stagePtr().get() : nullptr, externalAudio);
     // The music and the sounds of pushing balls and walking are in memory before this step reports,
     // so the first steps and pushes of the garden never wait for a file; the loading screen covers
-    // the time. The sounds of the menus, poses, obstacles and the dream go to the sounds' loader
-    // thread: one played before its turn loads at once on the thread that plays it, or waits for the
-    // load under way.
-    for (const auto& id : AssetNames::musicCachedNow())
-        Audio::music.cache(id, true);
-    for (const auto& id : AssetNames::soundsCachedNow())
-        Audio::sounds.cache(id, true);
+    // the time, which reading them side by side keeps short. The sounds of the menus, poses,
+    // obstacles and the dream go to the sounds' loader thread: one played before its turn loads at
+    // once on the thread that plays it, or waits for the load under way.
+    Audio::music.cacheNow(AssetNames::musicCachedNow());
+    Audio::sounds.cacheNow(AssetNames::soundsCachedNow());
     for (const auto& id : AssetNames::soundsCachedLater())
         Audio::sounds.cache(id);
     platform::StartUpTimes::mark("audio");

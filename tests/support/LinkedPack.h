@@ -15,7 +15,8 @@ inline std::filesystem::path builtPack() {
     return std::filesystem::path(TARNWICK_BINARY_DIR) / "assets";
 }
 
-inline std::filesystem::path linkedPack(const std::filesystem::path& under, const std::set<std::string>& except = {}) {
+inline std::filesystem::path linkedPack(const std::filesystem::path& under,
+                                        const std::set<std::string>& except = {}) {
     namespace fs = std::filesystem;
     const fs::path real = builtPack();
     const fs::path pack = under / "pack";

@@ -7,8 +7,7 @@
 
 namespace testsupport {
 
-template <class World>
-class TextLayoutWorld : public World {
+template <class World> class TextLayoutWorld : public World {
   public:
     explicit TextLayoutWorld(std::string layout) : layout_(std::move(layout)) {}
     void load() override { this->loadLayout(layout_); }

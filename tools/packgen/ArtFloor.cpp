@@ -48,12 +48,9 @@ DrawFn tile(Rgb base, Rgb speck, uint32_t seed, int specks, double speckSize, do
     };
 }
 
-// How many pictures each patterned floor has. A resting floor shows the first on every cell, so that
-// one is drawn to repeat without a seam or a mark that would stamp the grid on the ground.
-constexpr int VARIANTS = 1;
-
-// Within this many pixels of a tile's edge every variant of a floor draws the same details, wrapped round
-// the tile, so any two variants side by side join without a seam; inside it each variant has its own.
+// A patterned floor has one picture, which rests on every cell: it is drawn to repeat without a seam or
+// a mark that would stamp the grid on the ground. Within this many pixels of the tile's edge its details
+// come from a scatter of their own, wrapped round the tile; inside it from another.
 constexpr double BAND = 6;
 
 bool inBand(double x, double y) {
@@ -72,10 +69,9 @@ void scatter(uint32_t seed, int n, bool edge, const std::function<void(Random&, 
     }
 }
 
-// A speckled tile whose speckles near the edge are shared by every variant and whose inner ones are the
-// variant's own.
-DrawFn variedTile(Rgb base, Rgb speck, uint32_t seed, int perSide, double speckSize, double speckAlpha,
-                  int variant) {
+// A speckled tile, its speckles spread evenly: those near the edge from `seed`, the inner ones from
+// another.
+DrawFn evenTile(Rgb base, Rgb speck, uint32_t seed, int perSide, double speckSize, double speckAlpha) {
     return [=](cairo_t* cr) {
         source(cr, base);
         cairo_rectangle(cr, 0, 0, 48, 48);
@@ -89,12 +85,12 @@ DrawFn variedTile(Rgb base, Rgb speck, uint32_t seed, int perSide, double speckS
             });
         };
         scatter(seed, perSide, true, one);
-        scatter(seed + 1000u + 37u * static_cast<uint32_t>(variant), perSide, false, one);
+        scatter(seed + 1000u, perSide, false, one);
     };
 }
 
-DrawFn grassTile(int variant) {
-    return [=](cairo_t* cr) {
+DrawFn grassTile() {
+    return [](cairo_t* cr) {
         source(cr, GRASS);
         cairo_rectangle(cr, 0, 0, 48, 48);
         cairo_fill(cr);
@@ -119,11 +115,10 @@ DrawFn grassTile(int variant) {
                 stroke(cr, darker(GRASS, 0.16), 0.8, alpha);
             });
         };
-        const uint32_t own = 101u + 17u * static_cast<uint32_t>(variant);
         scatter(11, 4, true, speck);
         scatter(18, 4, true, blades);
-        scatter(own, 4, false, speck);
-        scatter(own + 7, 4, false, blades);
+        scatter(101, 4, false, speck);
+        scatter(108, 4, false, blades);
         // No feature of its own: a tuft or a flower repeated on every cell reads as a grid.
     };
 }
@@ -159,14 +154,14 @@ DrawFn grassWithFringe(DrawFn inner) {
     };
 }
 
-DrawFn snowTile(int variant) {
-    return [=](cairo_t* cr) {
+DrawFn snowTile() {
+    return [](cairo_t* cr) {
         source(cr, SNOWC);
         cairo_rectangle(cr, 0, 0, 48, 48);
         cairo_fill(cr);
         // Small, faint hollows and glints spread evenly and wrapped round the edges: the one picture
         // lies on every cell, where a few long hollows lined up in rows would draw the grid.
-        const uint32_t seed = 5 + 13 * static_cast<uint32_t>(variant);
+        const uint32_t seed = 5;
         auto hollow = [&](Random& r, double x, double y) {
             const double rx = r.range(2.5, 4.5), ry = r.range(1, 1.8);
             wrapped(cr, [&](double dx, double dy) {
@@ -415,26 +410,15 @@ void addFloor(Pack& pack) {
     auto still = [&](const std::string& name, const std::string& tex) {
         sheet.add(name).frames.push_back({place(tex, 0, 0)});
     };
-    // Patterned floors hold VARIANTS frames; a resting floor shows the first. Grass under a resting
-    // ball is the same lawn with the ball's pressed ring over it, so the cell keeps its picture when a
-    // ball comes or goes.
-    auto varied = [&](const std::string& name, const std::function<std::string(int)>& texture,
-                      const std::string& overlay = "") {
-        auto& a = sheet.add(name);
-        for (int v = 0; v < VARIANTS; ++v) {
-            Frame f{place(texture(v), 0, 0)};
-            if (!overlay.empty()) f.push_back(place(overlay, 0, 0));
-            a.frames.push_back(f);
-        }
+    // Grass under a resting ball is the same lawn with the ball's pressed ring over it, so the cell keeps
+    // its picture when a ball comes or goes.
+    auto withOverlay = [&](const std::string& name, const std::string& tex, const std::string& overlay) {
+        sheet.add(name).frames.push_back({place(tex, 0, 0), place(overlay, 0, 0)});
     };
-    auto grass = [&](int v) {
-        return pack.texture("Floor/grass_" + std::to_string(v), "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
-                            48 + 2 * FRINGE, grassWithFringe(grassTile(v)));
-    };
-    varied("grass", grass);
-    varied("snow", [&](int v) {
-        return pack.texture("Floor/snow_" + std::to_string(v), "Floor", 0, 0, 48, 48, snowTile(v), true);
-    });
+    const std::string grass = pack.texture("Floor/grass_0", "Floor", -FRINGE, -FRINGE, 48 + 2 * FRINGE,
+                                           48 + 2 * FRINGE, grassWithFringe(grassTile()));
+    still("grass", grass);
+    still("snow", pack.texture("Floor/snow_0", "Floor", 0, 0, 48, 48, snowTile(), true));
     still("dirt", pack.texture("Floor/dirt", "Floor", 0, 0, 48, 48,
                                tile(DIRT, darker(DIRT, 0.2), 3, 14, 1.6, 0.6), true));
     still("ice", pack.texture(
@@ -448,26 +432,22 @@ void addFloor(Pack& pack) {
                          stroke(cr, hex(0xFFFFFF), 2, 0.6);
                      },
                      true));
-    varied("blobs", [&](int v) {
-        return pack.texture(
-            "Floor/blobs_" + std::to_string(v), "Floor", 0, 0, 48, 48,
-            [v](cairo_t* cr) {
-                tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
-                auto blob = [&](Random& r, double x, double y) {
-                    double rr = r.range(3, 6);
-                    wrapped(cr, [&](double dx, double dy) {
-                        shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
-                    });
-                };
-                scatter(4, 3, true, blob);
-                scatter(40u + 11u * static_cast<uint32_t>(v), 3, false, blob);
-            },
-            true);
-    });
-    varied("sludge", [&](int v) {
-        return pack.texture("Floor/sludge_" + std::to_string(v), "Floor", 0, 0, 48, 48,
-                            variedTile(hex(0x6E6490), hex(0x8C7FB3), 31, 4, 2.4, 0.5, v), true);
-    });
+    still("blobs", pack.texture(
+                       "Floor/blobs_0", "Floor", 0, 0, 48, 48,
+                       [](cairo_t* cr) {
+                           tile(hex(0x9C8BC9), hex(0xB9A9E3), 21, 0, 1, 1)(cr);
+                           auto blob = [&](Random& r, double x, double y) {
+                               double rr = r.range(3, 6);
+                               wrapped(cr, [&](double dx, double dy) {
+                                   shadedCircle(cr, hex(0xB7A5E6), x + dx, y + dy, rr, 0.8);
+                               });
+                           };
+                           scatter(4, 3, true, blob);
+                           scatter(40u, 3, false, blob);
+                       },
+                       true));
+    still("sludge", pack.texture("Floor/sludge_0", "Floor", 0, 0, 48, 48,
+                                 evenTile(hex(0x6E6490), hex(0x8C7FB3), 31, 4, 2.4, 0.5), true));
     still("green", pack.texture("Floor/green", "Floor", 0, 0, 48, 48,
                                 tile(darker(GRASS, 0.1), darker(GRASS, 0.2), 41, 6, 1.5, 0.5), true));
     // Grass under a resting ball: pressed flat in a ring the size of the ball.
@@ -481,7 +461,7 @@ void addFloor(Pack& pack) {
                                             source(cr, darker(GRASS, 0.15), 0.5);
                                             cairo_fill(cr);
                                         });
-        varied(sizes[i], grass, ring);
+        withOverlay(sizes[i], grass, ring);
     }
     // Tracks grow with the ball, then rest complete.
     for (const auto& prefix : AssetNames::floorTrackPrefixes()) {

@@ -94,15 +94,18 @@ void Sound::keepDecoded(bool on) {
 std::shared_ptr<Sound> Sound::load(const std::string& path, bool streamed) {
     KeptSounds& kept = keptSounds();
     Kept stamp;
+    bool keep = false;
     {
         const std::lock_guard<std::mutex> lock(kept.mutex);
-        if (!kept.on || !fileStamp(path, stamp)) return decode(path, streamed);
-        const auto found = kept.sounds.find({path, streamed});
+        keep = kept.on && fileStamp(path, stamp);
+        const auto found = keep ? kept.sounds.find({path, streamed}) : kept.sounds.end();
         if (found != kept.sounds.end() &&
             std::tie(found->second.size, found->second.seconds, found->second.nanoseconds) ==
                 std::tie(stamp.size, stamp.seconds, stamp.nanoseconds))
             return found->second.sound;
     }
+    // Decoded outside the lock, so the threads that load sounds side by side decode side by side.
+    if (!keep) return decode(path, streamed);
     stamp.sound = decode(path, streamed);
     const std::lock_guard<std::mutex> lock(kept.mutex);
     if (kept.on) kept.sounds[{path, streamed}] = stamp;
