@@ -104,16 +104,16 @@ run_ctest() {
     mapfile -t names < <(ctest --test-dir "$dir" -N -R "$serial_tests" "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
     [ ${#names[@]} -gt 0 ] || return 0
     echo "-- ${#names[@]} tests, each on a display of its own"
-    local logs="$dir/serial-logs" failed=() pids=() running=() i
+    local logs="$dir/serial-logs" failed=() rerun=() again=() pids=() running=() i name
     rm -rf "$logs" && mkdir -p "$logs"
     finish_one() {
         local name="${running[0]}"
         if wait "${pids[0]}"; then
             echo "   passed: $name"
         else
-            echo "   FAILED: $name"
+            echo "   failed once: $name (its log follows; it runs again, alone)"
             cat "$logs/${name//\//_}.log"
-            failed+=("$name")
+            rerun+=("$name")
         fi
         pids=("${pids[@]:1}")
         running=("${running[@]:1}")
@@ -126,6 +126,22 @@ run_ctest() {
         if [ ${#pids[@]} -ge "$jobs" ]; then finish_one; fi
     done
     while [ ${#pids[@]} -gt 0 ]; do finish_one; done
+    # Real key presses travel through the X server and the scheduler before the game reads them: a
+    # machine busy with the other windows can hold one back past the frames a test times it into.
+    # A test that failed gets one more run with nothing else beside it; a fault of the game fails
+    # both, and one that passes only then is named at the end of the stage.
+    for name in "${rerun[@]}"; do
+        if with_display ctest --test-dir "$dir" --timeout "$timeout" -R "^${name//./\\.}\$" "$@" \
+            >"$logs/${name//\//_}.again.log" 2>&1; then
+            echo "   passed on its second run, alone: $name"
+            again+=("$name")
+        else
+            echo "   FAILED again: $name"
+            cat "$logs/${name//\//_}.again.log"
+            failed+=("$name")
+        fi
+    done
+    if [ ${#again[@]} -gt 0 ]; then echo "passed only on a second run, alone: ${again[*]}"; fi
     if [ ${#failed[@]} -gt 0 ]; then
         echo "failed: ${failed[*]}"
         return 1

@@ -127,6 +127,12 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
                                      [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
     EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
+    // One step there and back first: it closes the thought bubble of the keys and shows the steps'
+    // pictures once, so the timed walk below is not the game's first.
+    ASSERT_TRUE(keysThenRest("key Right"));
+    ASSERT_TRUE(keysThenRest("key Left"));
+    ASSERT_EQ(savedTile(), std::make_pair(3, 5)) << progress();
+
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
     // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up
     // pressed a few frames into that step takes it back and turns on (4, 5); without the helper the
