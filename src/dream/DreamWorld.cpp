@@ -127,12 +127,12 @@ std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& 
 }
 
 void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& parts) {
-    struct Part {
+    struct Ball {
         const Entity* ball;
         Level* level;
         std::shared_ptr<Dizedur> record;
     };
-    std::vector<Part> found;
+    std::vector<Ball> found;
     for (const auto& e : parts) {
         if (!e) continue;
         int32_t x = 0, y = 0;
@@ -154,24 +154,24 @@ void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& par
                       std::to_string(record.dreamY) + " cannot stand again; its snowmen leave the dream");
         record.removeFromDream();
     };
-    auto isPart = [&](const Dizedur* record) {
-        for (const Part& part : found)
+    auto isInThisSnowman = [&](const Dizedur* record) {
+        for (const Ball& part : found)
             if (part.record.get() == record) return true;
         return false;
     };
-    for (const Part& part : found)
+    for (const Ball& part : found)
         if (part.record->dreamX != part.ball->x || part.record->dreamY != part.ball->y) letGo(*part.record);
     if (const auto garden = DreamSurroundings::worlds().garden()) {
-        for (const Part& part : found)
+        for (const Ball& part : found)
             for (const auto& level : garden->levels)
                 if (level)
                     for (const auto& record : level->snowmen)
-                        if (!isPart(record.get()) && record->dreamX == part.ball->x &&
+                        if (!isInThisSnowman(record.get()) && record->dreamX == part.ball->x &&
                             record->dreamY == part.ball->y)
                             letGo(*record);
     }
 
-    for (const Part& part : found) {
+    for (const Ball& part : found) {
         part.record->inDream = true;
         part.record->dreamX = part.ball->x;
         part.record->dreamY = part.ball->y;
