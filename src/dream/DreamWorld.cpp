@@ -3,6 +3,8 @@
 #include "dream/DreamWorld.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "dream/DreamSurroundings.h"
 #include "entities/Dizedur.h"
@@ -12,6 +14,7 @@
 #include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
+#include "platform/Log.h"
 #include "render/SpritesheetView.h"
 #include "render/camera/Camera.h"
 #include "storage/Progress.h"
@@ -124,16 +127,54 @@ std::shared_ptr<Dizedur> DreamWorld::findDizedur(const std::shared_ptr<Entity>& 
 }
 
 void DreamWorld::rememberDizedur(const std::vector<std::shared_ptr<Entity>>& parts) {
+    struct Ball {
+        const Entity* ball;
+        Level* level;
+        std::shared_ptr<Dizedur> record;
+    };
+    std::vector<Ball> found;
     for (const auto& e : parts) {
         if (!e) continue;
         int32_t x = 0, y = 0;
         Level* level = recordLevel(*e, x, y);
         if (!level) continue;
-        auto record = level->getDizedurAt(x, y, false);
-        if (!record) continue;
-        record->inDream = true;
-        record->dreamX = e->x;
-        record->dreamY = e->y;
-        LevelProgress::saveSnowmen(*level);
+        if (auto record = level->getDizedurAt(x, y, false)) found.push_back({e.get(), level, record});
+    }
+
+    // An undone snowman keeps its records in the dream on its tile, so the next stay shows it built
+    // there again. Once one of its balls goes into this snowman, or this snowman stands on its tile,
+    // it can never stand again: its records leave the dream and their balls come back on the next
+    // entry. Kept, they would make a snowman of one record, or share this one six to a tile, and
+    // the count of snowmen that finishes the dream would come early or never. Only a group whose
+    // snowman no longer stands is let go: one rebuilt on entry stays as it is.
+    Entities& grid = *fakeLevel->entities;
+    auto letGo = [&](Dizedur& record) {
+        if (!record.inDream || grid.at(record.dreamX, record.dreamY, EntityType::dizedur)) return;
+        platform::log("Dream: the snowman taken back at " + std::to_string(record.dreamX) + "," +
+                      std::to_string(record.dreamY) + " cannot stand again; its snowmen leave the dream");
+        record.removeFromDream();
+    };
+    auto isInThisSnowman = [&](const Dizedur* record) {
+        for (const Ball& part : found)
+            if (part.record.get() == record) return true;
+        return false;
+    };
+    for (const Ball& part : found)
+        if (part.record->dreamX != part.ball->x || part.record->dreamY != part.ball->y) letGo(*part.record);
+    if (const auto garden = DreamSurroundings::worlds().garden()) {
+        for (const Ball& part : found)
+            for (const auto& level : garden->levels)
+                if (level)
+                    for (const auto& record : level->snowmen)
+                        if (!isInThisSnowman(record.get()) && record->dreamX == part.ball->x &&
+                            record->dreamY == part.ball->y)
+                            letGo(*record);
+    }
+
+    for (const Ball& part : found) {
+        part.record->inDream = true;
+        part.record->dreamX = part.ball->x;
+        part.record->dreamY = part.ball->y;
+        LevelProgress::saveSnowmen(*part.level);
     }
 }

@@ -725,9 +725,9 @@ void LevelArranger::doDrag() {
 
 void LevelArranger::tick() {
     overlay->graphics().clear();
-    if (platform::Stage* stage = this->stage()) {
+    platform::Stage* stage = this->stage();
+    if (stage) {
         const double w = stage->stageWidth(), h = stage->stageHeight();
-        setScreen(w, h);
         mouseX = stage->mouseX() - x();
         mouseY = stage->mouseY() - y();
         palette->setY(h - 48);
@@ -747,6 +747,9 @@ void LevelArranger::tick() {
     doScroll();
     doPaint();
     doDrag();
+    // The steps above work with the screen as the last frame left it; a new window size counts from
+    // here on, for this frame's drawing and the next frame's steps.
+    if (stage) setScreen(stage->stageWidth(), stage->stageHeight());
     // The view is placed here, every frame: the renderer tells the frame's changes from the view's
     // transform before anything is drawn, so a scroll shows on the frame it happens in.
     view().place(camera.get_matrix());

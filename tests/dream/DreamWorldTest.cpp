@@ -8,6 +8,7 @@
 
 #include "dream/DreamRig.h"
 #include "dream/DreamWorld.h"
+#include "entities/Dizedur.h"
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "level/LevelProgress.h"
@@ -16,6 +17,8 @@
 #include "support/ErrorOf.h"
 #include "support/FixtureDream.h"
 #include "support/FixtureWorlds.h"
+#include "support/RecordingDreamScreen.h"
+#include "support/RecordingLevelScreen.h"
 
 namespace {
 
@@ -395,6 +398,167 @@ TEST(DreamSnowman, OneUndoTakesBackTheSnowmanAndItsPushButNotItsRecords) {
     w.checkDreamChanges();
     EXPECT_EQ(d.countAt(4, 4, EntityType::dizedur), 1);
     EXPECT_EQ(d.count(EntityType::large), 0) << "no copy of those snowmen comes back as a ball";
+}
+
+// A garden of 33 snowmen, eleven to build in the dream: 27 are rebuilt there already, as nine
+// snowmen along the room's bottom row, and six come in as loose balls on the room's top row. The
+// dream is on the stage, entered as falling asleep enters it, and a screen answers its fades.
+struct ElevenToBuild {
+    explicit ElevenToBuild(Dream& d) : d(d) {
+        auto& list = d.gardenLevel().snowmen;
+        while (list.size() < 33)
+            list.push_back(std::make_shared<Dizedur>("bald", "buttons", "Extra"));
+        for (int i = 0; i < 33; ++i) {
+            list[i]->assigned = true, list[i]->x = -2 + i % 12, list[i]->y = 3 + i / 12;
+            if (i >= 6) list[i]->inDream = true, list[i]->dreamX = -2 + (i - 6) / 3, list[i]->dreamY = 8;
+        }
+        records = list;
+        LevelProgress::save(d.gardenLevel());
+        d.make();
+        d.garden->world = d.world;
+        enter();
+    }
+
+    DreamWorld& w() { return *d.world; }
+
+    void enter() {
+        platform::Stage& stage = d.garden->app().stage();
+        if (Main::overworld->parent()) stage.removeChild(Main::overworld);
+        stage.addChild(d.world);
+        Main::activeWorld = d.world;
+    }
+    void leave() {
+        w().gotoOverworld();
+        EXPECT_EQ(d.world->parent(), nullptr) << "the garden took the dream's place";
+    }
+
+    // The loose ball that stands for a record.
+    std::shared_ptr<Entity> ball(int record) {
+        for (const auto& e : d.grid().array)
+            if ((e->type & EntityType::snowball) && !(e->type & EntityType::obstacle) &&
+                e->data.count("origX") && e->data.at("origX") == records[record]->x &&
+                e->data.at("origY") == records[record]->y)
+                return e;
+        return nullptr;
+    }
+
+    // The balls of three records rolled into a stack on (x, y), the small one to its left and the
+    // player left of that, as the dream's history starts from it; then the push that builds it.
+    ::testing::AssertionResult build(int large, int medium, int small, int32_t x, int32_t y) {
+        const std::pair<int, int32_t> parts[] = {
+            {large, EntityType::large}, {medium, EntityType::medium}, {small, EntityType::small}};
+        for (const auto& [record, type] : parts) {
+            auto e = ball(record);
+            if (!e) return ::testing::AssertionFailure() << "no loose ball for record " << record;
+            put(e, type, type == EntityType::small ? x - 1 : x, y);
+        }
+        put(w().player, w().player->type, x - 2, y);
+        w().fakeLevel->history->push();
+        return walk({Direction::Right});
+    }
+    void put(const std::shared_ptr<Entity>& e, int32_t type, int32_t x, int32_t y) {
+        Entities* grid = e->parent;
+        grid->remove(e);
+        if (e->view) e->view->set_type(type);
+        e->set_type(type);
+        e->set_x(x);
+        e->set_y(y);
+        grid->add(e);
+        e->changed = true;
+    }
+    ::testing::AssertionResult walk(const std::vector<Direction>& steps) {
+        for (Direction step : steps) {
+            w().state = w().walk(step);
+            if (auto settled = d.garden->settle(); !settled) return settled;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    Dream& d;
+    std::vector<std::shared_ptr<Dizedur>> records;
+    testsupport::RecordingLevelScreen screen;
+    testsupport::RecordingDreamScreen dreamScreen;
+};
+
+// A snowman built in the dream and undone keeps its garden records on its tile, so the next stay
+// shows it again. Once one of its balls is built into another snowman, or another snowman is built
+// on its tile, that snowman is gone for good: its records leave the dream and their balls come back
+// on the next entry. Otherwise six records share one snowman, or one record makes a snowman alone,
+// and the count of snowmen that finishes the dream is never reached, or reached with balls left.
+TEST(DreamSnowman, AnUndoneSnowmanBuiltOverLeavesEveryRecordToBuildOnce) {
+    struct Case {
+        const char* name;
+        // After the undo: the steps that take the undone snowman's balls away.
+        std::vector<Direction> away;
+        // The second snowman: its records (large, medium, small) and its tile.
+        int large, medium, small;
+        int32_t x, y;
+        // The records whose balls are loose on the next entry.
+        std::vector<int> loose;
+    };
+    const Direction Left = Direction::Left, Right = Direction::Right, Up = Direction::Up,
+                    Down = Direction::Down;
+    // Its small ball rolled off the tile left of it (and gone: there is no snow), its top ball pushed
+    // up off the base, its base pushed right.
+    const std::vector<Direction> allAway = {Down, Right, Up, Down, Right, Up, Left, Up, Right};
+    const std::vector<Direction> smallAway = {Down, Right, Up};
+    const Case cases[] = {
+        {"another snowman on its tile", allAway, 3, 4, 5, 4, 5, {0, 1, 2}},
+        {"two of its balls with another on its tile", smallAway, 0, 1, 3, 4, 5, {2, 4, 5}},
+        {"two of its balls with another elsewhere", smallAway, 0, 1, 3, 7, 6, {2, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dream d;
+        Progress::data["canDream"] = true;
+        Progress::dreamMore();
+        ElevenToBuild g(d);
+        ASSERT_EQ(d.count(EntityType::dizedur), 9);
+        ASSERT_EQ(d.count(EntityType::large), 6);
+
+        // The first snowman from records 0 to 2 on (4, 5), undone: its records stay on its tile.
+        ASSERT_TRUE(g.build(0, 1, 2, 4, 5));
+        ASSERT_EQ(d.count(EntityType::dizedur), 10);
+        g.w().undo();
+        ASSERT_TRUE(d.garden->settle());
+        ASSERT_EQ(d.count(EntityType::dizedur), 9);
+        for (int r : {0, 1, 2})
+            ASSERT_TRUE(g.records[r]->inDream && g.records[r]->dreamX == 4 && g.records[r]->dreamY == 5) << r;
+
+        ASSERT_TRUE(g.walk(c.away));
+        EXPECT_EQ(d.grid().at(4, 5, EntityType::snowball) != nullptr, c.large == 0)
+            << "only its base, built on again, is left on its tile";
+        ASSERT_TRUE(g.build(c.large, c.medium, c.small, c.x, c.y));
+        EXPECT_EQ(d.count(EntityType::dizedur), 10);
+        for (int r : {c.large, c.medium, c.small}) {
+            EXPECT_TRUE(g.records[r]->inDream) << r;
+            EXPECT_EQ(g.records[r]->dreamX, c.x) << r;
+            EXPECT_EQ(g.records[r]->dreamY, c.y) << r;
+        }
+        for (int r : c.loose)
+            EXPECT_FALSE(g.records[r]->inDream) << r;
+        const auto& saved = Progress::data.at("levels").at("0").at("snowmen");
+        for (int r : c.loose)
+            EXPECT_EQ(saved[static_cast<size_t>(r)]["inDream"], false) << r;
+
+        // Asleep again and back: ten snowmen, and the balls of the records that left the dream.
+        g.leave();
+        g.enter();
+        EXPECT_EQ(d.count(EntityType::dizedur), 10);
+        EXPECT_EQ(d.count(EntityType::large), static_cast<int>(c.loose.size()));
+        for (int r : c.loose)
+            EXPECT_TRUE(d.grid().at(g.records[r]->x, g.records[r]->y, EntityType::large)) << r;
+        EXPECT_FALSE(g.w().get_allCompleted()) << "the dream is finished early";
+
+        // They make the eleventh snowman, which finishes the dream.
+        const auto eleventh = g.build(c.loose[0], c.loose[1], c.loose[2], 2, 6);
+        EXPECT_TRUE(eleventh);
+        if (!eleventh) continue;
+        EXPECT_EQ(d.count(EntityType::dizedur), 11);
+        EXPECT_TRUE(g.w().get_allCompleted());
+        const auto got = Progress::getAchievements();
+        EXPECT_NE(std::find(got.begin(), got.end(), "dream"), got.end());
+    }
 }
 
 TEST(DreamSnowman, TheEleventhOpensTheWayOutEvenWithoutAnArch) {

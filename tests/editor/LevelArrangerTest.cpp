@@ -17,6 +17,7 @@
 #include "model/EntityType.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/Shape.h"
 #include "platform/Stage.h"
 #include "platform/geom/Matrix.h"
 #include "render/DisplayListSpritesheetView.h"
@@ -159,6 +160,28 @@ TEST_F(Editor, StageInputReachesTheEditor) {
     stage->mouseDown(pa.x, pa.y);
     stage->keyDown(17);
     EXPECT_EQ(ed->selectedLevels, selected);
+    stage->removeChildren();
+}
+
+// A frame's own steps (scrolling, painting, the cursor and the outlines) work with the screen as the
+// last frame left it; a new window size reaches the camera after them, for the frame's picture and
+// the next frame's steps.
+TEST_F(Editor, ANewWindowSizeReachesTheCameraAfterTheFramesSteps) {
+    auto stage = std::make_shared<platform::Stage>(756, 504);
+    auto ed = std::make_shared<LevelArranger>(
+        "layout.txt", LevelArranger::Paths{(root / "resources").string(), (root / "Desktop").string()});
+    stage->addChild(ed);
+    ed->tick();
+    const double before = ed->camera.get_scale();
+    stage->resize(1512, 1008);
+    ed->tick();
+    const double after = ed->camera.get_scale();
+    ASSERT_DOUBLE_EQ(after, 2 * before);
+    EXPECT_DOUBLE_EQ(ed->cursor->scaleX(), before / 48) << "the cursor is placed with the old screen";
+    ASSERT_TRUE(view.placed);
+    EXPECT_DOUBLE_EQ(view.placed->a, after) << "the picture is drawn with the new one";
+    ed->tick();
+    EXPECT_DOUBLE_EQ(ed->cursor->scaleX(), after / 48);
     stage->removeChildren();
 }
 
