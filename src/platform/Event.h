@@ -18,8 +18,6 @@ class Event {
     static constexpr const char* REMOVED = "removed";
     static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
     static constexpr const char* RESIZE = "resize";
-    // The window moved on the desktop (sent on the stage).
-    static constexpr const char* WINDOW_MOVE = "windowMove";
     static constexpr const char* ACTIVATE = "activate";
     static constexpr const char* DEACTIVATE = "deactivate";
     static constexpr const char* FULLSCREEN = "fullScreen";

@@ -15,10 +15,6 @@ void HeadlessBackend::attach(Stage& stage) {
 
 void HeadlessBackend::pumpEvents(Stage& stage) {
     stage.resize(size_.width, size_.height);
-    if (moved_) {
-        moved_ = false;
-        stage.windowMoved();
-    }
 }
 
 bool HeadlessBackend::fullScreen() const {
@@ -39,12 +35,6 @@ void HeadlessBackend::setWindowPosition(int x, int y) {
         return;
     }
     moveWindow(place.x, place.y);
-}
-
-void HeadlessBackend::moveWindow(int x, int y) {
-    if (place_ == Place{x, y}) return;
-    place_ = {x, y};
-    moved_ = true;
 }
 
 void HeadlessBackend::applyDisplayState(StageDisplayState state) {

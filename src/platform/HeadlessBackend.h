@@ -38,8 +38,8 @@ class HeadlessBackend : public Backend {
     // The next pumpEvents resizes the stage (as the window would after a resize).
     void setDrawableSize(int width, int height) { size_ = {width, height}; }
     void setDisplayResolution(int width, int height) { display_ = {width, height}; }
-    // The window was moved on the desktop (as by the player): the next pumpEvents reports it.
-    void moveWindow(int x, int y);
+    // The window was moved on the desktop (as by the player).
+    void moveWindow(int x, int y) { place_ = {x, y}; }
     void requestClose() { closeRequested_ = true; }
     // The screen density the back end answers (96 unless a test sets another).
     void setScreenDPI(double dpi) { dpi_ = dpi; }
@@ -61,7 +61,6 @@ class HeadlessBackend : public Backend {
     // Centred on the display, as the real window opens.
     Place place_{(1920 - 756) / 2, (1080 - 504) / 2};
     Place windowedPlace_;
-    bool moved_ = false;
     bool cursorVisible_ = true;
     bool handCursor_ = false;
     bool closeRequested_ = false;

@@ -232,9 +232,6 @@ void SdlBackend::pumpEvents(Stage& stage) {
                 // The window system may have lost what the window showed.
                 wholeNext_ = true;
                 break;
-            case SDL_WINDOWEVENT_MOVED:
-                stage.windowMoved();
-                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 stage.windowFocus(true);
                 break;

@@ -266,11 +266,6 @@ void Stage::sendTouch(DisplayObject* target, const char* type, int touchPointID,
     target->dispatchEvent(e);
 }
 
-void Stage::windowMoved() {
-    Event e(Event::WINDOW_MOVE);
-    dispatchEvent(e);
-}
-
 void Stage::windowFocus(bool gained) {
     broadcast(gained ? Event::ACTIVATE : Event::DEACTIVATE);
     FocusEvent f(gained ? FocusEvent::FOCUS_IN : FocusEvent::FOCUS_OUT);

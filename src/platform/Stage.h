@@ -59,8 +59,6 @@ class Stage : public DisplayObjectContainer {
     void joystick(JoystickEvent& event) { dispatchEvent(event); }
     // Window focus: activate + focusIn, or deactivate + focusOut.
     void windowFocus(bool gained);
-    // The window moved: "windowMove".
-    void windowMoved();
     // Sends enter-frame to every display object on the stage, children first, the stage last.
     void enterFrame();
 

@@ -3,6 +3,7 @@
 #include "shell/GameHooks.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "overworld/Overworld.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "shell/AudioVolumes.h"
 #include "shell/DreamSide.h"
 #include "shell/EditorSide.h"
 #include "shell/GardenSide.h"
@@ -23,7 +25,9 @@
 #include "shell/LevelSide.h"
 #include "shell/Main.h"
 #include "shell/MenuSide.h"
+#include "shell/StageConfigDisplay.h"
 #include "storage/CloudSave.h"
+#include "storage/Config.h"
 #include "storage/Progress.h"
 
 namespace {
@@ -42,6 +46,8 @@ Level* gardenLevel(Overworld& world, int32_t number) {
 } // namespace
 
 void GameHooks::install() {
+    // ConfigDisplay, ConfigVolumes: the running application's window and the two sound libraries.
+    installSettings();
     // SnowmanGarden: the garden of the game.
     Overworld::installServices();
     // GardenBubble, GardenHud, GardenMenus, GardenScreen, OtherWorlds, GardenGame, GardenRecords:
@@ -116,6 +122,11 @@ MainCloudGarden cloudGarden;
 
 void GameHooks::installCloudSave() {
     CloudSave::useGarden(&cloudGarden);
+}
+
+void GameHooks::installSettings() {
+    Config::setDisplay(std::make_shared<StageConfigDisplay>());
+    Config::setVolumes(std::make_shared<AudioVolumes>());
 }
 
 void GameHooks::keyDown(Overworld& world, int32_t keyCode) {

@@ -19,4 +19,7 @@ class GameHooks {
     static void keyDown(Overworld& world, int32_t keyCode);
     // The cloud copy's merge reaching the live garden (part of install(); alone for tests).
     static void installCloudSave();
+    // The settings acting on the running application's window and the two sound libraries (part
+    // of install(); alone for tests).
+    static void installSettings();
 };

@@ -41,12 +41,10 @@
 #include "render/Renderer.h"
 #include "render/Spritesheets.h"
 #include "render/Transition.h"
-#include "shell/AudioVolumes.h"
 #include "shell/EmptyWorld.h"
 #include "shell/LoadProcesses.h"
 #include "shell/Loading.h"
 #include "shell/Scene.h"
-#include "shell/StageConfigDisplay.h"
 #include "shell/TouchScreenSwitch.h"
 #include "shell/WorldAssets.h"
 #include "storage/Achievements.h"
@@ -138,8 +136,6 @@ void Main::initMisc(std::function<void()> done) {
     const auto stage = app.stagePtr();
     SafeArea::init(stage);
     Fonts::addGameFonts();
-    Config::setDisplay(std::make_shared<StageConfigDisplay>(app));
-    Config::setVolumes(std::make_shared<AudioVolumes>());
     Config::init();
     Strings::load(platform::Assets::getText("strings"));
     // Without its first language every text of the game would show as its key: a damaged table.

@@ -1,5 +1,6 @@
-// The settings' window side on the real stage: full screen, the stage size, window resizes, and
-// the stage's resize and focus events.
+// The settings' window side on the running application's stage: full screen, the stage size,
+// window resizes, and the stage's resize and focus events. Connected once at start-up
+// (GameHooks::install); it acts on whichever application is running and throws when none is.
 #pragma once
 
 #include <memory>
@@ -10,12 +11,15 @@
 
 namespace platform {
 class Application;
-}
+class Stage;
+} // namespace platform
 
 class StageConfigDisplay : public ConfigDisplay {
   public:
-    explicit StageConfigDisplay(platform::Application& app) : app_(app) {}
+    StageConfigDisplay() = default;
     ~StageConfigDisplay() override;
+    StageConfigDisplay(const StageConfigDisplay&) = delete;
+    StageConfigDisplay& operator=(const StageConfigDisplay&) = delete;
 
     void setDisplayState(StageDisplayState state) override;
     int stageWidth() const override;
@@ -23,12 +27,13 @@ class StageConfigDisplay : public ConfigDisplay {
     // Ignored unless 0 < size <= the display's size: a damaged settings file never makes a window
     // nobody can see or reach.
     void resizeWindow(int width, int height) override;
-    std::optional<std::pair<int, int>> windowPosition() const override;
-    void moveWindow(int x, int y) override;
-    void listen(std::function<void()> onResize, std::function<void()> onFocusIn,
-                std::function<void()> onMove) override;
+    // Listens on the running stage, in place of any stage listened to before.
+    void listen(std::function<void()> onResize, std::function<void()> onFocusIn) override;
 
   private:
-    platform::Application& app_;
+    static platform::Application& app();
+    void stopListening();
+
+    std::weak_ptr<platform::Stage> listened_;
     std::vector<platform::ListenerToken> tokens_;
 };

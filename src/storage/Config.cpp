@@ -4,36 +4,20 @@
 
 #include <optional>
 
+#include "platform/Error.h"
 #include "storage/CloudSave.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
 
 namespace {
 
-class NoDisplay : public ConfigDisplay {
-  public:
-    void setDisplayState(StageDisplayState) override {}
-    int stageWidth() const override { return 0; }
-    int stageHeight() const override { return 0; }
-    void resizeWindow(int, int) override {}
-    std::optional<std::pair<int, int>> windowPosition() const override { return std::nullopt; }
-    void moveWindow(int, int) override {}
-    void listen(std::function<void()>, std::function<void()>, std::function<void()>) override {}
-};
-
-class NoVolumes : public ConfigVolumes {
-  public:
-    void setMusicVolume(double) override {}
-    void setSoundVolume(double) override {}
-};
-
-std::shared_ptr<ConfigDisplay>& display() {
-    static std::shared_ptr<ConfigDisplay> d = std::make_shared<NoDisplay>();
+std::shared_ptr<ConfigDisplay>& connectedDisplay() {
+    static std::shared_ptr<ConfigDisplay> d;
     return d;
 }
 
-std::shared_ptr<ConfigVolumes>& volumes() {
-    static std::shared_ptr<ConfigVolumes> v = std::make_shared<NoVolumes>();
+std::shared_ptr<ConfigVolumes>& connectedVolumes() {
+    static std::shared_ptr<ConfigVolumes> v;
     return v;
 }
 
@@ -52,58 +36,57 @@ std::optional<int> settingInt(const RecordValues::Json* value) {
     return RecordValues::asInteger(value);
 }
 
-void rememberPlace() {
-    if (auto place = display()->windowPosition()) {
-        Config::windowX = place->first;
-        Config::windowY = place->second;
-    }
-}
-
 } // namespace
 
 void Config::setDisplay(std::shared_ptr<ConfigDisplay> d) {
-    display() = d ? std::move(d) : std::make_shared<NoDisplay>();
+    connectedDisplay() = std::move(d);
 }
 
 void Config::setVolumes(std::shared_ptr<ConfigVolumes> v) {
-    volumes() = v ? std::move(v) : std::make_shared<NoVolumes>();
+    connectedVolumes() = std::move(v);
+}
+
+ConfigDisplay& Config::display() {
+    if (!connectedDisplay()) throw platform::Error("The settings' window is not connected");
+    return *connectedDisplay();
+}
+
+ConfigVolumes& Config::volumes() {
+    if (!connectedVolumes()) throw platform::Error("The settings' sound volumes are not connected");
+    return *connectedVolumes();
 }
 
 void Config::init() {
     load();
-    display()->listen([] { onStageResize(); }, [] { onFocusIn(); }, [] { onWindowMove(); });
+    display().listen([] { onStageResize(); }, [] { onFocusIn(); });
     if (!fullscreen) restoreWindow();
 }
 
 void Config::restoreWindow() {
     if (windowWidth != 0 && windowHeight != 0) setWindowSize(windowWidth, windowHeight);
-    if (windowX && windowY) display()->moveWindow(*windowX, *windowY);
 }
 
 void Config::load() {
     loadFrom(getData());
+    // The display state is set on every start, also to a window.
+    set_fullscreen(fullscreen);
+    volumes().setMusicVolume(musicVolume);
+    volumes().setSoundVolume(soundVolume);
 }
 
 void Config::loadFrom(const Record& data) {
     using V = RecordValues;
-    if (auto value = settingBool(V::find(data, "fullscreen"))) {
-        set_fullscreen(*value);
-    } else {
-        set_fullscreen(MainFlags::platform != TargetPlatform::Dev);
-    }
+    fullscreen =
+        settingBool(V::find(data, "fullscreen")).value_or(MainFlags::platform != TargetPlatform::Dev);
     windowWidth = settingInt(V::find(data, "windowWidth")).value_or(0);
     windowHeight = settingInt(V::find(data, "windowHeight")).value_or(0);
-    windowX = settingInt(V::find(data, "windowX"));
-    windowY = settingInt(V::find(data, "windowY"));
     if (auto value = settingBool(V::find(data, "stopEveryTile"))) stopEveryTile = *value;
     if (auto value = settingInt(V::find(data, "overshootThreshold"))) {
         overshootThreshold = *value;
         overshootHelper = *value > 0;
     }
     musicVolume = V::asNumber(V::find(data, "musicVolume")).value_or(0.7);
-    volumes()->setMusicVolume(musicVolume);
     soundVolume = V::asNumber(V::find(data, "soundVolume")).value_or(0.7);
-    volumes()->setSoundVolume(soundVolume);
     if (auto value = settingBool(V::find(data, "cloudSave"))) CloudSave::enabled = *value;
     if (const auto* value = V::find(data, "language"); value && value->is_string()) {
         language = value->get<std::string>();
@@ -128,10 +111,6 @@ Config::Record Config::toRecord() {
     record["fullscreen"] = fullscreen;
     record["windowWidth"] = windowWidth;
     record["windowHeight"] = windowHeight;
-    if (windowX && windowY) {
-        record["windowX"] = *windowX;
-        record["windowY"] = *windowY;
-    }
     record["stopEveryTile"] = stopEveryTile;
     record["overshootThreshold"] = overshootThreshold;
     record["musicVolume"] = musicVolume;
@@ -147,10 +126,10 @@ void Config::save() {
 
 bool Config::set_fullscreen(bool value) {
     const bool leaving = fullscreen && !value;
-    display()->setDisplayState(getStageDisplayState(value));
+    display().setDisplayState(getStageDisplayState(value));
     fullscreen = value;
-    // Back in a window: the size and place it had as one, also when the game started in full
-    // screen and the window never had them in this run.
+    // Back in a window: the size it had as one, also when the game started in full screen and the
+    // window never had it in this run. Its place is the display layer's, which keeps it.
     if (leaving) restoreWindow();
     return value;
 }
@@ -165,33 +144,24 @@ StageDisplayState Config::getStageDisplayState(bool value) {
 
 void Config::onStageResize() {
     if (!fullscreen) {
-        windowWidth = display()->stageWidth();
-        windowHeight = display()->stageHeight();
-        rememberPlace();
+        windowWidth = display().stageWidth();
+        windowHeight = display().stageHeight();
     }
     save();
 }
 
-void Config::onWindowMove() {
-    if (fullscreen) return;
-    rememberPlace();
-    save();
-}
-
 void Config::onFocusIn() {
-    if (fullscreen) display()->setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    if (fullscreen) display().setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
 }
 
 void Config::setWindowSize(int width, int height) {
-    display()->resizeWindow(width, height);
+    display().resizeWindow(width, height);
 }
 
 void Config::resetForTests() {
     version = 0;
     windowWidth = 0;
     windowHeight = 0;
-    windowX.reset();
-    windowY.reset();
     fullscreen = false;
     stopEveryTile = false;
     overshootThreshold = 2;

@@ -1,10 +1,10 @@
-// What the settings need of the window and of the two sound libraries, kept behind small
-// interfaces so the settings work before (and without) the real window and sound system.
+// What the settings need of the window, kept behind a small interface so the storage floor never
+// reaches up into the shell: the shell connects it at start-up (Config::setDisplay), and the
+// settings throw where they first need it when it is not connected. The window's place is the
+// display layer's own: it keeps it through full screen and back, and the settings never store it.
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <utility>
 
 #include "platform/StageDisplayState.h"
 
@@ -17,12 +17,6 @@ class ConfigDisplay {
     virtual int stageWidth() const = 0;
     virtual int stageHeight() const = 0;
     virtual void resizeWindow(int width, int height) = 0;
-    // The window's top left corner on the desktop, when there is a window to ask.
-    virtual std::optional<std::pair<int, int>> windowPosition() const = 0;
-    // Puts the window there, or back on a display when that place is on none.
-    virtual void moveWindow(int x, int y) = 0;
-    // Calls `onResize` on every stage resize, `onFocusIn` whenever the window gains focus and
-    // `onMove` whenever the window moves.
-    virtual void listen(std::function<void()> onResize, std::function<void()> onFocusIn,
-                        std::function<void()> onMove) = 0;
+    // Calls `onResize` on every stage resize and `onFocusIn` whenever the window gains focus.
+    virtual void listen(std::function<void()> onResize, std::function<void()> onFocusIn) = 0;
 };

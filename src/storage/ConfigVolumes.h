@@ -1,4 +1,5 @@
-// The volume side of the settings: the music and sounds libraries clamp what they are given.
+// The volume side of the settings: the music and sounds libraries clamp what they are given. The
+// shell connects it at start-up (Config::setVolumes).
 #pragma once
 
 class ConfigVolumes {

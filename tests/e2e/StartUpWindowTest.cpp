@@ -209,9 +209,10 @@ Geometry settledGeometry(const std::string& window, const Geometry& expected) {
 
 } // namespace
 
-// From a fresh HOME (full screen): F to a window, the player sizes and moves it, F twice, quits; the
-// next start opens the same window in the same place.
-TEST_F(GameWindow, FullScreenTwiceThenQuitKeepsTheWindowsSizeAndPlace) {
+// From a fresh HOME (full screen): F to a window, the player sizes and moves it, F twice: the same
+// window in the same place. The settings keep the size, not the place: after quitting they hold
+// their nine keys, and the next start opens a window of that size.
+TEST_F(GameWindow, FullScreenTwiceKeepsTheWindowsSizeAndPlaceAndTheNextStartItsSize) {
     const Geometry windowed{100, 80, 900, 600};
     {
         e2e::GameProcess game(home, {});
@@ -233,12 +234,17 @@ TEST_F(GameWindow, FullScreenTwiceThenQuitKeepsTheWindowsSizeAndPlace) {
         ASSERT_TRUE(status);
         ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
     }
+    const std::string settings = testsupport::readFile(storage() / "config.json");
+    EXPECT_EQ(settings, "{\n\t\"fullscreen\": false,\n\t\"windowWidth\": 900,\n\t\"windowHeight\": 600,\n"
+                        "\t\"stopEveryTile\": false,\n\t\"overshootThreshold\": 2,\n\t\"musicVolume\": 0.7,\n"
+                        "\t\"soundVolume\": 0.7,\n\t\"language\": \"auto\",\n\t\"version\": 1\n}");
     e2e::GameProcess again(home, {});
     ASSERT_TRUE(again.started());
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window after the restart";
-    EXPECT_EQ(settledGeometry(window, windowed), windowed)
-        << testsupport::readFile(storage() / "config.json");
+    const Geometry size = settledGeometry(window, {-1, -1, 900, 600});
+    EXPECT_EQ(size.width, 900) << settings;
+    EXPECT_EQ(size.height, 600) << settings;
     again.terminate();
     again.wait(20);
 }

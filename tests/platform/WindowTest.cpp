@@ -138,29 +138,39 @@ TEST(Window, FullScreenTakesTheDisplayAndComesBackToTheWindowsSizeAndPlace) {
     EXPECT_EQ(app->backend().windowPosition(), (Place{60, 40}));
 }
 
-TEST(Window, MovesAreReportedAndAPlaceOffEveryDisplayIsPutBackOn) {
+// The place the player gives the window is the one full screen comes back to.
+TEST(Window, ThePlayersPlaceIsKeptThroughFullScreenAndAPlaceOffEveryDisplayIsPutBackOn) {
     auto app = openWindow();
     if (!app) GTEST_SKIP() << "no display";
     auto& sdl = static_cast<SdlBackend&>(app->backend());
     const unsigned long id = sdl.nativeWindowId();
     if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-    int moves = 0;
-    app->stage().addEventListener(Event::WINDOW_MOVE, [&](Event&) { ++moves; });
-    auto settle = [&](Place place) {
-        for (int i = 0; i < 100 && app->backend().windowPosition() != place; ++i) {
+    Stage& stage = app->stage();
+    auto settle = [&](auto done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
             app->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
-    // Moved by the player (here xdotool): the stage hears of it.
+    auto placeIs = [&](Place place) {
+        return [&app, place] { return app->backend().windowPosition() == place; };
+    };
+    // Moved by the player (here xdotool).
     ASSERT_EQ(std::system(("xdotool windowmove --sync " + std::to_string(id) + " 30 20").c_str()), 0);
-    settle({30, 20});
-    EXPECT_EQ(app->backend().windowPosition(), (Place{30, 20}));
-    EXPECT_GE(moves, 1);
+    settle(placeIs({30, 20}));
+    ASSERT_EQ(app->backend().windowPosition(), (Place{30, 20}));
 
     const Size display = app->backend().displayResolution();
+    stage.setDisplayState(StageDisplayState::FULL_SCREEN_INTERACTIVE);
+    settle([&] { return stage.stageWidth() == display.width; });
+    ASSERT_EQ(stage.stageWidth(), display.width);
+    stage.setDisplayState(StageDisplayState::NORMAL);
+    settle([&] { return stage.stageWidth() == 756 && app->backend().windowPosition() == Place{30, 20}; });
+    EXPECT_EQ(stage.stageWidth(), 756);
+    EXPECT_EQ(app->backend().windowPosition(), (Place{30, 20}));
+
     const Place centred{(display.width - 756) / 2, (display.height - 504) / 2};
     app->backend().setWindowPosition(display.width + 500, 20);
-    settle(centred);
+    settle(placeIs(centred));
     EXPECT_EQ(app->backend().windowPosition(), centred);
 }

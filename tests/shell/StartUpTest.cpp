@@ -15,6 +15,7 @@
 #include "base/AssetNames.h"
 #include "devices/Gamepad.h"
 #include "platform/Error.h"
+#include "platform/HeadlessBackend.h"
 #include "platform/MainThread.h"
 #include "platform/Messages.h"
 #include "platform/Stage.h"
@@ -23,6 +24,7 @@
 #include "shell/LoadProcesses.h"
 #include "shell/Loading.h"
 #include "shell/VersionDisplay.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -142,6 +144,8 @@ class StartUp : public ::testing::Test {
     };
     void start(TargetPlatform platformValue = TargetPlatform::PC) {
         Gamepad::setPrompts(&prompts);
+        // The settings act on the rig's window and the sound libraries, as start-up connects them.
+        GameHooks::installSettings();
         rig.main = Main::create(*rig.app, platformValue);
     }
     NoPrompts prompts;
@@ -230,21 +234,43 @@ TEST_F(StartUp, WindowKeysAreLeftAloneOffTheDesktop) {
     EXPECT_TRUE(Keys::get(70));
 }
 
-TEST_F(StartUp, FullScreenAndWindowSizeAreStoredInTheSettings) {
+// The window's size is stored after each resize; its place is not stored, but full screen and back
+// leaves the window where the player put it.
+TEST_F(StartUp, FullScreenAndWindowSizeAreStoredInTheSettingsAndThePlaceIsKept) {
     start();
     runToGame();
     auto& stage = rig.app->stage();
+    auto& backend = static_cast<platform::HeadlessBackend&>(rig.app->backend());
     if (Config::fullscreen) stage.keyDown(70); // the desktop starts in full screen
     ASSERT_FALSE(Config::fullscreen);
-    stage.resize(900, 600);
+    backend.setWindowSize(900, 600);
+    rig.frame();
+    Files::flush();
+    const std::string beforeTheMove = testsupport::readFile(rig.storage() / "config.json");
+    // The player moves the window: nothing to store.
+    backend.moveWindow(100, 80);
+    rig.frame();
+    Files::flush();
+    EXPECT_EQ(testsupport::readFile(rig.storage() / "config.json"), beforeTheMove);
+
     stage.keyDown(70);
     ASSERT_TRUE(Config::fullscreen);
+    rig.frame();
+    EXPECT_EQ(stage.stageWidth(), backend.displayResolution().width);
     Files::flush();
     auto stored = Files::loadConfig();
     ASSERT_TRUE(stored);
-    EXPECT_EQ((*stored)["windowWidth"], 900);
-    EXPECT_EQ((*stored)["windowHeight"], 600);
-    EXPECT_EQ((*stored)["fullscreen"], true);
+    EXPECT_EQ(stored->dump(),
+              R"({"fullscreen":true,"windowWidth":900,"windowHeight":600,"stopEveryTile":false,)"
+              R"("overshootThreshold":2,"musicVolume":0.7,"soundVolume":0.7,"language":"auto",)"
+              R"("version":1})");
+
+    stage.keyDown(70);
+    rig.frame();
+    EXPECT_FALSE(Config::fullscreen);
+    EXPECT_EQ(stage.stageWidth(), 900);
+    EXPECT_EQ(stage.stageHeight(), 600);
+    EXPECT_EQ(backend.windowPosition(), (platform::Place{100, 80}));
 }
 
 TEST_F(StartUp, LosingFocusStopsSoundPausesTweensAndReleasesKeys) {
@@ -359,6 +385,7 @@ TEST(StartUpSettings, StoredWindowSizeAndVolumesReachTheWindowAndTheSoundLibrari
         shelltest::ShellRig each;
         std::filesystem::create_directories(each.storage());
         std::ofstream(each.storage() / "config.json") << c.settings;
+        GameHooks::installSettings();
         each.main = Main::create(*each.app, TargetPlatform::PC);
         each.frame();
         EXPECT_EQ(each.app->stage().stageWidth(), c.width);

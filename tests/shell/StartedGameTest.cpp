@@ -33,11 +33,14 @@
 #include "platform/Error.h"
 #include "render/CentredText.h"
 #include "render/Screenshots.h"
+#include "shell/AudioVolumes.h"
 #include "shell/DreamSide.h"
 #include "shell/GardenSide.h"
 #include "shell/MainWorlds.h"
 #include "shell/MenuSide.h"
+#include "shell/StageConfigDisplay.h"
 #include "storage/CloudSave.h"
+#include "storage/Config.h"
 #include "storage/Progress.h"
 #include "support/ReadFile.h"
 
@@ -280,6 +283,10 @@ TEST_F(StartedGame, EveryInterfaceIsConnectedToTheGamesOwnImplementation) {
         ASSERT_NE(implementation, nullptr) << name;
         EXPECT_EQ(started.at(name), implementation) << name << " is not the game's own after start-up";
     }
+    // The settings act on the game's window and sound libraries, not on stand-ins (unconnected,
+    // each throws).
+    EXPECT_NE(dynamic_cast<StageConfigDisplay*>(&Config::display()), nullptr) << "the settings' window";
+    EXPECT_NE(dynamic_cast<AudioVolumes*>(&Config::volumes()), nullptr) << "the settings' volumes";
     // The dream and the world changes play on the worlds Main holds.
     EXPECT_EQ(started.at("the dream's worlds"), static_cast<DreamWorlds*>(&MainWorlds::game()));
     EXPECT_EQ(started.at("the worlds the world changes hold"), static_cast<HeldWorlds*>(&MainWorlds::game()));

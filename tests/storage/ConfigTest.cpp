@@ -2,64 +2,26 @@
 // back, the window and volume effects, and the cloud-save switch.
 #include "StorageTest.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
+#include "platform/Error.h"
+#include "support/RecordingSettingsWindow.h"
+
 using Json = Files::Record;
-
-namespace {
-
-class RecordingDisplay : public ConfigDisplay {
-  public:
-    void setDisplayState(StageDisplayState state) override { states.push_back(state); }
-    int stageWidth() const override { return width; }
-    int stageHeight() const override { return height; }
-    void resizeWindow(int w, int h) override { resizes.emplace_back(w, h); }
-    std::optional<std::pair<int, int>> windowPosition() const override { return place; }
-    void moveWindow(int x, int y) override { moves.emplace_back(x, y); }
-    void listen(std::function<void()> resize, std::function<void()> focus,
-                std::function<void()> move) override {
-        onResize = std::move(resize);
-        onFocusIn = std::move(focus);
-        onMove = std::move(move);
-    }
-    std::vector<StageDisplayState> states;
-    std::vector<std::pair<int, int>> resizes;
-    std::vector<std::pair<int, int>> moves;
-    std::function<void()> onResize;
-    std::function<void()> onFocusIn;
-    std::function<void()> onMove;
-    std::pair<int, int> place{300, 200};
-    int width = 800;
-    int height = 600;
-};
-
-// The record's keys in the order written.
-std::vector<std::string> keysOf(const Json& record) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record.items())
-        keys.push_back(key);
-    return keys;
-}
-
-class RecordingVolumes : public ConfigVolumes {
-  public:
-    void setMusicVolume(double v) override { music.push_back(v); }
-    void setSoundVolume(double v) override { sounds.push_back(v); }
-    std::vector<double> music;
-    std::vector<double> sounds;
-};
-
-} // namespace
 
 class ConfigTest : public StorageTest {
   protected:
     void SetUp() override {
         StorageTest::SetUp();
         Main::setPlatformFlags(TargetPlatform::PC);
-        display = std::make_shared<RecordingDisplay>();
-        volumes = std::make_shared<RecordingVolumes>();
-        Config::setDisplay(display);
-        Config::setVolumes(volumes);
+        window.connect();
+    }
+    // Static start values, the stand-ins connected again.
+    void resetSettings() {
+        Config::resetForTests();
+        window.connect();
     }
     void initWith(const std::string& text) {
         put("config.json", text);
@@ -69,15 +31,14 @@ class ConfigTest : public StorageTest {
         Files::flush();
         return *Files::loadConfig();
     }
-    std::shared_ptr<RecordingDisplay> display;
-    std::shared_ptr<RecordingVolumes> volumes;
+    testsupport::RecordingSettingsWindow window;
+    std::shared_ptr<testsupport::RecordingSettingsDisplay>& display = window.display;
+    std::shared_ptr<testsupport::RecordingSettingsVolumes>& volumes = window.volumes;
 };
 
 TEST_F(ConfigTest, FirstStartTakesTheDefaultsAndWritesNothing) {
     for (TargetPlatform platform : {TargetPlatform::PC, TargetPlatform::Dev}) {
-        Config::resetForTests();
-        Config::setDisplay(display);
-        Config::setVolumes(volumes);
+        resetSettings();
         display->states.clear();
         Main::setPlatformFlags(platform);
         Config::init();
@@ -114,7 +75,7 @@ TEST_F(ConfigTest, OvershootMigratesOnlyFromTheOldFormat) {
                    Case{R"({"version": 1, "overshootThreshold": 3.9})", 3, true},
                    Case{R"({"version": 1})", 2, true}}) {
         SCOPED_TRACE(c.text);
-        Config::resetForTests();
+        resetSettings();
         initWith(c.text);
         EXPECT_EQ(Config::overshootThreshold, c.threshold);
         EXPECT_EQ(Config::overshootHelper, c.helper);
@@ -131,12 +92,11 @@ TEST_F(ConfigTest, StoredValuesOfEveryKindAreConverted) {
     for (Case c : {Case{"true", true}, Case{"1", true}, Case{"0.5", true}, Case{"false", false},
                    Case{"0", false}, Case{"null", false}, Case{"\"no\"", true}, Case{"[]", true}}) {
         SCOPED_TRACE(c.fullscreen);
-        Config::resetForTests();
+        resetSettings();
         initWith(std::string(R"({"version": 1, "fullscreen": )") + c.fullscreen + "}");
         EXPECT_EQ(Config::fullscreen, c.expected);
     }
-    Config::resetForTests();
-    Config::setVolumes(volumes);
+    resetSettings();
     initWith(R"({"windowWidth": "wide", "windowHeight": null, "musicVolume": 1.5, "soundVolume": "loud",
                  "stopEveryTile": 2, "language": 7, "version": 1})");
     EXPECT_EQ(Config::windowWidth, 0);
@@ -147,25 +107,61 @@ TEST_F(ConfigTest, StoredValuesOfEveryKindAreConverted) {
     EXPECT_EQ(volumes->sounds.back(), 0.7);
     EXPECT_TRUE(Config::stopEveryTile);
     EXPECT_EQ(Config::language, "auto");
-    Config::resetForTests();
+    resetSettings();
     initWith(R"({"musicVolume": null, "language": "fr"})");
     EXPECT_DOUBLE_EQ(Config::musicVolume, 0.0);
     EXPECT_EQ(Config::language, "fr");
 }
 
-TEST_F(ConfigTest, SaveWritesTheNineKeysInOrderWithTheCurrentVersion) {
-    initWith(R"({"version": 7, "cloudSave": true, "musicVolume": 1.5, "fullscreen": false,
-                 "windowWidth": 1024, "windowHeight": 640, "language": "de"})");
-    EXPECT_TRUE(CloudSave::enabled);
-    Config::save();
-    Json record = written();
-    EXPECT_EQ(keysOf(record), (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight",
-                                                        "stopEveryTile", "overshootThreshold", "musicVolume",
-                                                        "soundVolume", "language", "version"}));
-    EXPECT_EQ(record["version"], 1);
-    EXPECT_EQ(record["musicVolume"], 1.5);
-    EXPECT_EQ(record["windowWidth"], 1024);
-    EXPECT_EQ(record["language"], "de");
+// What is read, and what the next save writes: the nine keys in their order, whatever the file held.
+TEST_F(ConfigTest, EachRecordReadIsWrittenBackAsTheNineKeys) {
+    struct Case {
+        const char* what;
+        const char* read;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"an empty record", "{}",
+         R"({"fullscreen":true,"windowWidth":0,"windowHeight":0,"stopEveryTile":false,"overshootThreshold":2,)"
+         R"("musicVolume":0.7,"soundVolume":0.7,"language":"auto","version":1})"},
+        {"a record as this version writes it",
+         R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500, "stopEveryTile": true,
+             "overshootThreshold": 3, "musicVolume": 0.25, "soundVolume": 0.5, "language": "de", "version": 1})",
+         R"({"fullscreen":false,"windowWidth":900,"windowHeight":500,"stopEveryTile":true,"overshootThreshold":3,)"
+         R"("musicVolume":0.25,"soundVolume":0.5,"language":"de","version":1})"},
+        {"an earlier version's record with the window's place (read and left out)",
+         R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500, "windowX": 40, "windowY": -20,
+             "stopEveryTile": false, "overshootThreshold": 1, "musicVolume": 1, "soundVolume": 0,
+             "language": "auto", "version": 1})",
+         R"({"fullscreen":false,"windowWidth":900,"windowHeight":500,"stopEveryTile":false,"overshootThreshold":1,)"
+         R"("musicVolume":1.0,"soundVolume":0.0,"language":"auto","version":1})"},
+        {"a place of another kind",
+         R"({"windowX": "left", "windowY": [3], "fullscreen": null, "version": 1})",
+         R"({"fullscreen":false,"windowWidth":0,"windowHeight":0,"stopEveryTile":false,"overshootThreshold":2,)"
+         R"("musicVolume":0.7,"soundVolume":0.7,"language":"auto","version":1})"},
+        {"keys in another order, a later version and the cloud switch",
+         R"({"version": 7, "cloudSave": true, "language": "fr", "musicVolume": 1.5, "windowHeight": 640,
+             "windowWidth": 1024, "fullscreen": 1})",
+         R"({"fullscreen":true,"windowWidth":1024,"windowHeight":640,"stopEveryTile":false,"overshootThreshold":2,)"
+         R"("musicVolume":1.5,"soundVolume":0.7,"language":"fr","version":1})"},
+        {"the old format's overshoot", R"({"overshootThreshold": 0, "fullscreen": false})",
+         R"({"fullscreen":false,"windowWidth":0,"windowHeight":0,"stopEveryTile":false,"overshootThreshold":2,)"
+         R"("musicVolume":0.7,"soundVolume":0.7,"language":"auto","version":1})"},
+        {"values of other kinds",
+         R"({"windowWidth": "wide", "windowHeight": null, "soundVolume": "loud", "stopEveryTile": 2,
+             "language": 7, "overshootThreshold": 4.9, "version": 1})",
+         R"({"fullscreen":true,"windowWidth":0,"windowHeight":0,"stopEveryTile":true,"overshootThreshold":4,)"
+         R"("musicVolume":0.7,"soundVolume":0.7,"language":"auto","version":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetSettings();
+        CloudSave::resetForTests();
+        initWith(c.read);
+        Config::save();
+        Files::flush();
+        EXPECT_EQ(Json::parse(read("config.json")).dump(), c.written);
+    }
 }
 
 TEST_F(ConfigTest, StoredWindowSizeIsRestoredOnlyWhenWindowedWithBothSides) {
@@ -201,52 +197,16 @@ TEST_F(ConfigTest, StageResizeRemembersTheWindowedSizeAndAlwaysSaves) {
     EXPECT_EQ(record["windowWidth"], 800);
 }
 
-TEST_F(ConfigTest, WindowPlaceIsRememberedWhileWindowedAndGivenBackAtStart) {
-    initWith(
-        R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500, "windowX": 40, "windowY": -20})");
-    EXPECT_EQ(display->moves, (std::vector<std::pair<int, int>>{{40, -20}}));
-    ASSERT_TRUE(display->onMove);
-    // Moved by the player: remembered and written after the size, at once.
-    display->place = {120, 90};
-    display->onMove();
-    EXPECT_EQ(Files::pending(), 1u);
-    Json record = written();
-    EXPECT_EQ(keysOf(record),
-              (std::vector<std::string>{"fullscreen", "windowWidth", "windowHeight", "windowX", "windowY",
-                                        "stopEveryTile", "overshootThreshold", "musicVolume", "soundVolume",
-                                        "language", "version"}));
-    EXPECT_EQ(record["windowX"], 120);
-    EXPECT_EQ(record["windowY"], 90);
-
-    // In full screen the window sits in the display's corner; the windowed place stays.
-    Config::set_fullscreen(true);
-    display->place = {0, 0};
-    display->onMove();
-    display->onResize();
-    EXPECT_EQ(Config::windowX, 120);
-    EXPECT_EQ(Config::windowY, 90);
-    EXPECT_EQ(Config::windowWidth, 900);
-
-    // A file from before places were kept: the window is left where it opens.
-    Config::resetForTests();
-    Config::setDisplay(display);
-    display->moves.clear();
-    initWith(R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500})");
-    EXPECT_TRUE(display->moves.empty());
-}
-
-TEST_F(ConfigTest, LeavingFullScreenGivesTheWindowItsRememberedSizeAndPlace) {
-    // Started in full screen: nothing is resized or moved until the window comes back.
-    initWith(
-        R"({"fullscreen": true, "windowWidth": 900, "windowHeight": 500, "windowX": 40, "windowY": 30})");
+TEST_F(ConfigTest, LeavingFullScreenGivesTheWindowItsRememberedSize) {
+    // Started in full screen: nothing is resized until the window comes back (where it comes back
+    // is the display layer's own affair).
+    initWith(R"({"fullscreen": true, "windowWidth": 900, "windowHeight": 500})");
     EXPECT_TRUE(display->resizes.empty());
-    EXPECT_TRUE(display->moves.empty());
     Config::set_fullscreen(false);
     EXPECT_EQ(display->resizes, (std::vector<std::pair<int, int>>{{900, 500}}));
-    EXPECT_EQ(display->moves, (std::vector<std::pair<int, int>>{{40, 30}}));
-    // Already windowed: setting it again moves nothing.
+    // Already windowed: setting it again resizes nothing.
     Config::set_fullscreen(false);
-    EXPECT_EQ(display->moves.size(), 1u);
+    EXPECT_EQ(display->resizes.size(), 1u);
 }
 
 TEST_F(ConfigTest, FocusRestoresFullScreenOnlyWhenFullScreen) {
@@ -288,4 +248,42 @@ TEST_F(ConfigTest, DamagedSettingsAndBackupStartWithDefaults) {
     EXPECT_DOUBLE_EQ(Config::musicVolume, 0.7);
     EXPECT_TRUE(has("config.json.damaged"));
     EXPECT_EQ(lines().size(), 1u);
+}
+
+// The window and the sound libraries are connected at start-up; without them the settings fail
+// where they first need one, while the reader alone needs neither.
+TEST_F(ConfigTest, WithoutTheWindowOrTheVolumesConnectedTheSettingsThrowWhereTheyNeedThem) {
+    put("config.json", R"({"fullscreen": false, "windowWidth": 900, "windowHeight": 500})");
+    struct Case {
+        const char* what;
+        bool display, volumes;
+        std::function<void()> call;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the settings are read and applied", false, true, [] { Config::init(); },
+         "The settings' window is not connected"},
+        {"a window key switches to full screen", false, true, [] { Config::set_fullscreen(true); },
+         "The settings' window is not connected"},
+        {"the stage reports a resize", false, true, [] { Config::onStageResize(); },
+         "The settings' window is not connected"},
+        {"the stored volumes reach the sound libraries", true, false, [] { Config::load(); },
+         "The settings' sound volumes are not connected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Config::resetForTests();
+        if (c.display) Config::setDisplay(display);
+        if (c.volumes) Config::setVolumes(volumes);
+        try {
+            c.call();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    Config::resetForTests();
+    Config::loadFrom(Config::getData());
+    EXPECT_EQ(Config::windowWidth, 900);
+    EXPECT_FALSE(Config::fullscreen);
 }
