@@ -10,6 +10,7 @@
 #include "entities/Entity.h"
 #include "input/InputModes.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -44,6 +45,8 @@ Level* gardenLevel(Overworld& world, int32_t number) {
 void GameHooks::install() {
     // SnowmanGarden: the garden of the game.
     Overworld::installServices();
+    // LevelTextSizes: the level data, as the progress record converts and merges.
+    Progress::useLevelTexts(LevelData::textSizes());
     // GardenBubble, GardenHud, GardenMenus, GardenScreen, OtherWorlds, GardenGame, GardenRecords:
     // the scene, Main's worlds and the saved progress.
     GardenSide::connect();
