@@ -15,7 +15,6 @@
 #include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
-#include "support/ReadFile.h"
 
 namespace fs = std::filesystem;
 
