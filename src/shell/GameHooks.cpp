@@ -11,6 +11,7 @@
 #include "entities/Entity.h"
 #include "input/InputModes.h"
 #include "level/Level.h"
+#include "level/LevelData.h"
 #include "level/LevelProgress.h"
 #include "model/Entities.h"
 #include "model/EntityType.h"
@@ -50,6 +51,8 @@ void GameHooks::install() {
     installSettings();
     // SnowmanGarden: the garden of the game.
     Overworld::installServices();
+    // LevelTextSizes: the level data, as the progress record converts and merges.
+    Progress::useLevelTexts(LevelData::textSizes());
     // GardenBubble, GardenHud, GardenMenus, GardenScreen, OtherWorlds, GardenGame, GardenRecords:
     // the scene, Main's worlds and the saved progress.
     GardenSide::connect();

@@ -214,6 +214,12 @@ class SceneScreen final : public GardenScreen {
         if (!Scene::overlay) return;
         Scene::overlay->setAlpha(alpha);
         Scene::overlay->setVisible(alpha != 0);
+        // Drawn into a unit square: while it shows, it is stretched over the whole stage, whose size
+        // follows the window.
+        platform::Stage* stage = Scene::overlay->stage();
+        if (alpha == 0 || !stage) return;
+        Scene::overlay->setWidth(stage->stageWidth());
+        Scene::overlay->setHeight(stage->stageHeight());
     }
     void setGameTransform(const platform::Matrix& matrix) override {
         if (Scene::game) Scene::game->setMatrix(matrix);

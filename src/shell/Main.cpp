@@ -163,7 +163,6 @@ void Main::initMisc(std::function<void()> done) {
     // A swipe's length is judged in inches, so the previews need the screen's density.
     input::PreviewingSwipeFromPlayer::screenDPI = app.backend().screenDPI();
     input::PreviewingPush::screenDPI = app.backend().screenDPI();
-    Progress::useLevelTexts(LevelData::textSizes());
     Progress::init();
     EntityType::initFromText(platform::Assets::getText("assetsizes"), platform::Assets::getText("assetlist"));
     // Game controllers arrive as stage events.

@@ -1,5 +1,6 @@
 // What the end-to-end tests read from a screenshot: how much of it, or of a part of it, shows a
-// colour; and pictures taken until one shows what is awaited.
+// colour, and how much of it changed from another; and pictures taken until one shows what is
+// awaited, or until the screen stands still.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/BitmapData.h"
 
@@ -45,6 +47,46 @@ platform::BitmapData pictureWhen(Take&& take, Shows&& shows, double seconds = 60
     while (!shows(picture) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         picture = take();
+    }
+    return picture;
+}
+
+// The share of the pixels (every second in each direction) that differ by more than a few levels in
+// some channel between two pictures of one size; all of them when the sizes differ.
+inline double changedShare(const platform::BitmapData& a, const platform::BitmapData& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return 1;
+    long changed = 0, all = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+            const uint32_t p = a.getPixel(x, y), q = b.getPixel(x, y);
+            bool same = true;
+            for (int shift : {0, 8, 16})
+                same = same && std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                        static_cast<int>((q >> shift) & 0xFF)) <= 3;
+            changed += !same;
+            ++all;
+        }
+    return all ? static_cast<double>(changed) / all : 0;
+}
+
+// Under this share of changed pixels two pictures show the same scene: the idle animations of the
+// player and the garden change about a thousandth of the screen at most, a step of the player about
+// a quarter more than twice that, a fade or a moving camera far more.
+inline constexpr double AT_REST = 0.0017;
+
+// Pictures taken by take() a quarter second apart until three in a row show the screen at rest
+// (each changed from the one before in less than `share` of its pixels), or the time is up; the
+// last one taken.
+template <class Take>
+platform::BitmapData pictureAtRest(Take&& take, double share = AT_REST, double seconds = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    platform::BitmapData picture = take();
+    int still = 0;
+    while (still < 2 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        platform::BitmapData next = take();
+        still = changedShare(picture, next) < share ? still + 1 : 0;
+        picture = std::move(next);
     }
     return picture;
 }

@@ -20,6 +20,7 @@
 #include "input/InputModes.h"
 #include "input/PreviewingPush.h"
 #include "input/PreviewingWalk.h"
+#include "level/LevelData.h"
 #include "level/LevelScene.h"
 #include "menus/Bubble.h"
 #include "menus/BubbleSurroundings.h"
@@ -42,6 +43,7 @@
 #include "storage/CloudSave.h"
 #include "storage/Config.h"
 #include "storage/Progress.h"
+#include "support/FixedLevelTexts.h"
 #include "support/ReadFile.h"
 
 namespace {
@@ -298,4 +300,14 @@ TEST_F(StartedGame, EveryInterfaceIsConnectedToTheGamesOwnImplementation) {
     for (const char* name : {"the garden's bubble", "the garden's HUD", "the garden's input modes",
                              "the garden's menus", "the garden's screen", "the worlds beside the garden"})
         EXPECT_NE(alone.at(name), own.at(name)) << name;
+}
+
+// The progress record converts and merges by the rooms of the level data the game loads, not by a
+// stand-in connected before: the start-up's one list of connections connects it.
+TEST(StartUpConnections, TheProgressRecordReadsTheLevelDatasRooms) {
+    shelltest::ShellRig rig;
+    const testsupport::FixedLevelTexts standIn{1, 1, 1};
+    Progress::useLevelTexts(standIn);
+    GameHooks::install();
+    EXPECT_EQ(&Progress::levelTexts(), &LevelData::textSizes());
 }

@@ -16,10 +16,11 @@ The triples listed are candidates: whether one builds depends on the directions 
 solver's compose mode decides.
 
 Rooms that do not overlap put two copies of different rooms at least 3 tiles apart along the axis
-that separates the rooms; at night neighbouring rooms may share a border line, which brings copies by
-the shared wall to 2 tiles. A copy away from every wall of its room is at least 3 tiles from the
-copies of every other room in ANY layout: the report names those, since they meet only copies of
-their own room.
+that separates the rooms; at night neighbouring rooms may share a border line, which takes one tile
+off: copies by the shared wall stand 2 apart, and a copy two tiles in from its wall stands 3 from one
+by the wall's other side. A copy three or more tiles in from every wall of its room is more than 3
+tiles from the copies of every other room in ANY layout: the report names those that have no copy of
+their own room within 3 tiles either, since no layout makes them part of a dream snowman.
 """
 
 import argparse
@@ -112,7 +113,10 @@ def main():
         rx, ry = rooms[level]
         lv = levels[level]
         touches = x == 1 or y == 1 or x == lv["w"] - 2 or y == lv["h"] - 2
-        copies.append({"level": level, "local": (x, y), "at": (rx + x, ry + y), "touches": touches})
+        # Within two tiles of a wall line: a room sharing that line can bring a copy within 3 tiles.
+        near = min(x, y, lv["w"] - 1 - x, lv["h"] - 1 - y) <= 2
+        copies.append({"level": level, "local": (x, y), "at": (rx + x, ry + y), "touches": touches,
+                       "near": near})
 
     print("%d copies in %d rooms" % (len(copies), len(rooms)))
     print("%-5s %-18s %-9s %-10s %-7s %s" % ("room", "name", "in room", "world", "by wall", "nearest copy"))
@@ -127,7 +131,7 @@ def main():
             "yes" if c["touches"] else "no", d, o["level"]))
         if d > 3:
             lonely.append(n)
-        if not c["touches"] and all(cheb(c["at"], o2["at"]) > 3 for o2 in same_room):
+        if not c["near"] and all(cheb(c["at"], o2["at"]) > 3 for o2 in same_room):
             never.append(n)
 
     tri = triples(copies)
@@ -140,22 +144,19 @@ def main():
     for s in sq:
         print("  " + ", ".join("room %d at %d,%d" % ((copies[i]["level"],) + copies[i]["at"]) for i in s))
     print("copies with no other copy within 3 tiles in this layout: %d" % len(lonely))
-    print("copies no layout can bring within 3 tiles of another (away from every wall, alone in their "
-          "room): %d%s" % (len(never), "" if not never else " (rooms " +
+    print("copies no layout can bring within 3 tiles of another (3 or more tiles in from every wall, "
+          "alone in their room): %d%s" % (len(never), "" if not never else " (rooms " +
                            ", ".join(str(copies[i]["level"]) for i in never) + ")"))
     usable = len(copies) - len(never)
-    # Copies of different rooms are 3+ tiles apart, and three copies pairwise 3+ apart never make a
-    # snowman (the solver's dream mode searched every such shape within 5 by 5 tiles to the end): beyond
-    # the pairs within 2 tiles that one room's snowmen form, a dream snowman takes a square of four
-    # copies, and the shortest build of a square uses all four.
     pairs = 0
     for level in sorted(set(c["level"] for c in copies)):
         own = [c for c in copies if c["level"] == level]
         if any(cheb(a["at"], b["at"]) <= 2 for a, b in itertools.combinations(own, 2)):
             pairs += 1
     print("rooms whose own copies stand within 2 tiles of each other: %d" % pairs)
-    print("at most %d dream snowmen in any layout (%d by pairs and a third, %d by squares of four)" % (
-        pairs + max(0, usable - 3 * pairs) // 4, pairs, max(0, usable - 3 * pairs) // 4))
+    # Every dream snowman is built of three copies or more, and a copy goes into one snowman only.
+    print("at most %d dream snowmen in any layout (three copies each, of the %d that a layout can bring "
+          "within 3 tiles of another)" % (usable // 3, usable))
     return 0
 
 

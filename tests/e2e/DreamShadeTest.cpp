@@ -1,0 +1,127 @@
+// The real game at night, played with real key presses: the player sits on the bench beside the
+// first room and falls asleep, and the dream's screen darkens towards its edges: a floor that runs
+// from the left edge to the middle of the screen is darker at the edge than in the middle.
+// Needs a display (run under xvfb-run); sends keys, so it runs alone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GameProcess.h"
+#include "Pictures.h"
+#include "TempHome.h"
+#include "platform/BitmapData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using e2e::DREAM_SKY;
+
+// The night garden, new: the player walks in through the first room's gate and stops below it,
+// two tiles left of a bench.
+class DreamShade : public e2e::TempHomeTest {
+  protected:
+    DreamShade() : TempHomeTest("dreamshade", R"({"fullscreen": false})", R"({"canDream": true})") {}
+};
+
+int brightness(uint32_t rgb) {
+    return static_cast<int>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+}
+
+bool sky(uint32_t rgb) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) -
+                     static_cast<int>((DREAM_SKY >> shift) & 0xFF)) > 12)
+            return false;
+    return true;
+}
+
+// The floor's mean brightness at the screen's left edge (its first 16 columns) and in its middle
+// (the 32 columns about the centre), over the rows of the middle half of the screen whose floor runs
+// unbroken from the edge to past the middle; and how many rows that is.
+struct Across {
+    double edge = 0, middle = 0;
+    int rows = 0;
+};
+
+Across floorAcross(const platform::BitmapData& picture) {
+    const int w = picture.width(), h = picture.height(), centre = w / 2;
+    long edge = 0, middle = 0, edgeCount = 0, middleCount = 0;
+    Across across;
+    for (int y = h / 4; y < 3 * h / 4; ++y) {
+        bool unbroken = true;
+        for (int x = 0; x < centre + 16 && unbroken; ++x)
+            unbroken = !sky(picture.getPixel(x, y));
+        if (!unbroken) continue;
+        ++across.rows;
+        for (int x = 0; x < 16; ++x, ++edgeCount)
+            edge += brightness(picture.getPixel(x, y));
+        for (int x = centre - 16; x < centre + 16; ++x, ++middleCount)
+            middle += brightness(picture.getPixel(x, y));
+    }
+    if (across.rows) {
+        across.edge = static_cast<double>(edge) / edgeCount;
+        across.middle = static_cast<double>(middle) / middleCount;
+    }
+    return across;
+}
+
+} // namespace
+
+TEST_F(DreamShade, RealKeyPressesIntoTheDreamShowItsFloorDarkerAtTheScreensEdgeThanInTheMiddle) {
+    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
+    fs::create_directories(shots);
+    const fs::path started = home / "started.png", shot = home / "shot.png";
+
+    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    const std::string window = e2e::findWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
+    auto take = [&] {
+        fs::remove(shot);
+        ::kill(game.pid(), SIGUSR1);
+        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        return platform::BitmapData::loadPNG(shot.string());
+    };
+
+    // The walk in over, a step right and one down, onto the bench, and a push on the way the player
+    // sits: each key once the screen has come to rest after the one before. Seated, the player thinks
+    // of the push in a thought bubble that keeps swaying, a few thousandths of the screen a quarter
+    // second: the camera's turn to the bench is over once the screen changes less than a hundredth.
+    struct Step {
+        const char* key;
+        double rest;
+    };
+    platform::BitmapData rest = e2e::pictureAtRest(take);
+    for (const Step& step : {Step{"Right", e2e::AT_REST}, Step{"Down", e2e::AT_REST}, Step{"Right", 0.01}}) {
+        e2e::run(std::string("xdotool windowfocus --sync ") + window + " key " + step.key);
+        const auto moved = e2e::pictureWhen(
+            take, [&](const auto& p) { return e2e::changedShare(rest, p) > e2e::AT_REST; }, 10);
+        ASSERT_GT(e2e::changedShare(rest, moved), e2e::AT_REST) << step.key << " moved nothing";
+        rest = e2e::pictureAtRest(take, step.rest);
+    }
+    e2e::run("xdotool windowfocus --sync " + window + " key Right");
+    ASSERT_TRUE(waitFor([&] { return saved(R"("hasSlept":true)"); })) << progress();
+
+    // The dream once its fade is over: its sky shows, and nothing but its idle animations moves.
+    const auto dream = e2e::pictureWhen([&] { return e2e::pictureAtRest(take); },
+                                        [](const auto& p) { return e2e::shareOf(p, DREAM_SKY) > 0.3; });
+    fs::copy_file(shot, shots / "dream-shade.png", fs::copy_options::overwrite_existing);
+    ASSERT_GT(e2e::shareOf(dream, DREAM_SKY), 0.3) << "not in the dream";
+    const Across across = floorAcross(dream);
+    ASSERT_GE(across.rows, 8) << "no floor runs from the screen's edge to its middle";
+    EXPECT_GT(across.middle - across.edge, 20)
+        << "the floor at the edge (" << across.edge << ") is not darker than in the middle (" << across.middle
+        << ")";
+
+    game.terminate();
+    auto status = game.wait(20);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
+}
