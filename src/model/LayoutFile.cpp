@@ -91,10 +91,11 @@ void LayoutFile::checkSize(const std::string& source, const LevelSize& levelSize
         roomCells += int64_t{std::max(width, 0)} * std::max(height, 0);
         if (roomCells > MOST_ROOM_CELLS)
             throw platform::Error("Incorrect layout file format: " + source + ": level " + std::to_string(i) +
-                                  " at " + std::to_string(x) + "," + std::to_string(y) +
-                                  " brings the cells of the placed rooms to " + std::to_string(roomCells) +
-                                  ", more than the " + std::to_string(MOST_ROOM_CELLS) +
-                                  " a garden can hold");
+                                  " at " + std::to_string(x) + "," + std::to_string(y) + ", a room of " +
+                                  std::to_string(width) + " by " + std::to_string(height) +
+                                  " cells, brings the cells of the placed rooms to " +
+                                  std::to_string(roomCells) + ", more than the " +
+                                  std::to_string(MOST_ROOM_CELLS) + " a garden can hold");
     }
     for (const Entity& e : entities) {
         const Bounds covers = tiles(e);

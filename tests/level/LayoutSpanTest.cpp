@@ -87,7 +87,8 @@ TEST_F(LayoutSpan, AGardenTooLargeToHoldIsRefusedByName) {
          "layout", "grass at 9000,9000 stretches"},
         {"rooms holding too many cells together", "LAYOUT VERSION 1\n\n" + lines("0,0", 2115) + "\n",
          "layout",
-         "layout: level 2114 at 0,0 brings the cells of the placed rooms to 32782, more than the 32768 a "
+         "layout: level 2114 at 0,0, a room of 5 by 3 cells, brings the cells of the placed rooms to 32782, "
+         "more than the 32768 a "
          "garden "
          "can hold"},
         {"a room past half the 32-bit range", "LAYOUT VERSION 1\n\n0,0\n1073741824,0\n\n", "layout",
