@@ -88,6 +88,8 @@ void LayoutFile::checkSize(const std::string& source, const LevelSize& levelSize
         const int64_t x = levels[i]->x, y = levels[i]->y;
         pieces.push_back(
             {"level " + std::to_string(i), x, y, x, y, x + std::max(width, 1), y + std::max(height, 1)});
+        // The shipped gardens place each room once, 1599 cells in all; rooms twenty times as large
+        // together come from a level text or a list of level lines grown far beyond any garden's.
         roomCells += int64_t{std::max(width, 0)} * std::max(height, 0);
         if (roomCells > MOST_ROOM_CELLS)
             throw platform::Error("Incorrect layout file format: " + source + ": level " + std::to_string(i) +
@@ -107,6 +109,8 @@ void LayoutFile::checkSize(const std::string& source, const LevelSize& levelSize
         throw platform::Error("Incorrect layout file format: " + source + ": " + p.name + " at " +
                               std::to_string(p.x) + "," + std::to_string(p.y) + " " + why);
     };
+    // A garden numbers its tiles with 32-bit coordinates; the editor moves and paints within a garden
+    // a few thousand tiles across, so a place past a billion tiles is a damaged number.
     constexpr int64_t reach = std::numeric_limits<int32_t>::max() / 2;
     for (const Piece& p : pieces)
         if (p.left < -reach || p.top < -reach || p.right > reach || p.bottom > reach)
@@ -134,6 +138,8 @@ void LayoutFile::checkSize(const std::string& source, const LevelSize& levelSize
         }
         return e;
     };
+    // The editor saves no garden this reader refuses, and the shipped ones span 15 000 tiles: one
+    // spanning more than 500 000 holds a mistyped or damaged number, or is too large to hold.
     const Extent whole = extent(nullptr);
     if (whole.tiles() <= MOST_GARDEN_TILES) return;
     // Name the piece on the garden's edge that stretches it: with one number mistyped, the garden
