@@ -33,7 +33,7 @@ std::vector<std::string> gridRows(const std::string& text) {
 
 void DreamWorld::loadLayout(const std::string& text) {
     // Throws the format failures before anything is made.
-    const LayoutFile layout = LevelData::readLayout(text);
+    const LayoutFile layout = LevelData::readLayout(text, layoutName);
     Entities& grid = *fakeLevel->entities;
     const bool firstDream = Progress::canDream() && !Progress::wholeDreamOpen();
 

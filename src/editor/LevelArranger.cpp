@@ -259,7 +259,7 @@ LevelArranger::~LevelArranger() {
 }
 
 void LevelArranger::load(const std::string& text) {
-    LayoutFile layout = LevelData::readLayout(text);
+    LayoutFile layout = LevelData::readLayout(text, paths.resourceDir + "/" + filename);
     if (layout.levels.empty() || !layout.levels[0]) throw platform::Error("Layout places no first level");
     for (size_t i = 0; i < layout.levels.size(); ++i) {
         if (!layout.levels[i]) {
@@ -356,7 +356,7 @@ void LevelArranger::save() {
     // The game and this editor start from the file: a layout their reader refuses is never written, so
     // the error (which names the piece and its place) is shown, the file keeps its last good layout and
     // the edits stay to be mended.
-    LevelData::readLayout(text);
+    LevelData::readLayout(text, paths.resourceDir + "/" + filename);
     // Write beside the target and move it over, so a failed write never leaves half a file.
     const std::string target = paths.resourceDir + "/" + filename;
     const std::string temp = target + ".tmp";

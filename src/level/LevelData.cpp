@@ -11,6 +11,7 @@
 #include "model/EntityType.h"
 #include "model/TextLines.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 
 std::vector<std::string> LevelData::levels;
 std::vector<int32_t> LevelData::levelGroup;
@@ -76,11 +77,6 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// A space marks a cell that does not belong to the level; every other character must be in the legend.
-bool isGridCharacter(char c) {
-    return c == ' ' || !legend(upper(c)).empty();
-}
-
 std::string describe(char c) {
     if (std::isprint(static_cast<unsigned char>(c))) return std::string("'") + c + "'";
     char code[8];
@@ -100,42 +96,104 @@ void LevelData::reset() {
     levelGroup.clear();
 }
 
-void LevelData::validateLevel(const std::string& text, int32_t index) {
-    if (text.empty()) return;
-    auto fail = [&](const std::string& what) {
-        throw platform::Error("Malformed level " + std::to_string(index) + ": " + what);
-    };
+// A level's cells cost 4.4 KB each in a room of grass and up to 9.0 KB in a room of ball pairs (one
+// to three entities with their sprite views and animations, and the room's own grid cell; measured
+// in the game on a room of 200 by 200, see LayoutFile.cpp). MOST_LEVEL_CELLS (16 384, a room of 128
+// by 128) so holds one room in at most about 150 MB; the shipped rooms have at most 81 cells. The
+// layout bounds the cells of all placed rooms together (LayoutFile::MOST_ROOM_CELLS).
+std::string LevelData::checkLevel(const std::string& text, int32_t index, const std::string& where) {
+    if (text.empty()) return "";
+    const std::string level = "level " + std::to_string(index) + " (" + where + ")";
     std::vector<std::string> lines = TextLines::split(text, "\n");
-    size_t start = gridStart(lines);
-    if (lines.size() <= start) fail("it has no grid rows");
-    const std::string& first = lines[start];
-    if (first.empty()) fail("grid row 1 is empty");
+    const size_t start = gridStart(lines);
+    // A level text always has its name, its snowmen and at least one grid row; the game writes no
+    // level texts, and the pack holds no other level but the empty one of a blank line too many (kept
+    // above). A text that stops before its grid is not a room: a cut or damaged file.
+    if (lines.size() <= start) throw platform::Error("Malformed " + level + ": it has no grid rows");
+    // Every cell of the first row's width times the rows is made, in the level's grid and as one to
+    // three entities (see MOST_LEVEL_CELLS); a room far larger than any puzzle is a mistyped or
+    // damaged file, refused before anything is made rather than ending in an allocation failure.
+    const int64_t width = static_cast<int64_t>(lines[start].size());
+    const int64_t height = static_cast<int64_t>(lines.size() - start);
+    if (width * height > MOST_LEVEL_CELLS)
+        throw platform::Error("Malformed " + level + ": its grid is " + std::to_string(width) + " by " +
+                              std::to_string(height) + " cells, more than the " +
+                              std::to_string(MOST_LEVEL_CELLS) + " a level can hold");
+
+    // The rest is read as written; what the reading leaves out is told, once for the level.
+    std::vector<std::string> notes;
+    // A ball-first grid row in the third line is taken for the group line, and the grid starts below.
+    if (start == 3) {
+        const std::string& third = lines[2];
+        const bool digitsOnly =
+            std::all_of(third.begin(), third.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool gridLike = std::all_of(third.begin(), third.end(),
+                                          [](char c) { return c == ' ' || !legend(upper(c)).empty(); });
+        if (gridLike && !digitsOnly)
+            notes.push_back("line 3 \"" + third + "\" is read as the group line (group " +
+                            std::to_string(leadingDigits(third)) + "), not as a grid row");
+    }
+    size_t outside = 0, beyond = 0;
+    std::string seen;
+    std::vector<size_t> longRows;
     for (size_t r = start; r < lines.size(); ++r) {
         const std::string& row = lines[r];
-        const std::string rowName = "grid row " + std::to_string(r - start + 1);
-        // A shorter row is a row whose trailing outside cells were trimmed away (the block's own trim
-        // takes the spaces that end its last row, and editors strip them): its missing cells are
-        // outside. Only a longer row has no place in the rectangle.
-        if (row.size() > first.size())
-            fail(rowName + " has " + std::to_string(row.size()) + " cells, more than the " +
-                 std::to_string(first.size()) + " of the first row");
-        for (char c : row)
-            if (!isGridCharacter(c)) fail(rowName + " holds the unknown character " + describe(c));
+        for (size_t c = 0; c < row.size(); ++c) {
+            const char ch = row[c];
+            if (static_cast<int64_t>(c) >= width) {
+                if (TextLines::isBlank(ch)) continue;
+                ++beyond;
+                if (longRows.empty() || longRows.back() != r - start + 1) longRows.push_back(r - start + 1);
+            } else if (ch != ' ' && legend(upper(ch)).empty()) {
+                ++outside;
+                if (seen.find(ch) == std::string::npos) seen += ch;
+            }
+        }
     }
-    // A third line that is really a grid row starting with a ball would be taken as the group line,
-    // silently dropping that row.
-    if (start == 3 && lines[2].size() == first.size() &&
-        std::all_of(lines[2].begin(), lines[2].end(), isGridCharacter) &&
-        !std::all_of(lines[2].begin(), lines[2].end(), [](char c) { return c >= '0' && c <= '9'; }))
-        fail("line 3 is read as the group line but looks like a grid row; give the level a group line");
+    if (outside) {
+        std::string which;
+        for (size_t i = 0; i < seen.size() && i < 5; ++i)
+            which += (i ? ", " : "") + describe(seen[i]);
+        if (seen.size() > 5) which += ", ...";
+        notes.push_back(std::to_string(outside) +
+                        (outside > 1 ? " characters outside the legend (" + which + ") leave their cells"
+                                     : " character outside the legend (" + which + ") leaves its cell") +
+                        " outside the level");
+    }
+    if (beyond) {
+        std::string rows;
+        for (size_t i = 0; i < longRows.size() && i < 5; ++i)
+            rows += (i ? ", " : "") + std::to_string(longRows[i]);
+        if (longRows.size() > 5) rows += ", ...";
+        notes.push_back(std::to_string(beyond) + (beyond > 1 ? " characters" : " character") +
+                        " past the first row's " + std::to_string(width) + " cells (grid row" +
+                        (longRows.size() > 1 ? "s " : " ") + rows + (beyond > 1 ? ") are" : ") is") +
+                        " ignored");
+    }
+    if (notes.empty()) return "";
+    std::string line = "Level " + std::to_string(index) + " (" + where + "): ";
+    for (size_t i = 0; i < notes.size(); ++i)
+        line += (i ? "; " : "") + notes[i];
+    return line;
 }
 
-void LevelData::loadLevelsFromText(const std::string& text) {
+void LevelData::loadLevelsFromText(const std::string& text, const std::string& source) {
     std::vector<std::string> found;
     std::vector<int32_t> groups;
+    std::vector<std::string> notes;
+    int lineNumber = 1;
     for (const std::string& block : TextLines::split(text, "\n\n")) {
+        // The level's first line, past the blank lines its trim takes.
+        size_t lead = 0;
+        while (lead < block.size() && TextLines::isBlank(block[lead]))
+            ++lead;
+        const int firstLine =
+            lineNumber + static_cast<int>(std::count(block.begin(), block.begin() + lead, '\n'));
+        lineNumber += static_cast<int>(std::count(block.begin(), block.end(), '\n')) + 2;
         std::string level = TextLines::trim(block);
-        validateLevel(level, static_cast<int32_t>(levels.size() + found.size()));
+        const std::string note = checkLevel(level, static_cast<int32_t>(levels.size() + found.size()),
+                                            source + " line " + std::to_string(firstLine));
+        if (!note.empty()) notes.push_back(note);
         std::vector<std::string> lines = TextLines::split(level, "\n");
         int32_t group = 0;
         if (lines.size() > 2 && startsWithDigit(lines[2])) group = leadingDigits(lines[2]);
@@ -144,6 +202,8 @@ void LevelData::loadLevelsFromText(const std::string& text) {
     }
     levels.insert(levels.end(), found.begin(), found.end());
     levelGroup.insert(levelGroup.end(), groups.begin(), groups.end());
+    for (const std::string& note : notes)
+        platform::log(note);
 }
 
 int32_t LevelData::getLevelWidth(int32_t index) {
@@ -178,13 +238,28 @@ int32_t LevelData::getMinLevelHeight() {
     return least;
 }
 
-LayoutFile LevelData::readLayout(const std::string& text) {
+LayoutFile LevelData::readLayout(const std::string& text, const std::string& source) {
     LayoutFile layout = LayoutFile::read(text);
-    layout.checkSpan([](size_t index) {
-        if (levels.empty()) return std::pair<int32_t, int32_t>{0, 0};
-        const auto which = static_cast<int32_t>(index % levels.size());
-        return std::pair{getLevelWidth(which), getLevelHeight(which)};
-    });
+    layout.checkSize(
+        source,
+        [](size_t index) {
+            if (levels.empty()) return std::pair<int32_t, int32_t>{0, 0};
+            const auto which = static_cast<int32_t>(index % levels.size());
+            return std::pair{getLevelWidth(which), getLevelHeight(which)};
+        },
+        [](const LayoutFile::Entity& e) {
+            // As the entity takes its footprint and its view from its sheet's sizes.
+            Bounds covers(0, 0, 1, 1);
+            const auto name = Entity::assetNameOf(e.type, e.x, e.y);
+            if (!name) return covers;
+            if (auto w = EntityType::widths.find(*name); w != EntityType::widths.end())
+                covers.width = w->second;
+            if (auto h = EntityType::heights.find(*name); h != EntityType::heights.end())
+                covers.height = h->second;
+            if (auto b = EntityType::bounds.find(*name); b != EntityType::bounds.end())
+                return covers.unionWith(*b->second);
+            return covers;
+        });
     return layout;
 }
 

@@ -22,12 +22,22 @@ class LevelData {
     // Each level's group (0 without a group line).
     static std::vector<int32_t> levelGroup;
 
-    // Appends every level of the text of asset "levels". A malformed level raises platform::Error
-    // naming its number, and then nothing is appended. An empty block (a blank line too many) is kept
-    // as an empty level so the numbering stays as written.
-    static void loadLevelsFromText(const std::string& text);
-    // Checks one trimmed level text; raises platform::Error naming `index` when it is malformed.
-    static void validateLevel(const std::string& text, int32_t index);
+    // The most cells a level's grid may hold: the first grid row's width times the grid rows. (Set from
+    // what a cell costs; see LevelData.cpp.)
+    static constexpr int64_t MOST_LEVEL_CELLS = 1 << 14;
+
+    // Appends every level of the text of asset "levels" (`source` names it in messages). Characters
+    // outside the legend leave their cells outside the level, characters past the first row's width
+    // are ignored and a third line starting with a digit is the group line, even when it was meant as
+    // a ball-first grid row: one log line per level tells what was left out. A level that cannot be a
+    // room (no grid rows, or more cells than MOST_LEVEL_CELLS) raises platform::Error naming its
+    // number, the file and its line, and then nothing is appended. An empty block (a blank line too
+    // many) is kept as an empty level so the numbering stays as written.
+    static void loadLevelsFromText(const std::string& text, const std::string& source = "levels");
+    // Checks one trimmed level text, numbered `index` and found at `where`: raises platform::Error for
+    // a text that cannot be a room, and answers the log line telling what its reading leaves out
+    // (empty when nothing).
+    static std::string checkLevel(const std::string& text, int32_t index, const std::string& where);
 
     // Width of the bottom grid row and number of grid rows, before rotation; 0 for an empty level or
     // a number that names no level.
@@ -44,10 +54,11 @@ class LevelData {
     // Adds one entity at level cell (x, y); nothing when the world grid keeps its own there.
     static std::shared_ptr<Entity> add(int32_t type, int32_t x, int32_t y, Level& level);
 
-    // Reads a layout text and checks that its pieces, the levels measured by these texts (the text of
-    // an index past the last taken modulo their number, as a level is built), lie together
-    // (LayoutFile::checkSpan): every reader of a layout that builds grids from it reads it here.
-    static LayoutFile readLayout(const std::string& text);
+    // Reads a layout text and checks that the garden it lays out can be held (LayoutFile::checkSize,
+    // measuring the rooms by these texts, the text of an index past the last taken modulo their number,
+    // as a level is built): every reader of a layout that builds grids from it reads it here. `source`
+    // names the file in the error.
+    static LayoutFile readLayout(const std::string& text, const std::string& source = "layout");
 
     // The level texts as the progress record asks for them (Progress::useLevelTexts): the live
     // list, so texts loaded later are counted.

@@ -159,6 +159,11 @@ void EntityType::initFromText(const std::string& assetSizes, const std::string& 
     loadObstacleList(assetList);
 }
 
+// An entity is listed in every cell its picture covers, in its room's grid and in the garden's: the
+// shipped garden with its floor picture covering 16 by 16 cells instead of one took 62 MB more for its
+// few thousand floors, 4 by 4 cells 3 MB (measured in the game). MOST_ASSET_CELLS (256, such a floor)
+// so keeps the cost of the largest picture within tens of MB, where 30000 cells ran out of memory;
+// the shipped pictures cover at most 9 cells.
 void EntityType::loadAssetSizes(const std::string& text) {
     // The first block is a header; only the second holds size lines.
     size_t blockStart = text.find("\n\n");
@@ -171,25 +176,30 @@ void EntityType::loadAssetSizes(const std::string& text) {
     for (const std::string& line : TextLines::split(block, "\n")) {
         int thisLine = lineNumber++;
         if (line.empty()) continue;
-        auto fail = [&] {
-            throw platform::Error("Malformed asset size line " + std::to_string(thisLine) + ": " + line);
+        auto fail = [&](const std::string& why) {
+            throw platform::Error("Malformed asset size line " + std::to_string(thisLine) +
+                                  " of assetsizes: " + line + why);
         };
         std::vector<std::string> fields = TextLines::split(line, ",");
-        if (fields.size() != 7) fail();
+        if (fields.size() != 7) fail("");
         int32_t numbers[6];
         for (int f = 0; f < 6; ++f) {
             auto n = parseInt(fields[static_cast<size_t>(f) + 1]);
-            if (!n) fail();
+            if (!n) fail("");
             numbers[f] = *n;
         }
         const int32_t width = numbers[0], height = numbers[1], left = numbers[2], top = numbers[3],
                       right = numbers[4], bottom = numbers[5];
         // A footprint under one cell, or a picture that does not cover its footprint, would make the
         // grid index cells it never made; such a line is a mistake in the list.
-        const int32_t limit = 1 << 16;
-        if (width < 1 || height < 1 || left < 0 || top < 0 || right < 0 || bottom < 0 || width > limit ||
-            height > limit || left > limit || top > limit || right > limit || bottom > limit)
-            fail();
+        if (width < 1 || height < 1 || left < 0 || top < 0 || right < 0 || bottom < 0) fail("");
+        // Every entity drawn from the asset is listed in each cell its picture covers, in its room's
+        // grid and in the garden's (see MOST_ASSET_CELLS); a picture far larger than the garden's
+        // objects is a mistyped number, refused before any entity is made.
+        const int64_t across = int64_t{left} + width + right, down = int64_t{top} + height + bottom;
+        if (across * down > MOST_ASSET_CELLS)
+            fail(" (its picture covers " + std::to_string(across) + " by " + std::to_string(down) +
+                 " cells, more than the " + std::to_string(MOST_ASSET_CELLS) + " an object can cover)");
         const std::string& name = fields[0];
         widths[name] = width;
         heights[name] = height;

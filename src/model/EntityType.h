@@ -105,7 +105,10 @@ class EntityType {
     // Reads the asset-size list, then the obstacle list (the texts of assets "assetsizes" and
     // "assetlist"); start-up calls it once.
     static void initFromText(const std::string& assetSizes, const std::string& assetList);
-    // Each list on its own. Malformed lines raise platform::Error naming the line.
+    // The most cells an object's picture may cover (its footprint and the cells around it), as the
+    // asset-size list gives them. (Set from what a covered cell costs; see EntityType.cpp.)
+    static constexpr int64_t MOST_ASSET_CELLS = 256;
+    // Each list on its own. Malformed lines raise platform::Error naming the list and the line.
     static void loadAssetSizes(const std::string& text);
     static void loadObstacleList(const std::string& text);
 

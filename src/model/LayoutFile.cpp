@@ -54,104 +54,122 @@ std::string LayoutFile::write() const {
     return text;
 }
 
-void LayoutFile::checkSpan(const std::function<std::pair<int32_t, int32_t>(size_t index)>& levelSize) const {
+// What a garden costs, and the bounds set from it. Measured as the resident memory of the whole game
+// after start-up (--report-memory), the shipped pack changed in one place, two sizes apart:
+//
+// A tile of the garden's extent costs about 100 bytes in each grid that spans it: a cell of two
+// empty lists and two marks behind a shared pointer, and that pointer in its row. A garden entity far
+// off stretches the garden's grid and its ground level's: one grass tile moved from 1000,1000 to
+// 1500,1500 cost 195 bytes per tile of the extent. A hedge there stretches the dream's two grids as
+// well (the dream lays a floor under it): 388 bytes per tile, the most a tile costs; a room there
+// 291 bytes (the garden's grid, the dream's two, and a slot in each world's route search). So
+// MOST_GARDEN_TILES (524 288, a garden some 720 tiles square with the dream's margins) holds a garden
+// in at most about 200 MB. The shipped gardens span about 15 000 tiles with the margins; the
+// 15000,15000 mistype 225 million, some 85 GB.
+//
+// A room cell costs far more: each character of a room's text makes one to three entities, each with
+// its sprite view and animation, listed in the room's grid and in the garden's, and the room's grid
+// has a cell of its own. A room of 200 by 200 cells cost 4.4 KB a cell of grass, 8.5 KB a cell of
+// hedge (dirt and hedge) and 9.0 KB a cell holding two balls (two balls and grass). So
+// MOST_ROOM_CELLS (32 768) holds the placed rooms in at most about 300 MB. The shipped rooms hold
+// 1599 cells together.
+void LayoutFile::checkSize(const std::string& source, const LevelSize& levelSize,
+                           const EntityTiles& tiles) const {
     struct Piece {
         std::string name;
-        int64_t x, y, width, height;
+        int64_t x, y;                     // the anchor tile, as written
+        int64_t left, top, right, bottom; // the tiles it covers, half-open
     };
-    std::vector<Piece> rooms;
+    std::vector<Piece> pieces;
+    int64_t roomCells = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i]) continue;
         const auto [width, height] = levelSize(i);
-        rooms.push_back({"level " + std::to_string(i), levels[i]->x, levels[i]->y, std::max(width, 1),
-                         std::max(height, 1)});
+        const int64_t x = levels[i]->x, y = levels[i]->y;
+        pieces.push_back(
+            {"level " + std::to_string(i), x, y, x, y, x + std::max(width, 1), y + std::max(height, 1)});
+        // The shipped gardens place each room once, 1599 cells in all; rooms twenty times as large
+        // together come from a level text or a list of level lines grown far beyond any garden's.
+        roomCells += int64_t{std::max(width, 0)} * std::max(height, 0);
+        if (roomCells > MOST_ROOM_CELLS)
+            throw platform::Error("Incorrect layout file format: " + source + ": level " + std::to_string(i) +
+                                  " at " + std::to_string(x) + "," + std::to_string(y) + ", a room of " +
+                                  std::to_string(width) + " by " + std::to_string(height) +
+                                  " cells, brings the cells of the placed rooms to " +
+                                  std::to_string(roomCells) + ", more than the " +
+                                  std::to_string(MOST_ROOM_CELLS) + " a garden can hold");
     }
-    std::vector<Piece> ground;
-    for (const Entity& e : entities)
-        ground.push_back({e.name, e.x, e.y, 1, 1});
-
-    const auto refuse = [](const Piece& p, const std::string& why) {
-        throw platform::Error("Incorrect layout file format: " + p.name + " at " + std::to_string(p.x) + "," +
-                              std::to_string(p.y) + " " + why);
+    for (const Entity& e : entities) {
+        const Bounds covers = tiles(e);
+        const int64_t x = e.x, y = e.y;
+        pieces.push_back({e.name, x, y, x + covers.x, y + covers.y, x + covers.x + std::max(covers.width, 1),
+                          y + covers.y + std::max(covers.height, 1)});
+    }
+    const auto refuse = [&](const Piece& p, const std::string& why) {
+        throw platform::Error("Incorrect layout file format: " + source + ": " + p.name + " at " +
+                              std::to_string(p.x) + "," + std::to_string(p.y) + " " + why);
     };
+    // A garden numbers its tiles with 32-bit coordinates; the editor moves and paints within a garden
+    // a few thousand tiles across, so a place past a billion tiles is a damaged number.
     constexpr int64_t reach = std::numeric_limits<int32_t>::max() / 2;
-    for (const std::vector<Piece>* pieces : {&rooms, &ground})
-        for (const Piece& p : *pieces)
-            if (p.x < -reach || p.y < -reach || p.x + p.width > reach || p.y + p.height > reach)
-                refuse(p, "lies beyond the tiles a garden can number");
-    if (rooms.empty()) {
-        if (!ground.empty()) refuse(ground.front(), "lies in a garden that places no level");
-        return;
-    }
+    for (const Piece& p : pieces)
+        if (p.left < -reach || p.top < -reach || p.right > reach || p.bottom > reach)
+            refuse(p, "lies beyond the tiles a garden can number");
+    if (pieces.empty()) return;
 
-    struct Axis {
-        const char* name;
-        int64_t Piece::*start;
-        int64_t Piece::*size;
+    // The tiles of the garden as the dream lays it out, all pieces but `without` (none when null).
+    struct Extent {
+        int64_t left, top, right, bottom;
+        int64_t wide() const { return right - left + 60; }
+        int64_t high() const { return bottom - top + 40; }
+        int64_t tiles() const { return wide() * high(); }
     };
-    const Axis axes[] = {{"across", &Piece::x, &Piece::width}, {"down", &Piece::y, &Piece::height}};
-    const auto measure = [&](const Axis& axis) {
-        int64_t sum = 0;
-        for (const Piece& p : rooms)
-            sum += p.*axis.size;
-        return sum;
+    const auto extent = [&](const Piece* without) {
+        Extent e{0, 0, 0, 0};
+        bool first = true;
+        for (const Piece& p : pieces) {
+            if (&p == without) continue;
+            if (first) e = Extent{p.left, p.top, p.right, p.bottom};
+            first = false;
+            e.left = std::min(e.left, p.left);
+            e.top = std::min(e.top, p.top);
+            e.right = std::max(e.right, p.right);
+            e.bottom = std::max(e.bottom, p.bottom);
+        }
+        return e;
     };
-    // The levels first: where they lie sets the box the garden's own entities are measured from.
-    for (const Axis& axis : axes) {
-        std::vector<const Piece*> order;
-        for (const Piece& p : rooms)
-            order.push_back(&p);
-        std::sort(order.begin(), order.end(),
-                  [&](const Piece* a, const Piece* b) { return a->*axis.start < b->*axis.start; });
-        int64_t end = order[0]->*axis.start, empty = 0, widest = 0;
-        size_t beyond = 0;
-        for (size_t i = 1; i < order.size(); ++i) {
-            const Piece& p = *order[i];
-            end = std::max(end, order[i - 1]->*axis.start + order[i - 1]->*axis.size);
-            if (p.*axis.start <= end) continue;
-            empty += p.*axis.start - end;
-            if (p.*axis.start - end > widest) {
-                widest = p.*axis.start - end;
-                beyond = i;
-            }
-        }
-        const int64_t allowed = measure(axis);
-        if (empty <= allowed) continue;
-        // The level beyond the widest stretch on the side with fewer levels is the likely damaged one;
-        // with as many on either side, the one farther from the origin.
-        const Piece& before = *order[beyond - 1];
-        const Piece& after = *order[beyond];
-        const size_t following = order.size() - beyond;
-        const auto magnitude = [](const Piece& q) { return std::max(std::llabs(q.x), std::llabs(q.y)); };
-        const Piece& far = beyond < following                     ? before
-                           : beyond > following                   ? after
-                           : magnitude(before) > magnitude(after) ? before
-                                                                  : after;
-        refuse(far, "lies " + std::to_string(widest) + " tiles " + axis.name +
-                        " apart from the other levels: the empty ground between the levels (" +
-                        std::to_string(empty) + " tiles) is more than the levels measure end to end (" +
-                        std::to_string(allowed) + ")");
+    // The editor saves no garden this reader refuses, and the shipped ones span 15 000 tiles: one
+    // spanning more than 500 000 holds a mistyped or damaged number, or is too large to hold.
+    const Extent whole = extent(nullptr);
+    if (whole.tiles() <= MOST_GARDEN_TILES) return;
+    // Name the piece on the garden's edge that stretches it: with one number mistyped, the garden
+    // without that piece can be held. Of several such (a garden of two pieces), the one farther from
+    // the garden's origin; when none is, the one without which the garden is smallest. One piece per
+    // edge is tried, the first that reaches it, so a long text is not read once per piece.
+    const Piece* edges[4] = {};
+    for (const Piece& p : pieces) {
+        if (!edges[0] && p.left == whole.left) edges[0] = &p;
+        if (!edges[1] && p.top == whole.top) edges[1] = &p;
+        if (!edges[2] && p.right == whole.right) edges[2] = &p;
+        if (!edges[3] && p.bottom == whole.bottom) edges[3] = &p;
     }
-    // Then the garden's entities: none farther outside the levels' box than the levels measure.
-    for (const Axis& axis : axes) {
-        int64_t first = rooms[0].*axis.start, last = first;
-        for (const Piece& p : rooms) {
-            first = std::min(first, p.*axis.start);
-            last = std::max(last, p.*axis.start + p.*axis.size);
+    const auto fromOrigin = [](const Piece* p) { return std::max(std::llabs(p->x), std::llabs(p->y)); };
+    const auto better = [&](const Piece* p, int64_t rest, const Piece* than, int64_t thanRest) {
+        const bool holds = rest <= MOST_GARDEN_TILES, thanHolds = thanRest <= MOST_GARDEN_TILES;
+        if (holds != thanHolds) return holds;
+        if (holds) return fromOrigin(p) > fromOrigin(than);
+        return rest < thanRest;
+    };
+    const Piece* far = edges[0];
+    int64_t farRest = extent(far).tiles();
+    for (const Piece* p : edges) {
+        const int64_t rest = extent(p).tiles();
+        if (better(p, rest, far, farRest)) {
+            far = p;
+            farRest = rest;
         }
-        const Piece* farthest = nullptr;
-        int64_t outside = 0;
-        for (const Piece& p : ground) {
-            const int64_t out = std::max(first - p.*axis.start, p.*axis.start + p.*axis.size - last);
-            if (out > outside) {
-                outside = out;
-                farthest = &p;
-            }
-        }
-        const int64_t allowed = measure(axis);
-        if (farthest && outside > allowed)
-            refuse(*farthest, "lies " + std::to_string(outside) + " tiles " + axis.name +
-                                  " outside the levels, farther than the levels measure end to end (" +
-                                  std::to_string(allowed) + ")");
     }
+    refuse(*far, "stretches the garden to " + std::to_string(whole.wide()) + " by " +
+                     std::to_string(whole.high()) + " tiles (" + std::to_string(whole.tiles()) +
+                     "), more than the " + std::to_string(MOST_GARDEN_TILES) + " a garden can hold");
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Bounds.h"
+
 class LayoutFile {
   public:
     static constexpr const char* HEADER = "LAYOUT VERSION 1";
@@ -43,16 +45,26 @@ class LayoutFile {
     // line ended by LF; entity names come from the type names.
     std::string write() const;
 
-    // Raises platform::Error "Incorrect layout file format: ..." naming a piece that lies apart from the
-    // garden. The placed levels, of the sizes `levelSize` gives for an index, measure the garden: along
-    // each axis, the levels laid end to end. The empty ground between the levels may together be no
-    // longer than that, and no garden entity (one tile) may lie farther outside the levels' bounding box
-    // than that; garden entities with no level placed at all are refused. Every tile of a garden's grid
-    // is made, so a far place (a damaged or mistyped number) would only make the grid grow out to it;
-    // so bounded, the grid spans at most four times what its levels measure along each axis, however
-    // long the text. Coordinates must also stay within half the 32-bit range, so that adding two of
-    // them never overflows.
-    void checkSpan(const std::function<std::pair<int32_t, int32_t>(size_t index)>& levelSize) const;
+    // The most tiles a garden may span, counted as the dream lays it out: the smallest rectangle
+    // holding every placed room and every tile a garden entity stands on or is drawn over, widened by
+    // the dream's margin of 30 columns on either side and 20 rows above and below. (Set from what a
+    // tile costs; see LayoutFile.cpp.)
+    static constexpr int64_t MOST_GARDEN_TILES = 1 << 19;
+    // The most room cells the placed rooms may hold together: every placed room is built, with a
+    // grid of its own and its entities, however many of them lie on the same tiles.
+    static constexpr int64_t MOST_ROOM_CELLS = 1 << 15;
+
+    // The size of a room by its level index: width and height of its level text.
+    using LevelSize = std::function<std::pair<int32_t, int32_t>(size_t index)>;
+    // The tiles a garden entity stands on or is drawn over, relative to its anchor tile.
+    using EntityTiles = std::function<Bounds(const Entity&)>;
+    // Raises platform::Error "Incorrect layout file format: <source>: ..." naming the room or garden
+    // entity, and its tile, that makes the garden too large to hold: a garden spanning more than
+    // MOST_GARDEN_TILES (the grids make a cell for every one of them, and the dream's route search a
+    // slot), rooms holding more than MOST_ROOM_CELLS together, or a piece beyond the tiles a garden
+    // can number (half the 32-bit range, so that adding two coordinates never overflows). Nothing
+    // else: rooms and garden entities lie wherever the layout puts them, as far apart as it likes.
+    void checkSize(const std::string& source, const LevelSize& levelSize, const EntityTiles& tiles) const;
 
     // Reads one number of a layout line: blanks, sign and decimal digits, or "0x" and hex digits;
     // 0 when the field holds no number.

@@ -209,12 +209,12 @@ void Overworld::init() {
 // Layout
 
 void Overworld::load() {
-    const char* id = Progress::canDream() ? "layout_dream" : "layout";
-    loadLayout(platform::Assets::getText(id));
+    layoutName = Progress::canDream() ? "layout_dream" : "layout";
+    loadLayout(platform::Assets::getText(layoutName));
 }
 
 void Overworld::loadLayout(const std::string& text) {
-    LayoutFile layout = LevelData::readLayout(text);
+    LayoutFile layout = LevelData::readLayout(text, layoutName);
     Level& fake = *fakeLevel;
     // Garden entities first: their cells are marked so that a level never places its own there.
     for (const auto& line : layout.entities) {

@@ -156,6 +156,8 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     // Layout.
     virtual void load();
     virtual void loadLayout(const std::string& text);
+    // The layout asset `load` read, named in the layout reader's errors.
+    std::string layoutName = "layout";
 
     // Input driver and steps.
     void checkInput() override;

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "render/AssetBytes.h"
 #include "render/Atlas.h"
+#include "render/AtlasBitmap.h"
 #include "render/AtlasFile.h"
 #include "render/AtlasTexture.h"
 #include "render/Spritesheets.h"
@@ -54,12 +55,21 @@ Atlases::Read Atlases::read(const std::string& name, std::span<const std::uint8_
     // half-read atlas behind.
     Read r{name, AtlasFile::read(bytes, fileName), nullptr};
     // Every image lies inside the bitmap the file states: the texture coordinates are fractions of that
-    // size. (The picture itself may be of another size: the coordinates only divide the stated one.)
+    // size.
     for (const AtlasFile::Texture& t : r.file.textures) {
         if (int(t.x) + t.width > r.file.width || int(t.y) + t.height > r.file.height)
             throw platform::Error("Texture " + t.name + " lies outside its atlas bitmap in " + fileName);
     }
     r.atlas = std::make_shared<Atlas>(name, r.file.bitmap, r.file.width, r.file.height);
+    // And the picture is of that size. The pack writes the two together; a picture of another size (an
+    // atlas file left from another picture, or a picture saved again at another size) would show each
+    // sprite cut from the wrong place, or nothing at all, without a word.
+    const auto& bitmap = r.atlas->bitmap;
+    if (bitmap && (bitmap->width() != r.file.width || bitmap->height() != r.file.height))
+        throw platform::Error("Atlas " + fileName + " states a picture of " + std::to_string(r.file.width) +
+                              " by " + std::to_string(r.file.height) + " pixels, but atlases/" +
+                              r.file.bitmap + " is " + std::to_string(bitmap->width()) + " by " +
+                              std::to_string(bitmap->height()));
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// BlankLineAtEnd is no damage: a blank line ending a text the game reads in blocks.
-enum class Damage { Missing, Empty, Truncated, Garbage, BlankLineAtEnd };
+// BlankLineAtEnd is no damage: a blank line ending a text the game reads in blocks. Edited: the row's
+// own change of the file, damage or a reading the game must take.
+enum class Damage { Missing, Empty, Truncated, Garbage, BlankLineAtEnd, Edited };
 
 // Bytes that no reader of the pack can take for its format.
 std::string garbage() {
@@ -38,7 +40,45 @@ struct Row {
     Damage damage;
     // The message after "Error : " holds this; empty: the game starts and runs.
     const char* message;
+    // Damage::Edited: the file's new bytes, made from its built ones.
+    std::function<std::string(const std::string&)> edit = nullptr;
+    // A game that starts logs this; null: the log names each damaged pack file (a sound gone silent).
+    const char* logged = nullptr;
 };
+
+// The text with its first `from` replaced by `to`; the test fails when there is none.
+std::function<std::string(const std::string&)> replacing(std::string from, std::string to) {
+    return [from, to](const std::string& text) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at == std::string::npos) return text;
+        return text.substr(0, at) + to + text.substr(at + from.size());
+    };
+}
+
+// The level texts with the first level's grid 1000 cells by 1000 (a few digits too many in a
+// generated room).
+std::string hugeFirstRoom(const std::string& levels) {
+    std::string room = "Vast\nbald buttons\n1";
+    for (int y = 0; y < 1000; ++y) {
+        room += "\n";
+        room += y == 500 ? 'Q' : '\'';
+        room.append(999, '\'');
+    }
+    return room + levels.substr(levels.find("\n\n"));
+}
+
+// The atlas file stating a bitmap 64 pixels wider than its picture (the width follows the version
+// byte and the picture's name).
+std::string widerThanItsPicture(const std::string& atlas) {
+    std::string bytes = atlas;
+    const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    const size_t at = 3 + (byte(1) | byte(2) << 8);
+    const unsigned width = (byte(at) | byte(at + 1) << 8) + 64;
+    bytes[at] = static_cast<char>(width & 0xFF);
+    bytes[at + 1] = static_cast<char>(width >> 8);
+    return bytes;
+}
 
 std::vector<std::string> atScales(const std::string& atlas, const std::string& extension) {
     std::vector<std::string> files;
@@ -60,7 +100,6 @@ const std::vector<Row>& rows() {
         {"StringTableGarbage", {"data/strings.txt"}, Damage::Garbage, "String table"},
         {"LayoutGarbage", {"data/layout.txt"}, Damage::Garbage, "Incorrect layout file format"},
         {"LevelTextsEmpty", {"data/levels.txt"}, Damage::Empty, "Level texts"},
-        {"LevelTextsGarbage", {"data/levels.txt"}, Damage::Garbage, "Malformed level"},
         {"FontMissing", {"fonts/ComicNeue-Bubble.otf"}, Damage::Missing, "ComicNeue-Bubble.otf"},
         {"FontGarbage", {"fonts/DejaVuSans.ttf"}, Damage::Garbage, "DejaVuSans.ttf"},
         // A sound that cannot be read is logged and stays silent; the game plays on.
@@ -75,6 +114,69 @@ const std::vector<Row>& rows() {
          {"storage/progress.json", "storage/progress.json.bak"},
          Damage::Truncated,
          ""},
+        // Gardens of any shape start; one too large to hold is refused by file, piece and tile.
+        {"LayoutOneRoomAndAPath",
+         {"data/layout.txt"},
+         Damage::Edited,
+         "",
+         [](const std::string&) {
+             std::string layout = "LAYOUT VERSION 1\n\n0,-2\n\n";
+             for (int x = 7; x < 17; ++x)
+                 layout += "grass," + std::to_string(x) + ",1\n";
+             return layout;
+         },
+         ""},
+        {"LayoutRoomHundredsOfTilesOff",
+         {"data/layout.txt"},
+         Damage::Edited,
+         "",
+         replacing("\n41,70\n", "\n41,700\n"),
+         ""},
+        {"LayoutMistypedFarTile",
+         {"data/layout.txt"},
+         Damage::Edited,
+         "Incorrect layout file format: layout: obstacle-34 at 15000,15000 stretches the garden",
+         replacing("\nobstacle-34,8,5\n", "\nobstacle-34,15000,15000\n")},
+        // Level texts are read as written, with a word on what is left out; a room too large to hold
+        // is refused by file and line.
+        {"LevelTextsUnknownCharacter",
+         {"data/levels.txt"},
+         Damage::Edited,
+         "",
+         replacing("\n#'''#4#\n", "\n#'x'#4#\n"),
+         "Level 0 (levels line 1): 1 character outside the legend ('x') leaves its cell outside the level"},
+        {"LevelTextsLongRow",
+         {"data/levels.txt"},
+         Damage::Edited,
+         "",
+         replacing("\n#''1''#\n", "\n#''1''#xx\n"),
+         "Level 0 (levels line 1): 2 characters past the first row's 7 cells (grid row 3) are ignored"},
+        {"LevelTextsBallFirstRowWithoutGroupLine",
+         {"data/levels.txt"},
+         Damage::Edited,
+         "",
+         replacing("Pell\nbald buttons\n1\n#######\n", "Pell\nbald buttons\n4######\n"),
+         "Level 0 (levels line 1): line 3 \"4######\" is read as the group line (group 4), not as a grid "
+         "row"},
+        {"LevelTextsHugeRoom",
+         {"data/levels.txt"},
+         Damage::Edited,
+         "Malformed level 0 (levels line 1): its grid is 1000 by 1000 cells, more than the 16384 a level can "
+         "hold",
+         hugeFirstRoom},
+        // Garbage reads as one wide room, placed as every level: more room than a garden can hold.
+        {"LevelTextsGarbage",
+         {"data/levels.txt"},
+         Damage::Garbage,
+         "cells, brings the cells of the placed rooms to"},
+        // A mistyped size in the asset lists, and an atlas whose picture is not of the size it states.
+        {"AssetSizeThirtyThousandWide",
+         {"data/assetsizes.txt"},
+         Damage::Edited,
+         "of assetsizes: Tree,30000,1,1,2,1,0 (its picture covers 30002 by 3 cells, more than the 256",
+         replacing("\nTree,1,1,1,2,1,0\n", "\nTree,30000,1,1,2,1,0\n")},
+        {"AtlasStatedSizeNotItsPicture", atScales("Floor", "atlas"), Damage::Edited,
+         "x.atlas states a picture of", widerThanItsPicture},
     };
     return table;
 }
@@ -121,6 +223,9 @@ struct GameRun {
                 break;
             case Damage::BlankLineAtEnd:
                 out << whole << "\n\n";
+                break;
+            case Damage::Edited:
+                out << row->edit(whole);
                 break;
             }
         }
@@ -185,6 +290,11 @@ TEST_F(DamagedPack, EveryDamagedFileEndsTheGameWithItsErrorOrStartsAfresh) {
                 continue;
             }
             EXPECT_EQ(WEXITSTATUS(*status), 0) << output << run.game->errors();
+            EXPECT_EQ(output.find("Error : "), std::string::npos) << output;
+            if (run.row->logged) {
+                EXPECT_NE(output.find(run.row->logged), std::string::npos) << output;
+                continue;
+            }
             for (const std::string& file : run.row->files) {
                 if (file.rfind("storage/", 0) != 0) {
                     // The log says which file went silent.

@@ -233,14 +233,15 @@ TEST_F(Editor, FailedSaveOrReloadIsShownAndKeepsTheEdits) {
     EXPECT_EQ(saved(), edited);
 }
 
-// Zoomed out, ground can be painted hundreds of tiles from the garden: saving that would write a file
-// the game (and this editor) refuses to read, so nothing is written and the reader's error, naming the
-// piece and its place, is shown; the edits stay, and once mended they save.
+// Zoomed out, ground can be painted far from the garden. Hundreds of tiles off is a garden like any
+// other and saves; a tile that stretches the garden past what it can hold would write a file the game
+// (and this editor) refuses to read, so nothing is written and the reader's error, naming the file,
+// the piece and its place, is shown; the edits stay, and once mended they save.
 TEST_F(Editor, ALayoutTheGameWouldRefuseIsNotSaved) {
     auto& ed = open();
     const std::string shipped = saved();
-    ed.camera.width = 400;
-    ed.camera.height = 400 * 18.0 / 21.0;
+    ed.camera.width = 1000;
+    ed.camera.height = 1000 * 18.0 / 21.0;
     centreOn(0, 0);
     ed.choose(EntityType::grass);
     auto paintAt = [&](int32_t x, int32_t y) {
@@ -249,24 +250,27 @@ TEST_F(Editor, ALayoutTheGameWouldRefuseIsNotSaved) {
         ed.tick();
         ed.onMouseUp();
     };
-    paintAt(350, 5);
-    ASSERT_TRUE(ed.overworldLevel->entities->at(350, 5, EntityType::grass));
+    paintAt(900, 800);
+    ASSERT_TRUE(ed.overworldLevel->entities->at(900, 800, EntityType::grass));
 
     ed.onKeyDown(83);
     EXPECT_TRUE(ed.overlayTextVisible);
-    EXPECT_EQ(ed.overlayText.rfind("Incorrect layout file format: grass at 350,5 lies ", 0), 0u)
+    const std::string file = (root / "resources" / "layout.txt").string();
+    EXPECT_EQ(
+        ed.overlayText.rfind("Incorrect layout file format: " + file + ": grass at 900,800 stretches ", 0),
+        0u)
         << ed.overlayText;
     EXPECT_TRUE(saved() == shipped) << "the file keeps its last good layout";
     EXPECT_FALSE(fs::exists(root / "Desktop" / "layout.txt"));
-    EXPECT_TRUE(ed.overworldLevel->entities->at(350, 5, EntityType::grass)) << "the edit is kept";
+    EXPECT_TRUE(ed.overworldLevel->entities->at(900, 800, EntityType::grass)) << "the edit is kept";
 
     ed.onKeyDown(46);
-    paintAt(350, 5);
+    paintAt(900, 800);
     ed.choose(EntityType::grass);
-    paintAt(60, 5);
+    paintAt(350, 5);
     ed.onKeyDown(83);
-    EXPECT_NE(saved().find("\ngrass,60,5\n"), std::string::npos);
-    EXPECT_EQ(saved().find("grass,350,5"), std::string::npos);
+    EXPECT_NE(saved().find("\ngrass,350,5\n"), std::string::npos);
+    EXPECT_EQ(saved().find("grass,900,800"), std::string::npos);
     EXPECT_NO_THROW(LevelData::readLayout(saved()));
 }
 

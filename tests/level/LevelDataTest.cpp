@@ -11,6 +11,7 @@
 #include "model/Entities.h"
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "storage/Progress.h"
 #include "support/ErrorOf.h"
 #include "support/StubSheets.h"
@@ -81,26 +82,98 @@ TEST_F(LevelTexts, GroupIsTheLeadingDecimalDigits) {
     }
 }
 
-TEST_F(LevelTexts, MalformedLevelsNameTheirNumber) {
+// What the legend does not hold is read as the level texts are read, and told once per level: a
+// character outside the legend leaves its cell outside the level, characters past the first row's
+// width are ignored, and a third line starting with a digit is the group line even when it was meant
+// as a ball-first grid row.
+TEST_F(LevelTexts, WhatTheLegendDoesNotHoldIsLeftOutAndToldOncePerLevel) {
     struct Case {
+        const char* what;
         const char* text;
+        int32_t wide, high, group;
+        const char* cells;  // the top row's cells, "|" between them
+        const char* logged; // how the one line logged begins, or "" for none logged
+    };
+    const Case cases[] = {
+        {"an unknown character", "A\nb\n'x'\n'.'", 3, 2, 0, "grass |outside|grass ",
+         "Level 0 (levels line 1): 1 character outside the legend ('x') leaves its cell outside the level"},
+        {"carriage returns", "A\nb\n''\r\n''\r\n''", 3, 3, 0, "grass |grass |outside",
+         "Level 0 (levels line 1): 2 characters outside the legend (0x0D) leave their cells outside the "
+         "level"},
+        {"a longer row", "A\nb\n''\n'''x \n'", 2, 3, 0, "grass |grass ",
+         "Level 0 (levels line 1): 2 characters past the first row's 2 cells (grid row 2) are ignored"},
+        {"a ball-first row in the third line", "A\nb\n1''\n'.'", 3, 1, 1, "grass |snow |grass ",
+         "Level 0 (levels line 1): line 3 \"1''\" is read as the group line (group 1), not as a grid row"},
+        {"all three, told in one line", "A\nb\n4'\n''x\n'z'''\n''", 3, 3, 4, "grass |grass |outside",
+         "Level 0 (levels line 1): line 3 \"4'\" is read as the group line (group 4), not as a grid row; "
+         "2 characters outside the legend ('x', 'z') leave their cells outside the level; 2 characters past "
+         "the first row's 3 cells (grid row 2) are ignored"},
+        {"a group line and spaces: nothing to tell", "A\nb\n12 garden\n' '\n'", 3, 2, 12,
+         "grass |outside|grass ", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> logged;
+        platform::setLogSink([&](const std::string& line) { logged.push_back(line); });
+        auto level = build(c.text);
+        platform::setLogSink(nullptr);
+        EXPECT_EQ(LevelData::levelGroup, std::vector<int32_t>{c.group});
+        EXPECT_EQ(level->tilesWide, c.wide);
+        EXPECT_EQ(level->tilesHigh, c.high);
+        std::string cells;
+        for (int32_t x = 0; x < level->tilesWide; ++x) {
+            if (x) cells += "|";
+            cells += level->entities->allAt(x, 0).inside ? types(*level, x, 0) : "outside";
+        }
+        EXPECT_EQ(cells, c.cells);
+        if (!*c.logged) {
+            EXPECT_TRUE(logged.empty()) << logged.front();
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], c.logged);
+    }
+}
+
+// What cannot be a room is refused with the level's number, the file and the level's first line, and
+// nothing of the file is kept: a text that stops before its grid, or a grid of more cells than a level
+// can hold (a mistyped or damaged file; every cell is made, as one to three entities).
+TEST_F(LevelTexts, WhatCannotBeARoomIsRefusedByFileAndLine) {
+    static_assert(LevelData::MOST_LEVEL_CELLS == 16384);
+    const auto room = [](int width, int height) {
+        std::string text = "Big\nb";
+        for (int y = 0; y < height; ++y) {
+            text += "\n";
+            text.append(static_cast<size_t>(width), '\'');
+        }
+        return text;
+    };
+    struct Case {
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
-        {"A\nb\n''\n'''", "Malformed level 0: grid row 2 has 3 cells, more than the 2 of the first row"},
-        {"A\nb\n''\n''\n\nB\nc\n'x'", "Malformed level 1: grid row 1 holds the unknown character 'x'"},
-        {"A\nb\n''\r\n''", "Malformed level 0: grid row 1 holds the unknown character 0x0D"},
-        {"A\nb", "Malformed level 0: it has no grid rows"},
-        {"A\nb\n3", "Malformed level 0: it has no grid rows"},
-        {"\n\nA\nb\n1''\n'''",
-         "Malformed level 1: line 3 is read as the group line but looks like a grid row; "
-         "give the level a group line"},
+        {"A\nb", "Malformed level 0 (levels line 1): it has no grid rows"},
+        {"A\nb\n''\n\nB\nc\n3", "Malformed level 1 (levels line 5): it has no grid rows"},
+        // A blank line too many is an empty level of its own, and the numbers count on past it.
+        {"A\nb\n''\n\n\n\nB\nc\n3", "Malformed level 2 (levels line 7): it has no grid rows"},
+        {"A\nb\n''\n\n" + room(129, 128), "Malformed level 1 (levels line 5): its grid is 129 by 128 cells, "
+                                          "more than the 16384 a level can hold"},
+        {"A\nb\n''\n\n" + room(1, 16385), "Malformed level 1 (levels line 5): its grid is 1 by 16385 cells, "
+                                          "more than the 16384 a level can hold"},
+        {room(1000, 1000), "Malformed level 0 (levels line 1): its grid is 1000 by 1000 cells, more than the "
+                           "16384 a level can hold"},
     };
     for (const auto& c : cases) {
         LevelData::reset();
         EXPECT_EQ(errorOf([&] { LevelData::loadLevelsFromText(c.text); }), c.message);
         EXPECT_TRUE(LevelData::levels.empty()) << "nothing is kept from a bad file";
     }
+    // As large as a level may be; a longer row's characters past the width are no cells of it.
+    LevelData::reset();
+    EXPECT_EQ(errorOf([&] { LevelData::loadLevelsFromText(room(128, 128) + std::string(5000, '\'')); }),
+              "(no error)");
+    EXPECT_EQ(LevelData::getLevelWidth(0), 128);
     LevelData::reset();
     EXPECT_EQ(errorOf([] { LevelData::loadLevelsFromText("A\nb\n2\n1''\n'  \n'.#"); }), "(no error)");
     EXPECT_EQ(errorOf([] { Level level(0, 0, nullptr, nullptr, 0, 0); }), "(no error)");

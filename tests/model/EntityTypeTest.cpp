@@ -81,17 +81,31 @@ TEST_F(EntityTypeLists, SizeLinesGiveFootprintAndViewRectangle) {
     EXPECT_FALSE(EntityType::widths.contains("Gate"));
 }
 
+// A line that is no size, and a picture covering more cells than an object can (each entity drawn
+// from it is listed in every cell it covers), are refused by the list's name and the line.
 TEST_F(EntityTypeLists, MalformedSizeLinesNameTheLine) {
+    static_assert(EntityType::MOST_ASSET_CELLS == 256);
     struct Case {
         const char* text;
         const char* message;
     };
     for (const auto& c : {
-             Case{"head\n\nA,1,1,0,0,0,0\nB,1,1\n", "Malformed asset size line 4: B,1,1"},
-             Case{"head\n\nA,1,x,0,0,0,0\n", "Malformed asset size line 3: A,1,x,0,0,0,0"},
-             Case{"h1\nh2\n\n\nA,0,1,0,0,0,0", "Malformed asset size line 5: A,0,1,0,0,0,0"},
-             Case{"head\n\nA,1,1,-1,0,0,0", "Malformed asset size line 3: A,1,1,-1,0,0,0"},
-             Case{"head\n\nA,1,1,0,0,0,0,0", "Malformed asset size line 3: A,1,1,0,0,0,0,0"},
+             Case{"head\n\nA,1,1,0,0,0,0\nB,1,1\n", "Malformed asset size line 4 of assetsizes: B,1,1"},
+             Case{"head\n\nA,1,x,0,0,0,0\n", "Malformed asset size line 3 of assetsizes: A,1,x,0,0,0,0"},
+             Case{"h1\nh2\n\n\nA,0,1,0,0,0,0", "Malformed asset size line 5 of assetsizes: A,0,1,0,0,0,0"},
+             Case{"head\n\nA,1,1,-1,0,0,0", "Malformed asset size line 3 of assetsizes: A,1,1,-1,0,0,0"},
+             Case{"head\n\nA,1,1,0,0,0,0,0", "Malformed asset size line 3 of assetsizes: A,1,1,0,0,0,0,0"},
+             Case{"head\n\nA,1,1,0,0,0,0\nTree,30000,1,0,0,0,0",
+                  "Malformed asset size line 4 of assetsizes: Tree,30000,1,0,0,0,0 (its picture covers 30000 "
+                  "by "
+                  "1 cells, more than the 256 an object can cover)"},
+             Case{"head\n\nFloor,1,1,0,0,16,15", "Malformed asset size line 3 of assetsizes: "
+                                                 "Floor,1,1,0,0,16,15 (its picture covers 17 by 16 "
+                                                 "cells, more than the 256 an object can cover)"},
+             Case{"head\n\nA,1,1,2147483647,0,0,0",
+                  "Malformed asset size line 3 of assetsizes: A,1,1,2147483647,0,0,0 (its picture covers "
+                  "2147483648 by 1 cells, more than the 256 an object can cover)"},
+             Case{"head\n\nFloor,1,1,0,0,15,15\nGate,4,2,1,2,1,0", "(no error)"},
          })
         EXPECT_EQ(errorOf([&] { EntityType::loadAssetSizes(c.text); }), c.message);
 }

@@ -22,7 +22,9 @@ struct AssetRig {
     std::vector<std::string> requested; // read it once the loads are over: they may run on threads
     std::mutex requestedMutex;
     std::uint32_t bitmapColour = 0xFF0000FF; // RGBA bytes r, g, b, a from the low byte up
-    int bitmapSize = 4;
+    // A picture is of the size its atlas file states, or of the size given here by its id, or 4 by 4
+    // when no atlas file names it.
+    std::map<std::string, std::pair<int, int>> pictureSizes;
 
     AssetRig() {
         Atlases::reset();
@@ -35,12 +37,13 @@ struct AssetRig {
         });
         AssetBytes::setBitmapReader([this](const std::string& id) {
             note(id);
+            const auto [width, height] = pictureSize(id);
             std::vector<std::uint8_t> pixels;
-            for (int i = 0; i < bitmapSize * bitmapSize; ++i) {
+            for (int i = 0; i < width * height; ++i) {
                 for (int c = 0; c < 4; ++c)
                     pixels.push_back(static_cast<std::uint8_t>(bitmapColour >> (8 * c)));
             }
-            return std::make_shared<AtlasBitmap>(bitmapSize, bitmapSize, std::move(pixels));
+            return std::make_shared<AtlasBitmap>(width, height, std::move(pixels));
         });
     }
     ~AssetRig() {
@@ -48,6 +51,20 @@ struct AssetRig {
         Spritesheets::reset();
         AssetBytes::setReader({});
         AssetBytes::setBitmapReader({});
+    }
+
+    std::pair<int, int> pictureSize(const std::string& id) {
+        if (auto given = pictureSizes.find(id); given != pictureSizes.end()) return given->second;
+        for (const auto& [file, bytes] : files) {
+            if (file.rfind("atlases/", 0) != 0) continue;
+            try {
+                const AtlasFile atlas = AtlasFile::read(bytes, file);
+                if ("atlases/" + atlas.bitmap == id) return {atlas.width, atlas.height};
+            } catch (const platform::Error&) {
+                // A damaged file a test reads on purpose names no picture.
+            }
+        }
+        return {4, 4};
     }
 
     void note(const std::string& id) {

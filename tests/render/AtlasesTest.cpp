@@ -77,6 +77,7 @@ TEST(Atlases, ErrorsNameWhatIsMissing) {
     past.height = 32;
     past.textures.push_back({"edge", 54, 22, 10, 10, 0, 0});
     past.textures.push_back({"past", 60, 30, 0xFFFF, 10, 0, 0});
+    rig.pictureSizes["atlases/x.png"] = {64, 32};
     EXPECT_EQ(errorOf([&] { Atlases::loadFromBytes("Past", past.write(), "atlases/Past@1x.atlas"); }),
               "Texture past lies outside its atlas bitmap in atlases/Past@1x.atlas");
     EXPECT_TRUE(Atlases::atlases.empty());
@@ -86,11 +87,48 @@ TEST(Atlases, ErrorsNameWhatIsMissing) {
     EXPECT_TRUE(Atlases::getTexture("edge"));
 }
 
+// The texture coordinates divide the size the atlas file states: a picture of any other size is
+// refused, naming the atlas file, before anything is registered.
+TEST(Atlases, APictureOfAnotherSizeThanItsAtlasStatesIsRefused) {
+    struct Case {
+        int width, height;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{64, 32, "(no error)"},
+             Case{128, 64,
+                  "Atlas atlases/Floor@1x.atlas states a picture of 64 by 32 pixels, but "
+                  "atlases/Floor@1x.png is "
+                  "128 by 64"},
+             Case{32, 32,
+                  "Atlas atlases/Floor@1x.atlas states a picture of 64 by 32 pixels, but "
+                  "atlases/Floor@1x.png is "
+                  "32 by 32"},
+             Case{64, 33,
+                  "Atlas atlases/Floor@1x.atlas states a picture of 64 by 32 pixels, but "
+                  "atlases/Floor@1x.png is "
+                  "64 by 33"},
+         }) {
+        SCOPED_TRACE(c.error);
+        AssetRig rig;
+        AtlasFile file;
+        file.bitmap = "Floor@1x.png";
+        file.width = 64;
+        file.height = 32;
+        file.textures.push_back({"floor/grass", 1, 1, 30, 30, 16, 16});
+        rig.files["atlases/Floor@1x.atlas"] = file.write();
+        rig.pictureSizes["atlases/Floor@1x.png"] = {c.width, c.height};
+        EXPECT_EQ(errorOf([] { Atlases::load("Floor"); }), c.error);
+        EXPECT_EQ(Atlases::atlases.size(), *c.error == '(' ? 1u : 0u);
+        EXPECT_EQ(Atlases::textures.size(), *c.error == '(' ? 1u : 0u);
+    }
+}
+
 TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
     AssetRig rig;
     gl::GLRecorder recorder;
-    rig.addAtlas("A", {"a"});
-    rig.addAtlas("B", {"b"});
+    rig.addAtlas("A", {"a"}, 1, 4, 2);
+    rig.addAtlas("B", {"b"}, 1, 4, 2);
     Atlases::load("A");
     Atlases::load("B");
     auto a = Atlases::atlases.at("A");
@@ -107,7 +145,7 @@ TEST(Atlases, BakesOneAtlasPerCallWithMipmapsAndDropsThePixels) {
     EXPECT_FALSE(Atlases::atlases.at("B")->baked);
     // The smaller versions were made where the picture was read: baking uploads them, down to 1x1.
     EXPECT_EQ(uploadsOfLevel(0), 1);
-    EXPECT_EQ(uploadsOfLevel(2), 1); // the rig's pictures are 4x4
+    EXPECT_EQ(uploadsOfLevel(2), 1); // the pictures are 4x4
     EXPECT_EQ(recorder.count("glTexImage2D"), 3u);
     EXPECT_EQ(recorder.count("glGenerateMipmap"), 0u);
     const auto& info = recorder.textures().at(a->bitmap->texture());

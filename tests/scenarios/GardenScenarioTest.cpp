@@ -149,14 +149,13 @@ TEST(GardenStart, ASavedActiveLevelThatDoesNotExistFallsBackToLevelZero) {
 }
 
 TEST(GardenStart, ALayoutWithoutLevelZeroIsAClearError) {
-    // Garden ground with no level at all is refused by the reader, before any of it is laid.
+    // Garden ground with no level at all is read like any ground; the garden then wants its level 0.
     const struct {
         const char* layout;
         const char* error;
     } cases[] = {
         {"LAYOUT VERSION 1\n\nx\n0,0\n\n", "Incorrect layout file format: no level 0"},
-        {"LAYOUT VERSION 1\n\nx\n\ngrass,1,1",
-         "Incorrect layout file format: grass at 1,1 lies in a garden that places no level"},
+        {"LAYOUT VERSION 1\n\nx\n\ngrass,1,1", "Incorrect layout file format: no level 0"},
     };
     for (const auto& c : cases) {
         gardenrig::Options options;
