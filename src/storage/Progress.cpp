@@ -7,6 +7,7 @@
 
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "storage/CloudSave.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
@@ -111,7 +112,15 @@ void Progress::initFrom(Record record) {
     const Json* storedVersion = V::find(data, "version");
     int v = V::asInteger(storedVersion && !storedVersion->is_boolean() ? storedVersion : nullptr).value_or(0);
     Json* levels = V::find(data, "levels");
-    if (levels && !levels->is_object()) levels = nullptr;
+    if (levels && !levels->is_object()) {
+        // The game writes its rooms as a record under their numbers (or null, after a cloud copy
+        // without rooms): anything else holds no room the game could put back.
+        if (!levels->is_null())
+            platform::log(std::string("Progress: the saved rooms are ") +
+                          (levels->is_array() ? "an array" : "a " + std::string(levels->type_name())) +
+                          ", not a record; every room starts from its level text");
+        levels = nullptr;
+    }
 
     if (v == 0 && levels) {
         int count = levelCount();
