@@ -345,6 +345,36 @@ TEST(DamagedDreamPlace, ASnowmanSavedOutsideTheDreamIsLeftOut) {
     Main::dreamWorld.reset();
 }
 
+// The dream's ground reaches as far as the garden's obstacles, which may lie beyond the stretch the
+// dream measures around its levels: a snowman the game built there comes back there.
+TEST(DamagedDreamPlace, ASnowmanBuiltOnTheDreamsFarGroundComesBack) {
+    const gardenrig::Options options = twoRooms();
+    gardenrig::Garden garden{options};
+    garden.build();
+    Progress::data["canDream"] = true;
+    Progress::data["moreDream"] = true;
+    // Eight rooms in a row (the two texts taken in turn), from x 0 to 47, and a hedge (dream ground)
+    // at x 80: beyond the 30 tiles the dream measures around its levels.
+    auto dream = std::make_shared<testsupport::FixtureDream>(
+        "LAYOUT VERSION 1\n\n0,3\n6,3\n12,3\n18,3\n24,3\n30,3\n36,3\n42,3\n\nhedge,80,4\n");
+    dream->init();
+    Main::dreamWorld = dream;
+    ASSERT_LT(dream->offsetX + dream->tilesWide, 80);
+    ASSERT_TRUE(dream->fakeLevel->entities->at(80, 4, EntityType::floor));
+    auto& record = *garden.world->levels.at(0)->snowmen.at(0);
+    record.assigned = true;
+    record.x = 6;
+    record.y = 4;
+    record.inDream = true;
+    record.dreamX = 80;
+    record.dreamY = 4;
+    LogLines log;
+    dream->checkDreamChanges();
+    EXPECT_TRUE(log.containing("lies outside the dream").empty());
+    EXPECT_TRUE(dream->fakeLevel->entities->at(80, 4, EntityType::dizedur));
+    Main::dreamWorld.reset();
+}
+
 // A room with a large ball on its left edge and the garden's ground beside it: room 0 at (2, 1), 4 by
 // 4, its entrance at its top-left tile (2, 1), the ground a column of grass at x 1. The medium ball
 // right of the edge ball stops the edge ball when it is pushed from the ground; "LLRUULDRDL" builds
