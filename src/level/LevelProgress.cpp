@@ -166,19 +166,8 @@ const Json* held(const Json& record, const std::string& key) {
 // the game can write (a hand edit, a damaged disk, a copy from elsewhere), never a place or a value
 // the game saved, so a record the game wrote always comes back whole.
 std::optional<std::string> damageIn(const Level& level, const Json& record) {
-    // The reset place: the player's own tile, saved when the player comes into the room, steps out
-    // through an entrance or the exit (the tile inside it), falls asleep on a bench (the bench's
-    // tile, which may stand beside the room rather than in it), comes back from the dream, or stops
-    // on the ground in front of one of the room's balls (the ground one tile beyond the room's
-    // edge). Every one is a tile the player stood on, and the player stands only on tiles of the
-    // world's grid: that grid bounds the reset place, never the room's rectangle. Null (a record
-    // converted from an older version, or saved before the player was ever in the room) keeps the
-    // place the garden gave the room.
-    const Json* resetX = held(record, "resetX");
-    const Json* resetY = held(record, "resetY");
-    if (resetX && resetY && !worldTile(level, resetX, resetY))
-        return "its reset place " + placeText(Json{{"x", *resetX}, {"y", *resetY}}) +
-               " lies outside the world";
+    // The reset place is no part of this check: a reset place off the world's grid is left out where
+    // it is put back (below), and the rest of the record kept.
     const Json* entries = held(record, "entities");
     // The entities: always a record of entries under the entities' ids.
     if (entries && !entries->is_object()) return "its entities are " + kindOf(*entries) + ", not a record";
@@ -422,19 +411,32 @@ void LevelProgress::load(Level& level) {
     for (const auto& e : std::vector(level.entities->array))
         if (!(e->type & EntityType::floor)) e->doIdle();
 
+    // The reset place: the player's own tile, saved when the player comes into the room, steps out
+    // through an entrance or the exit (the tile inside it), falls asleep on a bench (the bench's tile,
+    // which may stand beside the room rather than in it), comes back from the dream, or stops on the
+    // ground in front of one of the room's balls (one tile beyond the room's edge). Every one is a tile
+    // the player stood on, which the world's grid has a cell for: that grid bounds the reset place,
+    // never the room's rectangle. Off the grid (damage, or where a player walked off the garden's floor
+    // into nothing, which the next start no longer has) it is left out with a word: the room keeps the
+    // place the garden gave it, as for a record without one (null: converted from an older version, or
+    // saved before the player was ever in the room), and everything else its record holds.
     const Json* resetX = held(*r, "resetX");
     const Json* resetY = held(*r, "resetY");
     if (resetX && resetY) {
-        // A tile of the room's world: checked with the rest of the record above.
-        const auto tile = worldTile(level, resetX, resetY);
-        level.resetX = tile->first;
-        level.resetY = tile->second;
-        if (level.history->resetState) {
-            auto found = level.history->resetState->entities.find(1);
-            if (found != level.history->resetState->entities.end()) {
-                found->second->x = *level.resetX;
-                found->second->y = *level.resetY;
+        if (const auto tile = worldTile(level, resetX, resetY)) {
+            level.resetX = tile->first;
+            level.resetY = tile->second;
+            if (level.history->resetState) {
+                auto found = level.history->resetState->entities.find(1);
+                if (found != level.history->resetState->entities.end()) {
+                    found->second->x = *level.resetX;
+                    found->second->y = *level.resetY;
+                }
             }
+        } else {
+            platform::log("Progress: the saved reset place of level " + number + " at " +
+                          placeText(Json{{"x", *resetX}, {"y", *resetY}}) +
+                          " lies off the world's grid; the room keeps the reset place the garden gave it");
         }
     }
 

@@ -143,10 +143,6 @@ TEST_F(DamagedRoom, DamageSetsTheRecordAsideAndKeepsTheOthers) {
         {"a snowman far right", R"({"snowmen": [{"index": 0, "x": 10000000, "y": 1, "hugged": false}]})",
          "snowman"},
         {"a snowman at -2^31", R"({"snowmen": [{"index": 0, "x": -2147483648, "y": 0}]})", "snowman"},
-        {"a reset place far down", R"({"resetX": 1, "resetY": 10000000})", "reset place"},
-        {"a reset place past 32 bits", R"({"resetX": 4294967296, "resetY": 1})", "reset place"},
-        {"a reset place one tile left of the rooms, where the world has no tile",
-         R"({"resetX": -1, "resetY": 1})", "reset place"},
         // Types no run of the game saves, under which the ball would vanish from its room.
         {"a ball under a name the game does not know",
          R"({"entities": {"BALL": {"type": "smal", "x": 2, "y": 1}}})", "\"smal\", which names no type"},
@@ -217,6 +213,45 @@ TEST_F(DamagedRoom, DamageSetsTheRecordAsideAndKeepsTheOthers) {
         EXPECT_TRUE(kept.hasReentered);
         EXPECT_EQ(Progress::data["levels"]["0"], record);
         EXPECT_EQ(Progress::data["levels"]["1"], keptRecord(ballId));
+    }
+}
+
+// A reset place off the world's grid (damage, or a tile the player walked to off the garden's floor)
+// is left out with a word: the room keeps the place the garden gave it, and all else its record holds.
+TEST_F(DamagedRoom, AResetPlaceOffTheWorldIsLeftOutAndTheRestKept) {
+    struct Case {
+        const char* what;
+        const char* resetX;
+        const char* resetY;
+    };
+    const Case cases[] = {
+        {"far down", "1", "10000000"},
+        {"past 32 bits", "4294967296", "1"},
+        {"one tile left of the rooms, where the world has no tile", "-1", "1"},
+        {"between tiles", "1.5", "1"},
+        {"written as text", "\"1\"", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gardenrig::Garden garden{twoRooms()};
+        LogLines log;
+        Json record = keptRecord(ballId);
+        record["resetX"] = Json::parse(c.resetX);
+        record["resetY"] = Json::parse(c.resetY);
+        garden.saveProgress(
+            Json{{"version", 6}, {"hasPlayed", true}, {"level", 0}, {"levels", {{"0", record}}}}.dump());
+        garden.build();
+        Level& room = *garden.world->levels.at(0);
+        EXPECT_TRUE(room.get_completed());
+        EXPECT_TRUE(room.entities->at(room.offsetX + 3, room.offsetY + 1, EntityType::medium))
+            << "the moved ball";
+        EXPECT_EQ(room.resetX, std::optional<int32_t>(room.spawnX));
+        EXPECT_EQ(room.resetY, std::optional<int32_t>(room.spawnY));
+        EXPECT_EQ(garden.world->player->x, room.spawnX);
+        EXPECT_EQ(room.entities->getBounds().width, fresh.cells0.width) << "the grid grew";
+        EXPECT_EQ(room.entities->getBounds().height, fresh.cells0.height) << "the grid grew";
+        EXPECT_TRUE(log.containing("damaged").empty());
+        EXPECT_EQ(log.containing("the saved reset place of level 0").size(), 1u);
     }
 }
 
@@ -375,52 +410,62 @@ TEST(DamagedDreamPlace, ASnowmanBuiltOnTheDreamsFarGroundComesBack) {
     Main::dreamWorld.reset();
 }
 
-// A room with a large ball on its left edge and the garden's ground beside it: room 0 at (2, 1), 4 by
-// 4, its entrance at its top-left tile (2, 1), the ground a column of grass at x 1. The medium ball
-// right of the edge ball stops the edge ball when it is pushed from the ground; "LLRUULDRDL" builds
+// A room with a large ball on its left edge: room 0 at (2, 1), 4 by 4, its entrance at its top-left
+// tile (2, 1), with (when `ground`) the garden's ground a column of grass beside it at x 1. The medium
+// ball right of the edge ball stops the edge ball when it is pushed from outside; "LLRUULDRDL" builds
 // the snowman on the edge ball. Room 1 stands apart, so one completed room is not the whole garden.
-gardenrig::Options edgeRoomGarden() {
+gardenrig::Options edgeRoomGarden(bool ground = true) {
     gardenrig::Options options;
     options.levels = "Edge\nbald buttons\n''''\n'1''\n42'Q\n''''\n\nApart\ntwig scarf\n'1'\n'Q'\n";
-    options.layout = "LAYOUT VERSION 1\n\n2,1\n8,1\n\n"
-                     "grass,1,1\ngrass,1,2\ngrass,1,3\ngrass,1,4\ngrass,2,1\nentrance_vertical_closed,2,1\n";
+    options.layout = std::string("LAYOUT VERSION 1\n\n2,1\n8,1\n\n") +
+                     (ground ? "grass,1,1\ngrass,1,2\ngrass,1,3\ngrass,1,4\n" : "") +
+                     "grass,2,1\nentrance_vertical_closed,2,1\n";
     return options;
 }
 
 // Played as a player would: the room completed, reset, left through its entrance, and its edge ball
-// pushed from the ground, where it does not move: the room becomes the player's own again with its
-// reset place on the ground in front of the ball, one tile left of the room. The next start puts the
-// room back as it was saved.
-TEST(EdgeBallRoom, AResetPlaceOnTheGroundInFrontOfTheRoomLoadsWithTheRestOfTheRoom) {
-    gardenrig::Garden garden{edgeRoomGarden()};
-    garden.build();
-    Overworld& world = *garden.world;
-    Level& room = *world.levels.at(0);
-    ASSERT_TRUE(gardenrig::playMoves(garden, "LLRUULDRDL"));
-    ASSERT_TRUE(room.get_completed());
-    garden.press(RESET);
-    ASSERT_TRUE(garden.settle());
-    ASSERT_TRUE(gardenrig::playMoves(garden, "UULLL"));
-    ASSERT_EQ(world.activeLevel, nullptr) << "out through the entrance";
-    ASSERT_TRUE(gardenrig::playMoves(garden, "LDDR"));
-    ASSERT_EQ(world.activeLevel, &room) << "standing in front of the room's ball";
-    ASSERT_EQ(room.resetX, std::optional<int32_t>(1));
-    ASSERT_EQ(room.resetY, std::optional<int32_t>(3));
-    Files::flush();
-    const Json saved = Json::parse(testsupport::readFile(garden.progressFile()));
-    ASSERT_EQ(saved["levels"]["0"]["resetX"], -1) << saved.dump();
-    ASSERT_EQ(saved["levels"]["0"]["entities"]["1"]["x"], -1) << saved.dump();
-    garden.quit();
+// pushed from outside the room, where it does not move: the room becomes the player's own again with
+// its reset place where the player stands, one tile left of the room. The next start puts the room
+// back as it was saved. Without ground there the player walked off the garden's floor, onto a tile
+// the next start's world has no cell for: that reset place (and the player's place) is left out with
+// a word, and the rest of the room kept.
+TEST(EdgeBallRoom, AResetPlaceInFrontOfTheRoomsEdgeBallComesBackWithTheRestOfTheRoom) {
+    for (const bool ground : {true, false}) {
+        SCOPED_TRACE(ground ? "on the garden's ground" : "off the garden's floor");
+        gardenrig::Garden garden{edgeRoomGarden(ground)};
+        garden.build();
+        Overworld& world = *garden.world;
+        Level& room = *world.levels.at(0);
+        ASSERT_TRUE(gardenrig::playMoves(garden, "LLRUULDRDL"));
+        ASSERT_TRUE(room.get_completed());
+        garden.press(RESET);
+        ASSERT_TRUE(garden.settle());
+        ASSERT_TRUE(gardenrig::playMoves(garden, "UULLL"));
+        ASSERT_EQ(world.activeLevel, nullptr) << "out through the entrance";
+        ASSERT_TRUE(gardenrig::playMoves(garden, "LDDR"));
+        ASSERT_EQ(world.activeLevel, &room) << "standing in front of the room's ball";
+        ASSERT_EQ(room.resetX, std::optional<int32_t>(1));
+        ASSERT_EQ(room.resetY, std::optional<int32_t>(3));
+        Files::flush();
+        const Json saved = Json::parse(testsupport::readFile(garden.progressFile()));
+        ASSERT_EQ(saved["levels"]["0"]["resetX"], -1) << saved.dump();
+        ASSERT_EQ(saved["levels"]["0"]["entities"]["1"]["x"], -1) << saved.dump();
+        garden.quit();
 
-    LogLines log;
-    garden.build();
-    Level& again = *garden.world->levels.at(0);
-    EXPECT_TRUE(again.get_completed());
-    EXPECT_EQ(again.resetX, std::optional<int32_t>(1));
-    EXPECT_EQ(again.resetY, std::optional<int32_t>(3));
-    EXPECT_EQ(garden.world->player->x, 1);
-    EXPECT_EQ(garden.world->player->y, 3);
-    EXPECT_TRUE(log.containing("is damaged").empty()) << log.containing("is damaged").front();
+        LogLines log;
+        garden.build();
+        Level& again = *garden.world->levels.at(0);
+        EXPECT_TRUE(again.get_completed());
+        EXPECT_TRUE(log.containing("is damaged").empty()) << log.containing("is damaged").front();
+        const int32_t x = ground ? 1 : again.spawnX, y = ground ? 3 : again.spawnY;
+        EXPECT_EQ(again.resetX, std::optional<int32_t>(x));
+        EXPECT_EQ(again.resetY, std::optional<int32_t>(y));
+        EXPECT_EQ(garden.world->player->x, x);
+        EXPECT_EQ(garden.world->player->y, y);
+        EXPECT_EQ(
+            log.containing("the saved reset place of level 0 at x -1, y 2 lies off the world's grid").size(),
+            ground ? 0u : 1u);
+    }
 }
 
 // Records as the game itself writes them for the edge room (its balls: small 23 at (1, 1), medium 43
