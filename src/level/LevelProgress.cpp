@@ -150,6 +150,15 @@ std::optional<int32_t> savedType(const Json* value) {
     return V::asTypeCode(*value);
 }
 
+// A snowman entry's position among the room's snowman records: its `index` read as an integer (0
+// when missing or null); nothing when it is no number at all (text, a list).
+std::optional<int32_t> snowmanPosition(const Json& entry) {
+    const Json* position = V::find(entry, "index");
+    if (position && !position->is_null() && !position->is_number() && !position->is_boolean())
+        return std::nullopt;
+    return V::asInteger(position).value_or(0);
+}
+
 // The flag bits of a type code; the low 16 bits tell kinds apart within a flag group.
 constexpr int32_t typeFlags = static_cast<int32_t>(0xFFFF0000u);
 
@@ -221,20 +230,19 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
         }
     }
     // The snowmen: always a list of records, one per snowman built in the room, each under its
-    // position among the room's snowman records and on the tile of the large ball it was built on,
-    // which only ever stands on the room's floor. A position the room does not have is a record
-    // written for another level text: that snowman is skipped (as the load does), not the room.
+    // position among the room's snowman records (a number, read as a whole one, the first when
+    // missing) and on the tile of the large ball it was built on, which only ever stands on the
+    // room's floor. A position the room does not have is a record written for another level text:
+    // that snowman is skipped (as the load does), not the room.
     const Json* snowmen = held(record, "snowmen");
     if (snowmen && !snowmen->is_array()) return "its snowmen are " + kindOf(*snowmen) + ", not a list";
     if (snowmen) {
         for (const Json& entry : *snowmen) {
             if (entry.is_null()) continue;
             if (!entry.is_object()) return "a snowman is " + kindOf(entry) + ", not a record";
-            const Json* position = V::find(entry, "index");
-            const auto index = wholeNumber(position);
-            if (!index)
-                return "a snowman's position is " + (position ? kindOf(*position) : std::string("missing"));
-            if (*index < 0 || static_cast<uint64_t>(*index) >= level.snowmen.size()) continue;
+            const auto index = snowmanPosition(entry);
+            if (!index) return "a snowman's position is " + kindOf(*V::find(entry, "index")) + ", no number";
+            if (*index < 0 || static_cast<size_t>(*index) >= level.snowmen.size()) continue;
             if (!roomTile(level, V::find(entry, "x"), V::find(entry, "y")))
                 return "snowman " + std::to_string(*index) + " at " + placeText(entry) +
                        " lies outside the room";
@@ -389,9 +397,9 @@ void LevelProgress::load(Level& level) {
     if (const Json* snowmen = held(*r, "snowmen")) {
         for (const Json& entry : *snowmen) {
             if (entry.is_null()) continue;
-            const auto index = wholeNumber(V::find(entry, "index"));
+            const auto index = snowmanPosition(entry);
             // A record written for a different level text may name a snowman the level lacks.
-            if (*index < 0 || static_cast<uint64_t>(*index) >= level.snowmen.size() ||
+            if (*index < 0 || static_cast<size_t>(*index) >= level.snowmen.size() ||
                 !level.snowmen[static_cast<size_t>(*index)])
                 continue;
             auto& s = *level.snowmen[static_cast<size_t>(*index)];

@@ -168,9 +168,8 @@ TEST_F(DamagedRoom, DamageSetsTheRecordAsideAndKeepsTheOthers) {
         {"snowmen that are a record", R"({"snowmen": {"index": 0, "x": 1, "y": 1}})",
          "its snowmen are a record, not a list"},
         {"a snowman that is a number", R"({"snowmen": [3]})", "a snowman is the number 3, not a record"},
-        {"a snowman with no position", R"({"snowmen": [{"x": 1, "y": 1}]})", "position is missing"},
         {"a snowman whose position is text", R"({"snowmen": [{"index": "0", "x": 1, "y": 1}]})",
-         "position is the text"},
+         "position is the text \"0\", no number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
