@@ -1,7 +1,10 @@
 // A saved room whose record puts something outside the room (far away, negative, past 32 bits, not
-// a whole number), or gives a ball a type its pictures cannot show, is set aside whole: the room starts from
-// its level text, one line says so, the room's grid does not grow, and every other room keeps what its record
-// holds.
+// a whole number), gives a ball a type its pictures cannot show, no type or one that is no ball, or holds
+// a list where the game writes a record, is set aside whole: the room starts from its level text, one line
+// says so, the room's grid does not grow, and every other room keeps what its record holds. A reset place
+// off the world's grid is left out alone. What the game itself writes, played and as records, comes back
+// whole: a reset place and the player on the ground in front of a ball on the room's edge, a dream place
+// beyond the dream's measure.
 #include <gtest/gtest.h>
 
 #include <functional>
