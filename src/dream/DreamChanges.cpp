@@ -69,11 +69,20 @@ void DreamWorld::checkDreamChanges() {
             bool allInDream = true;
             for (const auto& s : level->snowmen) {
                 if (s->assigned && s->inDream) {
-                    // A dream tile from the saved progress outside the dream (a damaged record) would make
-                    // the grid grow out to it: that copy is left out.
-                    if (s->dreamX < offsetX || s->dreamY < offsetY ||
-                        int64_t(s->dreamX) >= int64_t(offsetX) + tilesWide ||
-                        int64_t(s->dreamY) >= int64_t(offsetY) + tilesHigh) {
+                    // The game saves the tile the snowman was built on in the dream, where its large
+                    // ball stood: a tile of the dream's grid, which may lie beyond the stretch the
+                    // dream measures around its levels (the garden's ground reaches farther). A tile
+                    // outside both (a damaged record) would make the grid grow out to it: that copy
+                    // is left out.
+                    const Bounds& cells = entities->bounds;
+                    const auto within = [](int32_t v, int32_t from, int32_t length) {
+                        return v >= from && int64_t(v) < int64_t(from) + length;
+                    };
+                    const bool onTheGrid =
+                        within(s->dreamX, cells.x, cells.width) && within(s->dreamY, cells.y, cells.height);
+                    const bool inTheDream =
+                        within(s->dreamX, offsetX, tilesWide) && within(s->dreamY, offsetY, tilesHigh);
+                    if (!onTheGrid && !inTheDream) {
                         platform::log("Dream: the saved dream place " + std::to_string(s->dreamX) + "," +
                                       std::to_string(s->dreamY) + " of a snowman of level " +
                                       std::to_string(level->levelID) + " lies outside the dream; left out");

@@ -2,6 +2,7 @@
 // record left it.
 #include "level/LevelProgress.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -69,7 +70,7 @@ std::optional<int64_t> wholeNumber(const Json* value) {
 }
 
 // Where a saved place (relative to the room's top-left tile) lies in the world, when it is a tile of
-// the room: the room's own rectangle, as its level text built it, is all a saved room can hold.
+// the room: the room's own rectangle, as its level text built it.
 std::optional<std::pair<int32_t, int32_t>> roomTile(const Level& level, const Json* x, const Json* y) {
     const auto rx = wholeNumber(x), ry = wholeNumber(y);
     if (!rx || !ry) return std::nullopt;
@@ -77,9 +78,12 @@ std::optional<std::pair<int32_t, int32_t>> roomTile(const Level& level, const Js
     return std::pair{static_cast<int32_t>(*rx + level.offsetX), static_cast<int32_t>(*ry + level.offsetY)};
 }
 
-// The same for a place outside the room that is a tile of the room's world (its grid has a cell there):
-// only the player may be saved there, on the world's own ground.
+// The same for any tile of the room's world: a tile the world's grid has a cell for (the rooms, the
+// garden's ground and everything the layout places), or one of the room's own. The player walks only
+// on such tiles, and the world's grid is made whole, from the layout and every room, before any room
+// is put back from the record.
 std::optional<std::pair<int32_t, int32_t>> worldTile(const Level& level, const Json* x, const Json* y) {
+    if (auto tile = roomTile(level, x, y)) return tile;
     const auto rx = wholeNumber(x), ry = wholeNumber(y);
     const Entities* world = level.entities->parent;
     if (!rx || !ry || !world) return std::nullopt;
@@ -98,63 +102,149 @@ std::string placeText(const Json& entry) {
            (y ? y->dump() : std::string("missing"));
 }
 
-// A type as written: a name gives its code, a number gives itself, anything else `none`.
-int32_t typeOf(const Json* value) {
-    if (!value) return EntityType::none;
-    std::string text;
-    if (value->is_string())
-        text = value->get<std::string>();
-    else if (auto code = V::asTypeCode(*value))
-        return *code;
-    else
-        text = value->dump();
-    return EntityType::fromString(text).value_or(EntityType::none);
+// What a value is, for a log line: "an array", "the text \"x\"", ...
+std::string kindOf(const Json& value) {
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "a record";
+    if (value.is_string()) return "the text " + value.dump().substr(0, 40);
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_null()) return "null";
+    return "the number " + value.dump();
+}
+
+// Whether the digits of a type number written as text (decimal with a sign, or hexadecimal after
+// "0x", as the type reader takes them) name a value within 32 bits, signed or not. Longer numbers
+// wrap around in the reader and would name some other type (4294967296 would be `none`).
+bool numberTextFits32Bits(const std::string& text) {
+    size_t i = 0;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        size_t significant = 0;
+        for (i = 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i)
+            if (significant > 0 || text[i] != '0') ++significant;
+        return significant <= 8;
+    }
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (value > 0xFFFFFFFFull) return false;
+    }
+    return negative ? value <= 0x80000000ull : true;
+}
+
+// A type as saved: a type's name gives its code and a number within 32 bits gives itself, whether
+// written as a number (the older records) or as text (a code without a name). Anything else names no
+// type: a name the game does not know ("smal"), a number past 32 bits, a value of another kind, or no
+// type at all.
+std::optional<int32_t> savedType(const Json* value) {
+    if (!value) return std::nullopt;
+    if (value->is_string()) {
+        const std::string text = value->get<std::string>();
+        if (auto known = EntityType::types.find(text); known != EntityType::types.end()) return known->second;
+        if (!numberTextFits32Bits(text)) return std::nullopt;
+        return EntityType::parseInt(text);
+    }
+    return V::asTypeCode(*value);
+}
+
+// A snowman entry's position among the room's snowman records: its `index` read as an integer (0
+// when missing or null); nothing when it is no number at all (text, a list).
+std::optional<int32_t> snowmanPosition(const Json& entry) {
+    const Json* position = V::find(entry, "index");
+    if (position && !position->is_null() && !position->is_number() && !position->is_boolean())
+        return std::nullopt;
+    return V::asInteger(position).value_or(0);
 }
 
 // The flag bits of a type code; the low 16 bits tell kinds apart within a flag group.
 constexpr int32_t typeFlags = static_cast<int32_t>(0xFFFF0000u);
 
+// A value the record holds under a key, when it is there and not null. The game never writes null for
+// a room's record, its entities, an entity's entry or its snowmen; an older file may, and the record
+// then reads as without it.
+const Json* held(const Json& record, const std::string& key) {
+    const Json* value = V::find(record, key);
+    return value && !value->is_null() ? value : nullptr;
+}
+
 // Why a level's record cannot be put back into the room its level text built, or nothing when it
-// can. Every place the load would set must be one of the room's tiles: a place outside them (a hand
-// edit, a damaged disk, a copy from elsewhere) would make the room's grid grow out to it. The player
-// is the exception: a player saved where no floor is stands at the reset place, as the load already
-// does for a tile whose floor has gone.
+// can. Each check below names what the game itself writes there; a check refuses only what no run of
+// the game can write (a hand edit, a damaged disk, a copy from elsewhere), never a place or a value
+// the game saved, so a record the game wrote always comes back whole.
 std::optional<std::string> damageIn(const Level& level, const Json& record) {
-    const Json* resetX = V::find(record, "resetX");
-    const Json* resetY = V::find(record, "resetY");
-    if (resetX && resetY && !resetX->is_null() && !resetY->is_null() && !roomTile(level, resetX, resetY))
-        return "its reset place " + placeText(Json{{"x", *resetX}, {"y", *resetY}}) +
-               " lies outside the room";
-    if (const Json* entries = V::find(record, "entities"); entries && entries->is_object()) {
+    // The reset place is no part of this check: a reset place off the world's grid is left out where
+    // it is put back (below), and the rest of the record kept.
+    const Json* entries = held(record, "entities");
+    // The entities: always a record of entries under the entities' ids.
+    if (entries && !entries->is_object()) return "its entities are " + kindOf(*entries) + ", not a record";
+    if (entries) {
         for (const auto& e : level.entities->array) {
             if (e->id == 0) continue;
-            const Json* d = V::find(*entries, std::to_string(e->id));
-            if (!d || !d->is_object()) continue;
+            const Json* d = held(*entries, std::to_string(e->id));
+            if (!d) continue;
+            const std::string what = "entity " + std::to_string(e->id);
+            // An entry: always a record of its type and place (and its views).
+            if (!d->is_object()) return what + " is " + kindOf(*d) + ", not a record";
+            // The type: the game writes the name of the entity's type (a number for a code without a
+            // name; older versions wrote every type as a number, read as a name at start-up). A room's
+            // entities with ids are its floors and balls and the player, and no run of the game saves
+            // one as a type it does not know: read as `none`, as a type once was, a ball would vanish
+            // from its room and the loss be saved with the next move.
+            const Json* type = V::find(*d, "type");
+            const std::optional<int32_t> saved = savedType(type);
+            if (!saved)
+                return what + " is saved as " + (type ? kindOf(*type) : std::string("no type")) +
+                       ", which names no type";
+            // The place: a floor never moves, and a ball rolls only onto a floor of the room's own
+            // grid, so every floor and ball is saved on one of the room's tiles. The player is saved
+            // wherever it stands in the room's grid, which includes the ground in front of the room's
+            // balls; a player saved off the world's grid is put at the reset place below.
             if (e->id != 1 && !roomTile(level, V::find(*d, "x"), V::find(*d, "y")))
-                return "entity " + std::to_string(e->id) + " at " + placeText(*d) + " lies outside the room";
-            // An entity keeps its view's sheet: a saved type drawn from another sheet (a floor saved as a
-            // snowman) has no picture there to rest on. `none` (a name no longer known) is taken as saved,
-            // and so is a plain number drawn by no sheet (the view keeps what it shows). A type drawn by no
-            // sheet that carries flags is no type a saved entity ever had (every flagged floor, ball and
-            // player kind has a sheet), and its flags ask for pictures by name (flowers rest on "shown",
-            // doors on "open" and "closed") that the view's sheet does not hold.
-            const int32_t saved = typeOf(V::find(*d, "type"));
+                return what + " at " + placeText(*d) + " lies outside the room";
+            // The picture: an entity keeps its view's sheet. The game saves a floor as a floor kind
+            // (snow rolled over turns to grass) and a ball as a ball size or a snowman's part, all
+            // drawn from the sheet the level text gave it; a type drawn from another sheet (a floor
+            // saved as a snowman) has no picture there to rest on. A plain number drawn by no sheet
+            // (a code an older version wrote for the player) keeps what the view shows.
             const auto& shown = e->view ? e->view->spritesheet : nullptr;
-            const auto sheet = Entity::assetNameOf(saved, e->x, e->y);
-            if (saved != EntityType::none && sheet && shown && *sheet != shown->name)
-                return "entity " + std::to_string(e->id) + " drawn from " + shown->name + " is saved as " +
-                       EntityType::toString(saved) + ", which its pictures cannot show";
-            if (!sheet && (saved & typeFlags) != 0)
-                return "entity " + std::to_string(e->id) + " is saved as " + EntityType::toString(saved) +
+            const auto sheet = Entity::assetNameOf(*saved, e->x, e->y);
+            if (*saved != EntityType::none && sheet && shown && *sheet != shown->name)
+                return what + " drawn from " + shown->name + " is saved as " + EntityType::toString(*saved) +
+                       ", which its pictures cannot show";
+            // Every flagged kind the game saves (floors, balls, the player) has a sheet of its own. A
+            // type drawn by no sheet that carries flags asks for pictures by name (flowers rest on
+            // "shown", doors on "open" and "closed") that the view's sheet does not hold.
+            if (!sheet && (*saved & typeFlags) != 0)
+                return what + " is saved as " + EntityType::toString(*saved) +
                        ", a type with flags but no pictures of its own";
+            // A ball stays a ball: the game saves it as a ball size or, once built into a snowman, as
+            // a snowman's part. Saved as anything else (`none`, a plain number) it would no longer be
+            // a ball of the room, lost as surely as under a name the game does not know.
+            if (EntityType::is(e->type, EntityType::snowball) &&
+                !EntityType::is(*saved, EntityType::snowball))
+                return what + ", a ball, is saved as " + EntityType::toString(*saved) +
+                       ", no ball: it would vanish from the room";
         }
     }
-    if (const Json* snowmen = V::find(record, "snowmen"); snowmen && snowmen->is_array()) {
+    // The snowmen: always a list of records, one per snowman built in the room, each under its
+    // position among the room's snowman records (a number, read as a whole one, the first when
+    // missing) and on the tile of the large ball it was built on, which only ever stands on the
+    // room's floor. A position the room does not have is a record written for another level text:
+    // that snowman is skipped (as the load does), not the room.
+    const Json* snowmen = held(record, "snowmen");
+    if (snowmen && !snowmen->is_array()) return "its snowmen are " + kindOf(*snowmen) + ", not a list";
+    if (snowmen) {
         for (const Json& entry : *snowmen) {
-            const int32_t index = integer(entry, "index");
-            if (index < 0 || static_cast<size_t>(index) >= level.snowmen.size()) continue;
+            if (entry.is_null()) continue;
+            if (!entry.is_object()) return "a snowman is " + kindOf(entry) + ", not a record";
+            const auto index = snowmanPosition(entry);
+            if (!index) return "a snowman's position is " + kindOf(*V::find(entry, "index")) + ", no number";
+            if (*index < 0 || static_cast<size_t>(*index) >= level.snowmen.size()) continue;
             if (!roomTile(level, V::find(entry, "x"), V::find(entry, "y")))
-                return "snowman " + std::to_string(index) + " at " + placeText(entry) +
+                return "snowman " + std::to_string(*index) + " at " + placeText(entry) +
                        " lies outside the room";
         }
     }
@@ -227,20 +317,23 @@ void LevelProgress::saveSnowmen(Level& level) {
 }
 
 void LevelProgress::load(Level& level) {
+    const std::string number = std::to_string(level.levelID);
     const Json* levels = V::find(Progress::data, "levels");
-    const Json* saved = levels ? V::find(*levels, std::to_string(level.levelID)) : nullptr;
-    if (!saved || !saved->is_object()) return;
+    const Json* saved = levels ? V::find(*levels, number) : nullptr;
+    if (!saved || saved->is_null()) return;
+    // A damaged record is set aside whole, as a damaged file is: the room starts from its level text
+    // and every other room keeps its own record. The record stays as it is until the room is saved.
+    auto setAside = [&](const std::string& damage) {
+        platform::log("Progress: the saved record of level " + number + " is damaged (" + damage +
+                      "); the room starts from its level text");
+    };
+    // The game writes each room's record as a record of named fields.
+    if (!saved->is_object()) return setAside("it is " + kindOf(*saved) + ", not a record");
     // Read from a copy: completing the level, filing its entities and putting them at rest may save
     // the level, which replaces the record in `data` under a pointer into it.
     const Json record = *saved;
     const Json* r = &record;
-    // A damaged record is set aside whole, as a damaged file is: the room starts from its level text
-    // and every other room keeps its own record. The record stays as it is until the room is saved.
-    if (auto damage = damageIn(level, record)) {
-        platform::log("Progress: the saved record of level " + std::to_string(level.levelID) +
-                      " is damaged (" + *damage + "); the room starts from its level text");
-        return;
-    }
+    if (auto damage = damageIn(level, record)) return setAside(*damage);
 
     level.hasEntered = true;
     const Json* completed = V::find(*r, "completed");
@@ -250,28 +343,32 @@ void LevelProgress::load(Level& level) {
     const Json* withoutReentering = V::find(*r, "hasCompletedWithoutReentering");
     level.hasCompletedWithoutReentering = withoutReentering && Progress::toBool(*withoutReentering);
 
-    const Json* entries = V::find(*r, "entities");
+    const Json* entries = held(*r, "entities");
     std::shared_ptr<Entity> player;
     bool playerOffTheGrid = false;
+    // Saved view names the entity's sheet does not have (a record from another pack): counted, and
+    // told in one line for the whole record however many there are.
+    size_t unknownViews = 0;
+    std::string firstUnknownView;
     const auto list = level.entities->array;
     for (const auto& e : list) {
         if (e->id == 0) continue;
         if (e->id == 1) player = e;
-        const Json* d = entries ? V::find(*entries, std::to_string(e->id)) : nullptr;
-        if (!d || !d->is_object()) continue;
-        auto tile = roomTile(level, V::find(*d, "x"), V::find(*d, "y"));
-        if (!tile) tile = worldTile(level, V::find(*d, "x"), V::find(*d, "y"));
+        const Json* d = entries ? held(*entries, std::to_string(e->id)) : nullptr;
+        if (!d) continue;
+        const auto tile = worldTile(level, V::find(*d, "x"), V::find(*d, "y"));
         if (!tile) {
             // Only the player gets here (the others were checked above). No floor can be under a place
             // outside the room and its world: it stands at the reset place, as below for a player whose
             // floor has gone, without the grid growing out to the place first.
-            platform::log("Progress: the saved player of level " + std::to_string(level.levelID) + " at " +
-                          placeText(*d) + " stands on no tile; it starts at the reset place");
+            platform::log("Progress: the saved player of level " + number + " at " + placeText(*d) +
+                          " stands on no tile; it starts at the reset place");
             playerOffTheGrid = true;
             continue;
         }
         level.entities->remove(e);
-        e->set_type(typeOf(V::find(*d, "type")));
+        // A type: checked with the rest of the record above.
+        e->set_type(*savedType(V::find(*d, "type")));
         e->set_x(tile->first);
         e->set_y(tile->second);
         const Json* views = V::find(*d, "views");
@@ -280,10 +377,9 @@ void LevelProgress::load(Level& level) {
         } else {
             auto sheet = e->createAsset();
             for (const Json& name : *views) {
-                // A name the sheet no longer has (a record from another pack) keeps the current view.
+                // A name the sheet no longer has keeps the current view.
                 if (!name.is_string() || !sheet || !sheet->animations.count(name.get<std::string>())) {
-                    platform::log("Progress: no animation " + name.dump() +
-                                  " for a saved view; kept the view");
+                    if (unknownViews++ == 0) firstUnknownView = name.dump().substr(0, 60);
                     continue;
                 }
                 e->views.push_back(e->view);
@@ -293,14 +389,20 @@ void LevelProgress::load(Level& level) {
         }
         level.entities->add(e);
     }
+    if (unknownViews > 0)
+        platform::log("Progress: level " + number + " has " + std::to_string(unknownViews) +
+                      " saved views with no animation of that name (the first " + firstUnknownView +
+                      "); kept those views as they were");
 
-    if (const Json* snowmen = V::find(*r, "snowmen"); snowmen && snowmen->is_array()) {
+    if (const Json* snowmen = held(*r, "snowmen")) {
         for (const Json& entry : *snowmen) {
-            const int32_t index = integer(entry, "index");
+            if (entry.is_null()) continue;
+            const auto index = snowmanPosition(entry);
             // A record written for a different level text may name a snowman the level lacks.
-            if (index < 0 || static_cast<size_t>(index) >= level.snowmen.size() || !level.snowmen[index])
+            if (*index < 0 || static_cast<size_t>(*index) >= level.snowmen.size() ||
+                !level.snowmen[static_cast<size_t>(*index)])
                 continue;
-            auto& s = *level.snowmen[static_cast<size_t>(index)];
+            auto& s = *level.snowmen[static_cast<size_t>(*index)];
             const auto tile = roomTile(level, V::find(entry, "x"), V::find(entry, "y"));
             s.assigned = true;
             s.x = tile->first;
@@ -317,19 +419,32 @@ void LevelProgress::load(Level& level) {
     for (const auto& e : std::vector(level.entities->array))
         if (!(e->type & EntityType::floor)) e->doIdle();
 
-    const Json* resetX = V::find(*r, "resetX");
-    const Json* resetY = V::find(*r, "resetY");
-    if (resetX && resetY && !resetX->is_null() && !resetY->is_null()) {
-        // A tile of the room: checked with the rest of the record above.
-        const auto tile = roomTile(level, resetX, resetY);
-        level.resetX = tile->first;
-        level.resetY = tile->second;
-        if (level.history->resetState) {
-            auto found = level.history->resetState->entities.find(1);
-            if (found != level.history->resetState->entities.end()) {
-                found->second->x = *level.resetX;
-                found->second->y = *level.resetY;
+    // The reset place: the player's own tile, saved when the player comes into the room, steps out
+    // through an entrance or the exit (the tile inside it), falls asleep on a bench (the bench's tile,
+    // which may stand beside the room rather than in it), comes back from the dream, or stops on the
+    // ground in front of one of the room's balls (one tile beyond the room's edge). Every one is a tile
+    // the player stood on, which the world's grid has a cell for: that grid bounds the reset place,
+    // never the room's rectangle. Off the grid (damage, or where a player walked off the garden's floor
+    // into nothing, which the next start no longer has) it is left out with a word: the room keeps the
+    // place the garden gave it, as for a record without one (null: converted from an older version, or
+    // saved before the player was ever in the room), and everything else its record holds.
+    const Json* resetX = held(*r, "resetX");
+    const Json* resetY = held(*r, "resetY");
+    if (resetX && resetY) {
+        if (const auto tile = worldTile(level, resetX, resetY)) {
+            level.resetX = tile->first;
+            level.resetY = tile->second;
+            if (level.history->resetState) {
+                auto found = level.history->resetState->entities.find(1);
+                if (found != level.history->resetState->entities.end()) {
+                    found->second->x = *level.resetX;
+                    found->second->y = *level.resetY;
+                }
             }
+        } else {
+            platform::log("Progress: the saved reset place of level " + number + " at " +
+                          placeText(Json{{"x", *resetX}, {"y", *resetY}}) +
+                          " lies off the world's grid; the room keeps the reset place the garden gave it");
         }
     }
 

@@ -17,8 +17,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <mutex>
-#include <sstream>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -203,9 +205,16 @@ SavingState::~SavingState() {
     shutdownState(*this);
 }
 
-int depthOf(std::string_view text) {
+// How deep a text nests, and how many values it can hold at most (every value but the first follows
+// a comma, a colon or an opening bracket), in one pass that skips strings.
+struct TextShape {
     int depth = 0;
-    int deepest = 0;
+    size_t values = 1;
+};
+
+TextShape shapeOf(std::string_view text) {
+    TextShape shape;
+    int depth = 0;
     bool inString = false;
     bool escaped = false;
     for (char c : text) {
@@ -218,23 +227,76 @@ int depthOf(std::string_view text) {
                 inString = false;
             continue;
         }
-        if (c == '"')
+        if (c == '"') {
             inString = true;
-        else if (c == '[' || c == '{')
-            deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}')
+        } else if (c == '[' || c == '{') {
+            shape.depth = std::max(shape.depth, ++depth);
+            ++shape.values;
+        } else if (c == ']' || c == '}') {
             --depth;
+        } else if (c == ',' || c == ':') {
+            ++shape.values;
+        }
     }
-    return deepest;
+    return shape;
 }
 
-std::optional<Files::Record> readRecord(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return Files::parse(text.str());
+// A record from file text, or nothing (set `outOfMemory` when the memory ran out on the way).
+std::optional<Files::Record> parseText(std::string_view text, bool* outOfMemory) {
+    const TextShape shape = shapeOf(text);
+    if (shape.depth > Files::MAX_DEPTH) return std::nullopt;
+    // Built outside the attempt: a record half built when the memory runs out is taken apart after the
+    // room held back for that is given back (taking a record apart needs a slot for each value).
+    // (Called as a function, not a new-expression, which the compiler may leave out when nothing
+    // reads the memory.)
+    Files::Record record;
+    struct GiveBack {
+        void operator()(void* room) const { ::operator delete(room); }
+    };
+    std::unique_ptr<void, GiveBack> heldBack;
+    try {
+        heldBack.reset(::operator new(shape.values * sizeof(Files::Record)));
+        nlohmann::detail::json_sax_dom_parser<Files::Record> builder(record, false);
+        if (!Files::Record::sax_parse(text, &builder) || !record.is_object()) return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        heldBack.reset();
+        record = Files::Record();
+        if (outOfMemory) *outOfMemory = true;
+        return std::nullopt;
+    }
+    return record;
+}
+
+// What reading one file gave: its record, or why it is damaged (empty for a text that is no record,
+// which needs no word: the reader's own fallback covers it).
+struct Reading {
+    std::optional<Files::Record> record;
+    std::string damage;
+};
+
+Reading readRecord(const std::string& path, const Files::DamageCheck& damageOf) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > Files::MAX_BYTES)
+        return {std::nullopt, std::to_string(size) + " bytes, larger than any record the game writes"};
+    const std::string outOfMemory = "more than the memory holds";
+    std::string text;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return {};
+        if (!error) text.reserve(static_cast<size_t>(size));
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return {};
+    } catch (const std::bad_alloc&) {
+        return {std::nullopt, outOfMemory};
+    }
+    bool short_ = false;
+    auto record = parseText(text, &short_);
+    if (short_) return {std::nullopt, outOfMemory};
+    if (!record) return {};
+    if (damageOf)
+        if (auto damage = damageOf(*record)) return {std::nullopt, *damage};
+    return {std::move(record), ""};
 }
 
 // A free name beside `path` for a damaged copy: ".damaged", then ".damaged-2", ...
@@ -278,13 +340,17 @@ bool Files::exists(const std::string& filename) {
     return fs::exists(filePath(filename), error);
 }
 
-std::optional<Files::Record> Files::load(const std::string& filename) {
+std::optional<Files::Record> Files::load(const std::string& filename, const DamageCheck& damageOf) {
     std::string path = filePath(filename);
     std::error_code error;
     if (!fs::exists(path, error)) return std::nullopt;
-    if (auto record = readRecord(path)) return record;
+    Reading main = readRecord(path, damageOf);
+    if (main.record) return main.record;
+    if (!main.damage.empty())
+        platform::log(filename + " is damaged (" + main.damage + "); reading its backup");
     std::string backup = path + ".bak";
-    if (auto record = readRecord(backup)) return record;
+    Reading copy = readRecord(backup, damageOf);
+    if (copy.record) return copy.record;
 
     std::string mainAside = asideName(path);
     fs::rename(path, mainAside, error);
@@ -294,6 +360,7 @@ std::optional<Files::Record> Files::load(const std::string& filename) {
         std::string backupAside = asideName(backup);
         fs::rename(backup, backupAside, error);
         note += " and " + fs::path(backupAside).filename().string();
+        if (!copy.damage.empty()) note += " (the backup: " + copy.damage + ")";
     }
     platform::log(note);
     return std::nullopt;
@@ -301,6 +368,12 @@ std::optional<Files::Record> Files::load(const std::string& filename) {
 
 void Files::save(const std::string& filename, const Record& content) {
     Job job{filename, content.dump(1, '\t', false, Record::error_handler_t::replace)};
+    // What the reader would refuse is never written over what it takes.
+    if (job.text.size() > MAX_BYTES) {
+        platform::log("Not saving " + filename + ": its record is " + std::to_string(job.text.size()) +
+                      " bytes, more than the game reads back; the file keeps its last record");
+        return;
+    }
     SavingState& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     s.queue.push_back(std::move(job));
@@ -327,10 +400,7 @@ void Files::shutdown() {
 }
 
 std::optional<Files::Record> Files::parse(std::string_view text) {
-    if (depthOf(text) > MAX_DEPTH) return std::nullopt;
-    Record record = Record::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) return std::nullopt;
-    return record;
+    return parseText(text, nullptr);
 }
 
 size_t Files::pending() {

@@ -3,6 +3,7 @@
 // orderly exit, and a write never leaves a file half written.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ class Files {
     static inline const std::string PROGRESS = "progress.json";
     // Deeper nesting than this is treated as a damaged file.
     static constexpr int MAX_DEPTH = 64;
+    // A file larger than this is damaged, and is not read. The largest record the game writes is the
+    // progress record with every room of the pack saved, every floor and ball moved and every snowman
+    // built: about 120 KB (measured: 28 rooms, 1641 entities, 33 snowmen). On top of that each push
+    // leaves one track name (about 46 bytes) on the floor the ball lands on, until the room is reset
+    // or the push undone: the bound holds some 360,000 such pushes besides, over 130 times the
+    // rest, far beyond any game played. Parsed, a text this size holds at most 8 million values.
+    static constexpr std::uintmax_t MAX_BYTES = 16u << 20;
 
     // HOME + "/Library/Application Support/Quillmere/" (always ends with a slash).
     static std::string getStorageDirectory();
@@ -30,12 +38,20 @@ class Files {
     // True when the main file (not its backup) exists.
     static bool exists(const std::string& filename);
 
-    // The file's record; its backup's when the file is damaged; nothing when the file is
-    // missing. When the backup is damaged too, both are renamed aside (never deleted), one line
-    // is logged and nothing is returned, so the caller starts from defaults.
-    static std::optional<Record> load(const std::string& filename);
+    // Why a record read from a file is damaged all the same (a value no version of the game wrote
+    // there), or nothing.
+    using DamageCheck = std::function<std::optional<std::string>(const Record&)>;
 
-    // Queues the record, turned into text now on the caller's thread, for the saving thread.
+    // The file's record; its backup's when the file is damaged; nothing when the file is
+    // missing. Damaged: not JSON, not an object, nested too deep, larger than MAX_BYTES, more than
+    // the memory holds, or refused by `damageOf`; each reason but the first three is logged. When
+    // the backup is damaged too, both are renamed aside (never deleted), one line is logged and
+    // nothing is returned, so the caller starts from defaults.
+    static std::optional<Record> load(const std::string& filename, const DamageCheck& damageOf = nullptr);
+
+    // Queues the record, turned into text now on the caller's thread, for the saving thread. A text
+    // larger than the reader takes (MAX_BYTES) is not written: the files keep their last record,
+    // which loads, and a line says so.
     static void save(const std::string& filename, const Record& content);
 
     // Waits until every queued job has been written (or given up).
@@ -53,7 +69,8 @@ class Files {
     static std::optional<Record> loadProgress() { return load(PROGRESS); }
     static void saveProgress(const Record& content) { save(PROGRESS, content); }
 
-    // A record from file text: a JSON object, nested at most MAX_DEPTH deep; nothing otherwise.
+    // A record from file text: a JSON object, nested at most MAX_DEPTH deep; nothing otherwise, nor
+    // when the memory runs out while the record is built.
     static std::optional<Record> parse(std::string_view text);
 
     // Jobs queued and not yet taken by a writer.

@@ -7,6 +7,7 @@
 
 #include "model/EntityType.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "storage/CloudSave.h"
 #include "storage/Files.h"
 #include "storage/RecordValues.h"
@@ -82,6 +83,19 @@ void nameIntegerTypes(Json& levels) {
     }
 }
 
+// The record's version as a number. The game writes a number; another tool may write that number as
+// text ("6"), which is read as the number it holds. Missing and null count as 0, as in the oldest
+// records. Nothing for a version that is no number at all (text that holds none, true, a list).
+std::optional<Json> versionNumber(const Json* stored) {
+    if (!stored || stored->is_null()) return Json(0);
+    if (stored->is_number()) return *stored;
+    if (stored->is_string()) {
+        Json number = Json::parse(stored->get<std::string>(), nullptr, false);
+        if (!number.is_discarded() && number.is_number()) return number;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void Progress::useLevelTexts(const LevelTextSizes& texts) {
@@ -100,18 +114,42 @@ void Progress::init() {
 
 Progress::Record Progress::getData() {
     if (Files::progressExists()) {
-        if (auto record = Files::loadProgress()) return *record;
+        if (auto record = Files::load(Files::PROGRESS, damageOf)) return *record;
     }
     return Record::object();
+}
+
+std::optional<std::string> Progress::damageOf(const Record& record) {
+    const Json* version = V::find(record, "version");
+    if (!versionNumber(version)) return "its version " + version->dump().substr(0, 40) + " is no number";
+    return std::nullopt;
 }
 
 void Progress::initFrom(Record record) {
     data = record.is_object() ? std::move(record) : Record::object();
 
+    // A record whose version is no number is damaged whole (the reader tried its backup first): it
+    // is not converted as some version it may not be, which could drop every room's entities.
+    if (auto damage = damageOf(data)) {
+        platform::log("Progress: the saved record is damaged (" + *damage + "); starting afresh");
+        data = Record::object();
+    }
     const Json* storedVersion = V::find(data, "version");
-    int v = V::asInteger(storedVersion && !storedVersion->is_boolean() ? storedVersion : nullptr).value_or(0);
+    const Json version = *versionNumber(storedVersion);
+    if (storedVersion && storedVersion->is_string())
+        platform::log("Progress: the saved version is written as text, " + storedVersion->dump() +
+                      "; read as the number " + version.dump());
+    int v = V::asInteger(&version).value_or(0);
     Json* levels = V::find(data, "levels");
-    if (levels && !levels->is_object()) levels = nullptr;
+    if (levels && !levels->is_object()) {
+        // The game writes its rooms as a record under their numbers (or null, after a cloud copy
+        // without rooms): anything else holds no room the game could put back.
+        if (!levels->is_null())
+            platform::log(std::string("Progress: the saved rooms are ") +
+                          (levels->is_array() ? "an array" : "a " + std::string(levels->type_name())) +
+                          ", not a record; every room starts from its level text");
+        levels = nullptr;
+    }
 
     if (v == 0 && levels) {
         int count = levelCount();
@@ -133,9 +171,7 @@ void Progress::initFrom(Record record) {
             level["resetY"] = nullptr;
         }
     }
-    storedVersion = V::find(data, "version");
-    if (storedVersion && storedVersion->is_number() && storedVersion->get<double>() == 6.0 &&
-        V::asInteger(V::find(data, "moreDream")).value_or(0) != 0) {
+    if (version.get<double>() == 6.0 && V::asInteger(V::find(data, "moreDream")).value_or(0) != 0) {
         data["hasSlept"] = true;
         data["hasDreamt"] = true;
     }

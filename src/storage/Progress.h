@@ -36,6 +36,9 @@ class Progress {
     // The conversion steps applied to a given record, which becomes `data`.
     static void initFrom(Record record);
     static Record getData();
+    // Why a saved-progress record is damaged as a whole, or nothing: a version that is no number
+    // (the game writes a number; a number written as text is read as that number).
+    static std::optional<std::string> damageOf(const Record& record);
     static std::int32_t convertTypeV3To4(std::int32_t type);
     static bool isNewGame();
     // How many level texts there are.

@@ -1,8 +1,14 @@
 // The storage files: reading with the backup, damaged files, atomic writes, the saving thread's
 // order, retry and give-up, and draining the queue on the way out.
 #include "StorageTest.h"
+#include "support/Sanitized.h"
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using Json = Files::Record;
@@ -218,4 +224,79 @@ TEST_F(SavingRetryTest, ShutdownCutsThePauseShortAndWritesTheRest) {
     Files::save("progress.json", Json{{"n", 2}});
     Files::shutdown();
     EXPECT_EQ(Files::load("progress.json")->at("n"), 2);
+}
+
+// A record larger than any the game writes is damage, and is never read: a sound backup is read in its
+// place, and with the backup as large both are set aside. The game writes no such record either.
+TEST_F(FilesTest, AFileLargerThanAnyTheGameWritesIsDamagedAndNeverWritten) {
+    // A sound record with a long text beside it: valid JSON, one byte past the bound.
+    std::string huge = R"({"level": 3, "pad": ")";
+    huge.append(Files::MAX_BYTES + 1 - huge.size() - 2, 'x');
+    huge += "\"}";
+    ASSERT_EQ(huge.size(), Files::MAX_BYTES + 1);
+    put("progress.json", huge);
+    put("progress.json.bak", R"({"level": 4})");
+    auto record = Files::load("progress.json");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)["level"], 4);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("progress.json is damaged (" + std::to_string(huge.size()) +
+                              " bytes, larger than any record the game writes); reading its backup"),
+              std::string::npos)
+        << lines()[0];
+
+    put("progress.json.bak", huge);
+    EXPECT_FALSE(Files::load("progress.json").has_value());
+    EXPECT_TRUE(has("progress.json.damaged"));
+    EXPECT_TRUE(has("progress.json.bak.damaged"));
+    EXPECT_NE(lines().back().find("progress.json and its backup are damaged"), std::string::npos);
+
+    // One byte less is a record.
+    huge.erase(huge.size() - 3, 1);
+    ASSERT_EQ(huge.size(), Files::MAX_BYTES);
+    put("progress.json", huge);
+    record = Files::load("progress.json");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)["level"], 3);
+
+    // A record the game holds that has grown past the bound is not written over the files it can read.
+    const size_t before = lines().size();
+    put("progress.json", R"({"level": 5})");
+    Json grown = {{"level", 6}, {"pad", std::string(Files::MAX_BYTES, 'x')}};
+    Files::save("progress.json", grown);
+    Files::flush();
+    EXPECT_EQ(read("progress.json"), R"({"level": 5})");
+    ASSERT_EQ(lines().size(), before + 1);
+    EXPECT_NE(lines().back().find("Not saving progress.json"), std::string::npos) << lines().back();
+}
+
+// A file within the bound whose parse needs more memory than the process may have is damage as well:
+// the backup is read. Run in a child process whose address space is held to what it uses now and a
+// little more (the sanitizers' shadow memory cannot run under such a limit).
+TEST_F(FilesTest, AParseThatRunsOutOfMemoryReadsTheBackup) {
+    if (testsupport::sanitized) GTEST_SKIP() << "no address space limit under the sanitizers";
+    // Some 8 million numbers: more than 128 MB once parsed.
+    std::string wide = "{\"level\": 3, \"pad\": [0";
+    while (wide.size() < Files::MAX_BYTES - 8)
+        wide += ",0";
+    wide += "]}";
+    put("progress.json", wide);
+    put("progress.json.bak", R"({"level": 4})");
+    const auto child = [this] {
+        std::ifstream status("/proc/self/status");
+        unsigned long kilobytes = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) kilobytes = std::stoul(line.substr(7));
+        const rlim_t limit = (kilobytes << 10) + (200ul << 20);
+        const rlimit held{limit, limit};
+        setrlimit(RLIMIT_AS, &held);
+        auto record = Files::load("progress.json");
+        const bool backup = record && (*record)["level"] == 4;
+        const auto told = lines();
+        const bool said =
+            !told.empty() && told[0].find("progress.json is damaged (more than the memory holds); "
+                                          "reading its backup") != std::string::npos;
+        return backup && said ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
 }

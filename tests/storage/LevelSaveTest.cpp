@@ -187,8 +187,9 @@ TEST_F(LevelSave, LoadCopesWithWhatTheRecordHolds) {
         int32_t type;
         size_t extraViews;
     } cases[] = {
-        {"a number written as text", {{"type", "12"}, {"x", 1}, {"y", 1}}, 12, 0},
-        {"a name no longer known", {{"type", "obstacle-999"}, {"x", 1}, {"y", 1}}, 0, 0},
+        // A ball's size as the code older versions wrote, in text (a name the game does not know is
+        // damage: see DamagedRoomTest).
+        {"a number written as text", {{"type", "134217730"}, {"x", 1}, {"y", 1}}, EntityType::medium, 0},
         {"a view name the sheet lacks",
          {{"type", "small"}, {"x", 1}, {"y", 1}, {"views", {"no such", known}}},
          EntityType::small,

@@ -60,7 +60,9 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
         EXPECT_FALSE(Progress::hasPromptedToRateThisSession);
     }
     EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
-    EXPECT_TRUE(lines().empty());
+    // Only the version written as text is told (that of progress-wrong-kinds).
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0], "Progress: the saved version is written as text, \"2\"; read as the number 2");
 }
 
 // Start-up connects the level data: the level texts and entity names of the game itself answer.
@@ -328,4 +330,61 @@ TEST_F(ProgressTest, DamagedMainFileIsReadFromTheBackup) {
     EXPECT_FALSE(Progress::isNewGame());
     EXPECT_EQ(Progress::getActiveLevel(), 3);
     EXPECT_EQ(read("progress.json"), "") << "reading repairs nothing";
+}
+
+// A version that is a number written as text is that number, and the record converts as that version;
+// a version that is no number is damage: the backup is read, and when it is damaged too both files are
+// set aside. Each is told.
+TEST_F(ProgressTest, AVersionWrittenAsTextIsItsNumberAndOneThatIsNoNumberIsDamage) {
+    // A version 6 record: its entities stay (read as version 0 they would all be dropped), and the
+    // steps of version 6 run.
+    const std::string six =
+        R"({"version": "6", "moreDream": true, "levels": {"0": {"completed": true, "resetX": 1, "resetY": 1,
+           "entities": {"40": {"type": "small", "x": 0, "y": 0}}}}})";
+    put("progress.json", six);
+    Progress::init();
+    EXPECT_EQ(Progress::data["levels"]["0"]["entities"]["40"]["type"], "small");
+    EXPECT_EQ(Progress::data["levels"]["0"]["resetX"], 1);
+    EXPECT_EQ(Progress::data["hasSlept"], true);
+    EXPECT_EQ(Progress::data["version"], 6);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_NE(lines()[0].find("version is written as text, \"6\"; read as the number 6"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        const char* version;
+        bool soundBackup;
+    };
+    for (const Case c :
+         {Case{"text that holds no number, over a sound backup", R"("six")", true},
+          Case{"true, over a sound backup", "true", true}, Case{"a list, over a sound backup", "[6]", true},
+          Case{"text that holds no number in both files", R"("6a")", false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir());
+        resetServices();
+        useTestLevels();
+        logLines.clear();
+        const std::string damaged =
+            std::string(R"({"version": )") + c.version + R"(, "level": 1, "hasPlayed": true})";
+        put("progress.json", damaged);
+        put("progress.json.bak",
+            c.soundBackup ? std::string(R"({"version": 6, "level": 2, "hasPlayed": true})") : damaged);
+        Progress::init();
+        const auto told = lines();
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told[0].find(std::string("progress.json is damaged (its version ") + c.version +
+                               " is no number); reading its backup"),
+                  std::string::npos)
+            << told[0];
+        if (c.soundBackup) {
+            EXPECT_EQ(Progress::getActiveLevel(), 2) << "the backup's record";
+            EXPECT_EQ(told.size(), 1u);
+        } else {
+            EXPECT_TRUE(Progress::isNewGame());
+            EXPECT_EQ(read("progress.json.damaged"), damaged) << "set aside, never deleted";
+            EXPECT_TRUE(has("progress.json.bak.damaged"));
+            ASSERT_EQ(told.size(), 2u);
+            EXPECT_NE(told[1].find("progress.json and its backup are damaged"), std::string::npos) << told[1];
+        }
+    }
 }
