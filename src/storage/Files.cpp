@@ -346,10 +346,20 @@ std::optional<Files::Record> Files::load(const std::string& filename, const Dama
     if (!fs::exists(path, error)) return std::nullopt;
     Reading main = readRecord(path, damageOf);
     if (main.record) return main.record;
-    if (!main.damage.empty())
-        platform::log(filename + " is damaged (" + main.damage + "); reading its backup");
     std::string backup = path + ".bak";
     Reading copy = readRecord(backup, damageOf);
+    if (!main.damage.empty()) {
+        std::string note = filename + " is damaged (" + main.damage + "); reading its backup";
+        // A file damaged in a way the reader can name (too large, out of memory, a version that is
+        // no number) is kept aside for a look, as when both are damaged; the next save would
+        // otherwise write over it. A text that is simply no record is left to that save.
+        if (copy.record) {
+            std::string mainAside = asideName(path);
+            fs::rename(path, mainAside, error);
+            if (!error) note += ", kept the damaged file as " + fs::path(mainAside).filename().string();
+        }
+        platform::log(note);
+    }
     if (copy.record) return copy.record;
 
     std::string mainAside = asideName(path);

@@ -241,10 +241,15 @@ TEST_F(FilesTest, AFileLargerThanAnyTheGameWritesIsDamagedAndNeverWritten) {
     EXPECT_EQ((*record)["level"], 4);
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_NE(lines()[0].find("progress.json is damaged (" + std::to_string(huge.size()) +
-                              " bytes, larger than any record the game writes); reading its backup"),
+                              " bytes, larger than any record the game writes); reading its backup, "
+                              "kept the damaged file as progress.json.damaged"),
               std::string::npos)
         << lines()[0];
+    EXPECT_EQ(read("progress.json.damaged"), huge);
+    EXPECT_FALSE(has("progress.json"));
+    std::filesystem::remove(dir() + "progress.json.damaged");
 
+    put("progress.json", huge);
     put("progress.json.bak", huge);
     EXPECT_FALSE(Files::load("progress.json").has_value());
     EXPECT_TRUE(has("progress.json.damaged"));
