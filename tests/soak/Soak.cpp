@@ -298,8 +298,11 @@ class Run {
     bool fingerOnUndoOrReset_ = false;
     bool quitRequested_ = false;
     std::vector<int> textBalls_;
-    // Seconds of game time, the window in front, since the world in play last took input.
+    // Seconds of game time, the window in front, since the world in play last took input; a restart
+    // keeps them while the player waits (see checkInputTaken).
     double withoutInput_ = 0;
+    // The player gave input (a key, a finger, a click on a menu) since the world last took input.
+    bool offered_ = false;
     // The player the last frame saw and its tile (a step taken shows as a new tile).
     std::weak_ptr<Entity> stepper_;
     int32_t stepperX_ = 0;
@@ -347,7 +350,9 @@ bool Run::startProcess(Form form) {
     keysDown_.clear();
     fingerOnUndoOrReset_ = false;
     quitRequested_ = false;
-    withoutInput_ = 0;
+    // A restart the player made while the game kept them waiting is no answer to their input: the
+    // new start must take input before the time runs out.
+    if (!offered_) withoutInput_ = 0;
     stepper_.reset();
     undoSent_ = false;
     dreamBalls_.clear();
@@ -601,6 +606,7 @@ void Run::plant() {
 void Run::press(int key) {
     // Z (and U, Backspace) undo, R resets.
     if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) sendUndo();
+    offered_ = true;
     keysDown_.insert(key);
     stage().keyDown(key);
 }
@@ -623,6 +629,7 @@ bool Run::onUndoOrReset(double x, double y) {
 }
 
 void Run::fingerDown(double x, double y) {
+    offered_ = true;
     if (onUndoOrReset(x, y)) {
         fingerOnUndoOrReset_ = true;
         sendUndo();
@@ -769,6 +776,7 @@ void Run::perform(const Action& action) {
             if (option->stage()) {
                 const auto r = option->getBounds(&s);
                 const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+                offered_ = true;
                 s.mouseMove(x, y, false);
                 s.mouseDown(x, y);
                 s.mouseUp(x, y);
@@ -1076,7 +1084,10 @@ void Run::checkPlayer(const Overworld& constWorld) {
 // window in the background takes nothing by itself: the time counts from the last input the world
 // took, whatever is held. A game that waits for nothing would look frozen for ever. A window in the
 // background holds the game's tweens, and what waits on them waits for the window to come back:
-// that time does not count.
+// that time does not count. A player kept waiting quits or kills the game long before the bound;
+// the time goes on across that restart as long as they gave input the world did not take, so a
+// world that never takes input shows however often it is started again. (A restart with no input
+// waiting, after a long ending watched idly, starts the count afresh.)
 void Run::checkInputTaken() {
     auto w = active();
     if (!w) return;
@@ -1095,6 +1106,7 @@ void Run::checkInputTaken() {
     if (took) {
         live("input");
         withoutInput_ = 0;
+        offered_ = false;
         return;
     }
     if (platform::Tween::pausedAll()) return;

@@ -137,8 +137,9 @@ struct Options {
     std::function<void(std::size_t)> onStep;
     Plant plant = Plant::None;
     // How long the game may go without taking input, in seconds of game time with the window in
-    // front: the longest thing the game plays without the player (the ending's tour and text) is far
-    // shorter. (Tests of the check itself wait less.)
+    // front, across the restarts a player kept waiting makes: the longest thing the game plays
+    // without the player (the ending's tour and text) is far shorter. (Tests of the check itself
+    // wait less.)
     double secondsWithoutInput = 300;
 };
 

@@ -182,6 +182,30 @@ TEST_P(PlantedFault, FiresItsCheckWithTheSeedAndAShortList) {
 INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A player the game keeps waiting kills it long before the input check's bound: a world that never
+// takes input again must still show, at the campaign's bound, when no run of the game lasts that
+// long. Here each run is killed after about 160 s of keys that go unanswered; the same list
+// without the fault holds every check.
+TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
+    std::string text = "fresh keys";
+    for (int run = 0; run < 3; ++run) {
+        for (int i = 0; i < 8; ++i)
+            text += " tap:38:0:0 idle:1200:0:0";
+        text += " kill:0:0:0";
+    }
+    const auto script = soak::fromText(text);
+    ASSERT_TRUE(script);
+    soak::Options planted;
+    planted.plant = soak::Plant::InputNeverTaken;
+    ASSERT_EQ(planted.secondsWithoutInput, 300);
+    const auto o = soak::play(*script, planted);
+    EXPECT_EQ(o.fault, "input is taken again") << o.detail;
+    EXPECT_GE(o.coverage.restarts, 1);
+    const auto clean = soak::play(*script);
+    EXPECT_FALSE(clean.failed()) << explain(*script, clean);
+    EXPECT_LT(clean.coverage.longestWithoutInput, 60);
+}
+
 TEST(SoakScript, ReadsBackAsWritten) {
     const auto script = soak::generate(7, 300);
     const auto back = soak::fromText(soak::toText(script));
