@@ -237,6 +237,7 @@ class Run {
     bool atRest() const;
     void afterFrame();
     void plant();
+    void plantBetweenActions();
     void live(const char* check) { liveNow_.insert(check); }
     std::string storage() const { return home_ + "/Library/Application Support/Quillmere/"; }
 
@@ -596,6 +597,68 @@ void Run::plant() {
             planted_ = true;
             break;
         }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Run::plantBetweenActions() {
+    auto w = active();
+    if (planted_ || !w || !Main::overworld) return;
+    const auto garden = Main::overworld;
+    switch (options_.plant) {
+    case Plant::RoomBallVanishes:
+        // The garden out of play, or in play at rest.
+        if (w == garden && !atRest()) break;
+        for (const auto& level : garden->levels) {
+            if (!level || level->levelID < 0) continue;
+            for (const auto& e : std::vector<std::shared_ptr<Entity>>(level->entities->array)) {
+                if (!isBall(e->type) || !e->parent) continue;
+                // A room's grid passes the removal on to its world's.
+                e->parent->remove(e);
+                planted_ = true;
+                return;
+            }
+        }
+        break;
+    case Plant::BallLeavesItsCells:
+        if (!atRest()) break;
+        for (const auto& e : w->entities->array) {
+            if (!isBall(e->type)) continue;
+            e->set_x(e->x + 1);
+            planted_ = true;
+            return;
+        }
+        break;
+    case Plant::PlayerOnClosedGate: {
+        const auto& p = w->player;
+        if (w != garden || !atRest() || !p || !p->parent || !p->visible) break;
+        for (const auto& gate : w->entities->array) {
+            if (gate->type <= 0 || !(gate->type & EntityType::entrance_closed)) continue;
+            // A gate tile nothing solid stands on, so that only the player's own rule can see it.
+            const Cell* cell = w->entities->cell(gate->x, gate->y);
+            if (!cell || std::any_of(cell->physical.begin(), cell->physical.end(), [](const auto& e) {
+                    return e->type == EntityType::player || isSolidObstacle(e->type) || isBall(e->type);
+                }))
+                continue;
+            Entities* grid = p->parent;
+            grid->remove(p);
+            p->set_x(gate->x);
+            p->set_y(gate->y);
+            grid->add(p);
+            planted_ = true;
+            return;
+        }
+        break;
+    }
+    case Plant::InputQueuedOffStage: {
+        const std::shared_ptr<Overworld> other =
+            w == garden ? std::static_pointer_cast<Overworld>(Main::dreamWorld) : garden;
+        if (!other || other == w) break;
+        other->inputQueue.push_back(UP);
+        planted_ = true;
         break;
     }
     default:
@@ -1453,6 +1516,7 @@ Outcome Run::go() {
         c.forms.insert(name(form_));
         liveNow_.clear();
         perform(script_.actions[i]);
+        if (options_.plant != Plant::None && outcome_.fault.empty() && process_) plantBetweenActions();
         if (outcome_.fault.empty() && process_) check();
         if (trace_ && process_) {
             // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
@@ -1787,6 +1851,14 @@ const char* name(Plant plant) {
         return "start-reads-another-record";
     case Plant::SavedBallUnknown:
         return "saved-ball-unknown";
+    case Plant::RoomBallVanishes:
+        return "room-ball-vanishes";
+    case Plant::BallLeavesItsCells:
+        return "ball-leaves-its-cells";
+    case Plant::PlayerOnClosedGate:
+        return "player-on-closed-gate";
+    case Plant::InputQueuedOffStage:
+        return "input-queued-off-stage";
     }
     return "?";
 }
@@ -1801,7 +1873,7 @@ template <class E, class NameOf> std::optional<E> valueNamed(const std::string& 
 } // namespace
 
 std::optional<Plant> plantNamed(const std::string& text) {
-    return valueNamed(text, Plant::SavedBallUnknown, [](Plant p) { return name(p); });
+    return valueNamed(text, Plant::InputQueuedOffStage, [](Plant p) { return name(p); });
 }
 
 std::string toText(const Script& script) {

@@ -126,6 +126,18 @@ enum class Plant : std::uint8_t {
     // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
     // still JSON, but the garden it brings back lost that ball.
     SavedBallUnknown,
+    // The faults below are planted once, between two actions, just before the checks that look
+    // after each action (each where nothing moves, so the game itself is not playing with them).
+    // A ball of a garden room vanishes from the room and its grids.
+    RoomBallVanishes,
+    // A ball of the world in play takes the next tile to its right without its cells: they still
+    // list it where it was.
+    BallLeavesItsCells,
+    // The player of the garden is moved, through its grid as a step moves it, onto a closed gate.
+    PlayerOnClosedGate,
+    // A key is queued in the world that is not in play (the garden under the dream, or the dream
+    // kept while the garden plays).
+    InputQueuedOffStage,
 };
 
 struct Options {

@@ -155,6 +155,15 @@ const Planted kPlanted[] = {
      "the next start loads the last good record"},
     // A progress file still JSON, with a ball under a type the game does not know.
     {"SavedBallOfUnknownType", soak::Plant::SavedBallUnknown, 383, 8, "every saved file loads"},
+    // A ball of the first room gone from the room and its grids, the garden at rest.
+    {"RoomLosesABall", soak::Plant::RoomBallVanishes, 14, 4, "balls in a room are the balls of its text"},
+    // A ball of the dream a tile to the right of the cells that list it.
+    {"BallOffItsCells", soak::Plant::BallLeavesItsCells, 1, 2, "entities stand in the cells they claim"},
+    // The player of a new garden moved onto a closed gate, the grid told.
+    {"PlayerOnAClosedGate", soak::Plant::PlayerOnClosedGate, 14, 4, "the player stands where a player may"},
+    // A key queued in the garden while the dream plays.
+    {"KeyQueuedInTheGardenUnderTheDream", soak::Plant::InputQueuedOffStage, 1, 2,
+     "no menu or input mode outlives its world"},
 };
 
 class PlantedFault : public ::testing::TestWithParam<Planted> {};
