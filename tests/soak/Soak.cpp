@@ -280,6 +280,7 @@ class Run {
     void checkWorldsApart();
     void checkFiles();
     void checkProgressRecord(const std::string& file, const Files::Record& record);
+    void checkRoomsKept(const std::string& file, const Files::Record& written, const Files::Record& read);
     void checkConfigRecord(const std::string& file, const Files::Record& record);
     void checkLastGoodRecord(const std::optional<Files::Record>& progress,
                              const std::optional<Files::Record>& config);
@@ -1307,9 +1308,14 @@ void Run::checkFiles() {
                 fail("every saved file loads", file + " does not load: " + text.substr(0, 200));
                 continue;
             }
-            if (name == Files::PROGRESS)
-                checkProgressRecord(file, readProgress(std::move(*record)));
-            else
+            if (name == Files::PROGRESS) {
+                // What was written, and what the game's reader makes of it: a reader that sets a
+                // damaged room aside hides the damage from a look at its result alone.
+                checkProgressRecord(file, *record);
+                const Files::Record read = readProgress(*record);
+                checkProgressRecord(file, read);
+                checkRoomsKept(file, *record, read);
+            } else
                 checkConfigRecord(file, *record);
         }
     }
@@ -1360,6 +1366,27 @@ void Run::checkProgressRecord(const std::string& file, const Files::Record& reco
                 return fail(rule, what + ", a ball, lies outside its room at (" + std::to_string(px) + ", " +
                                       std::to_string(py) + ")");
         }
+    }
+}
+
+// The reader brings back every room the file holds, with every entity it saved: a room it drops
+// would start from its level text, the player's work in it lost.
+void Run::checkRoomsKept(const std::string& file, const Files::Record& written, const Files::Record& read) {
+    const auto before = written.find("levels");
+    if (before == written.end() || !before->is_object()) return;
+    const auto after = read.find("levels");
+    for (const auto& [key, level] : before->items()) {
+        const auto kept = after != read.end() && after->is_object() ? after->find(key) : after->end();
+        if (after == read.end() || !after->is_object() || kept == after->end())
+            return fail("every saved file loads", file + ": the reader drops room " + key);
+        const auto entities = level.is_object() ? level.find("entities") : level.end();
+        if (!level.is_object() || entities == level.end() || !entities->is_object()) continue;
+        const auto keptEntities = kept->is_object() ? kept->find("entities") : kept->end();
+        for (const auto& [id, entry] : entities->items())
+            if (!kept->is_object() || keptEntities == kept->end() || !keptEntities->is_object() ||
+                !keptEntities->contains(id))
+                return fail("every saved file loads",
+                            file + ": the reader drops room " + key + "'s entity " + id);
     }
 }
 
