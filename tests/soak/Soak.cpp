@@ -305,6 +305,10 @@ class Run {
     double withoutInput_ = 0;
     // The player gave input (a key, a finger, a click on a menu) since the world last took input.
     bool offered_ = false;
+    // The game took input since it last started; if not, the seconds (counted as above) it has kept
+    // the player's input waiting since then.
+    bool startTook_ = false;
+    double startWaited_ = 0;
     // The player the last frame saw and its tile (a step taken shows as a new tile).
     std::weak_ptr<Entity> stepper_;
     int32_t stepperX_ = 0;
@@ -355,6 +359,8 @@ bool Run::startProcess(Form form) {
     // A restart the player made while the game kept them waiting is no answer to their input: the
     // new start must take input before the time runs out.
     if (!offered_) withoutInput_ = 0;
+    startTook_ = false;
+    startWaited_ = 0;
     stepper_.reset();
     undoSent_ = false;
     dreamBalls_.clear();
@@ -1151,7 +1157,9 @@ void Run::checkPlayer(const Overworld& constWorld) {
 // that time does not count. A player kept waiting quits or kills the game long before the bound;
 // the time goes on across that restart as long as they gave input the world did not take, so a
 // world that never takes input shows however often it is started again. (A restart with no input
-// waiting, after a long ending watched idly, starts the count afresh.)
+// waiting, after a long ending watched idly, starts the count afresh.) A start of the game has a
+// shorter bound of its own: once the player has given input, it takes some within the time of a
+// walk in through the gate, so a start that never takes input shows in a short play too.
 void Run::checkInputTaken() {
     auto w = active();
     if (!w) return;
@@ -1171,22 +1179,31 @@ void Run::checkInputTaken() {
         live("input");
         withoutInput_ = 0;
         offered_ = false;
+        startTook_ = true;
         return;
     }
     if (platform::Tween::pausedAll()) return;
     live("input");
     withoutInput_ += FRAME;
-    auto& longest = outcome_.coverage.longestWithoutInput;
-    longest = std::max(longest, withoutInput_);
-    if (withoutInput_ > options_.secondsWithoutInput) {
+    if (!startTook_ && offered_) startWaited_ += FRAME;
+    auto& c = outcome_.coverage;
+    c.longestWithoutInput = std::max(c.longestWithoutInput, withoutInput_);
+    c.longestStartWait = std::max(c.longestStartWait, startWaited_);
+    const bool startFailed = startWaited_ > options_.secondsToFirstInput;
+    if (withoutInput_ > options_.secondsWithoutInput || startFailed) {
         std::ostringstream o;
-        o << "no input taken for " << static_cast<int>(withoutInput_) << " s: state "
-          << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
+        if (startFailed)
+            o << "a start of the game took none of the input given it for " << static_cast<int>(startWaited_)
+              << " s";
+        else
+            o << "no input taken for " << static_cast<int>(withoutInput_) << " s";
+        o << ": state " << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
           << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none") << ", ending "
           << w->ending << ", keys down " << keysDown_.size() << ", player animation \""
           << (w->player ? w->player->get_animation() : "") << "\"";
         fail("input is taken again", o.str());
         withoutInput_ = 0;
+        startTook_ = true;
     }
 }
 
@@ -1602,6 +1619,7 @@ void Coverage::merge(const Coverage& o) {
     steps += o.steps;
     dreamSteps += o.dreamSteps;
     longestWithoutInput = std::max(longestWithoutInput, o.longestWithoutInput);
+    longestStartWait = std::max(longestStartWait, o.longestStartWait);
     for (const auto& [check, n] : o.live)
         live[check] += n;
 }
@@ -1952,7 +1970,8 @@ std::string describe(const Coverage& c) {
     o << "restarts: " << c.restarts << " (" << c.kills << " killed, " << c.killsWriting
       << " of them while a file was being written)\n";
     o << "frames: " << c.frames << "\n";
-    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput) << " s\n";
+    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput)
+      << " s; longest a start kept input waiting: " << c.longestStartWait << " s\n";
     o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
       << " of them ending in the dream):\n";
     for (const auto& [key, fault] : checkNames()) {
@@ -1978,7 +1997,7 @@ std::string serialize(const Coverage& c) {
     list("starts", c.starts);
     o << "restarts " << c.restarts << "|kills " << c.kills << "|killswriting " << c.killsWriting << "|frames "
       << c.frames << "|steps " << c.steps << "|dreamsteps " << c.dreamSteps << "|quiet "
-      << c.longestWithoutInput << "|live";
+      << c.longestWithoutInput << "|startwait " << c.longestStartWait << "|live";
     for (const auto& [check, n] : c.live)
         o << " " << check << "=" << n;
     return o.str();
@@ -2018,6 +2037,8 @@ Coverage deserialize(const std::string& line) {
                 c.dreamSteps = std::stol(w);
             else if (what == "quiet")
                 c.longestWithoutInput = std::stod(w);
+            else if (what == "startwait")
+                c.longestStartWait = std::stod(w);
             else if (what == "live" && w.find('=') != std::string::npos)
                 c.live[w.substr(0, w.find('='))] = std::stol(w.substr(w.find('=') + 1));
         }

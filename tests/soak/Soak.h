@@ -85,6 +85,9 @@ struct Coverage {
     // The longest time, in seconds of game time with the window in front, the world in play went
     // without taking input (the check's bound must stay well above it).
     double longestWithoutInput = 0;
+    // The longest a start of the game kept the input given it waiting before it took some (the
+    // same way counted; its own bound must stay well above it).
+    double longestStartWait = 0;
     // By check (its short name, see checkNames): the steps on which it compared something, rather
     // than standing aside (no world at rest, a grace after an undo, no file changed).
     std::map<std::string, long> live;
@@ -153,6 +156,10 @@ struct Options {
     // without the player (the ending's tour and text) is far shorter. (Tests of the check itself
     // wait less.)
     double secondsWithoutInput = 300;
+    // How long a start of the game may keep the input the player gives it waiting before it takes
+    // some: what it plays first (the walk in through the gate) lets the player in within a second or
+    // two.
+    double secondsToFirstInput = 30;
 };
 
 // The script a seed gives: its start, its form and `steps` actions.

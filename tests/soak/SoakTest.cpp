@@ -132,7 +132,12 @@ struct Planted {
     const char* fault;
     // The check's bound on time without input (shorter than a campaign's, for a quick test).
     double secondsWithoutInput = 300;
+    double secondsToFirstInput = 30;
 };
+
+// The input check's bound for a start of the game to take its first input, off (a case that shows
+// the other bound).
+constexpr double kNoStartBound = 1e9;
 
 void PrintTo(const Planted& p, std::ostream* os) {
     *os << p.name;
@@ -141,7 +146,8 @@ void PrintTo(const Planted& p, std::ostream* os) {
 const Planted kPlanted[] = {
     // The world loses its input mode, menu and queue after every frame, while keys are held down
     // (they used to hold the check off). The bound is short here; a campaign's is 300 s.
-    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10},
+    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10,
+     kNoStartBound},
     // A large ball of the dream vanishes, or drops straight to small, between two frames.
     {"DreamLargeBallVanishes", soak::Plant::DreamBallVanishes, 6, 20, "dream balls only shrink by its rules"},
     {"DreamLargeBallDropsToSmall", soak::Plant::DreamBallDropsToSmall, 6, 20,
@@ -173,6 +179,7 @@ TEST_P(PlantedFault, FiresItsCheckWithTheSeedAndAShortList) {
     soak::Options options;
     options.plant = p.plant;
     options.secondsWithoutInput = p.secondsWithoutInput;
+    options.secondsToFirstInput = p.secondsToFirstInput;
     const auto script = soak::generate(p.seed, p.steps);
     const auto o = soak::play(script, options);
     ASSERT_EQ(o.fault, p.fault) << o.detail << "\nreplay: " << soak::toText(script);
@@ -193,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
 
 // A player the game keeps waiting kills it long before the input check's bound: a world that never
 // takes input again must still show, at the campaign's bound, when no run of the game lasts that
-// long. Here each run is killed after about 160 s of keys that go unanswered; the same list
-// without the fault holds every check.
+// long. Here each run is killed after about 160 s of keys that go unanswered (the bound of a start
+// is off, so that only the count across restarts can see it); the same list without the fault holds
+// every check.
 TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     std::string text = "fresh keys";
     for (int run = 0; run < 3; ++run) {
@@ -206,6 +214,7 @@ TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     ASSERT_TRUE(script);
     soak::Options planted;
     planted.plant = soak::Plant::InputNeverTaken;
+    planted.secondsToFirstInput = kNoStartBound;
     ASSERT_EQ(planted.secondsWithoutInput, 300);
     const auto o = soak::play(*script, planted);
     EXPECT_EQ(o.fault, "input is taken again") << o.detail;
@@ -213,6 +222,21 @@ TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     const auto clean = soak::play(*script);
     EXPECT_FALSE(clean.failed()) << explain(*script, clean);
     EXPECT_LT(clean.coverage.longestWithoutInput, 60);
+}
+
+// A start of the game that takes none of the keys given it shows within the start's own bound, in
+// a play far shorter than the running count's; the same keys without the fault are taken at once.
+TEST(InputCheck, AStartTakesTheInputGivenItWithinItsBound) {
+    const auto script = soak::fromText("fresh keys tap:38:0:0 idle:1200:0:0 tap:38:0:0 idle:1200:0:0");
+    ASSERT_TRUE(script);
+    soak::Options planted;
+    planted.plant = soak::Plant::InputNeverTaken;
+    const auto o = soak::play(*script, planted);
+    EXPECT_EQ(o.fault, "input is taken again") << o.detail;
+    EXPECT_EQ(o.at, 3u) << o.detail;
+    const auto clean = soak::play(*script);
+    EXPECT_FALSE(clean.failed()) << explain(*script, clean);
+    EXPECT_LT(clean.coverage.longestStartWait, 5);
 }
 
 TEST(SoakScript, ReadsBackAsWritten) {
