@@ -60,7 +60,9 @@ seconds=$(( $(date +%s) - start ))
 
 echo
 echo "faults:"
-grep -h -A2 "FAULT" "$logs"/runner-*.txt | grep -v -e '^--$' -e '^PLAYED' || echo "  none"
+# Each fault with the indented lines after it (its kept files, its shrunk list).
+awk '/^seed [0-9]+: FAULT/ { print; indent = 1; next } indent && /^  / { print; next } { indent = 0 }' \
+    "$logs"/runner-*.txt | grep . || echo "  none"
 echo
 "$runner" --merge "$logs"/runner-*.txt | tee "$logs/merged.txt"
 total=$(awk '/^steps:/ {print $2}' "$logs/merged.txt")
