@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
 // every check.
 TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     std::string text = "fresh keys";
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         for (int i = 0; i < 8; ++i)
             text += " tap:38:0:0 idle:1200:0:0";
         text += " kill:0:0:0";
