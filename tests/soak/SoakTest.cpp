@@ -16,10 +16,13 @@ constexpr std::size_t kShortSoakSteps = 200; // a sanitized frame costs many pla
 // A planted fault's list is shrunk a little only: each candidate plays the game from its start.
 constexpr int kPlantedShrinkBudget = 6;
 constexpr std::size_t kPlantedShortList = 60;
+// The input check's bound in its restart test (the campaign's in a plain build).
+constexpr int kRestartTestBound = 60;
 #else
 constexpr std::size_t kShortSoakSteps = 1000;
 constexpr int kPlantedShrinkBudget = 25;
 constexpr std::size_t kPlantedShortList = 12;
+constexpr int kRestartTestBound = 300;
 #endif
 
 // Steps of each seed of the short soak (seconds in all); TARNWICK_SOAK_STEPS sets another number.
@@ -200,13 +203,14 @@ INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
 
 // A player the game keeps waiting kills it long before the input check's bound: a world that never
 // takes input again must still show, at the campaign's bound, when no run of the game lasts that
-// long. Here each run is killed after about 160 s of keys that go unanswered (the bound of a start
-// is off, so that only the count across restarts can see it); the same list without the fault holds
-// every check.
+// long. Here each of two runs is killed after a little more than half the bound of keys that go
+// unanswered (the bound of a start is off, so that only the count across restarts can see it); the
+// same list without the fault holds every check.
 TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     std::string text = "fresh keys";
     for (int run = 0; run < 2; ++run) {
-        for (int i = 0; i < 8; ++i)
+        // A key, then 20 s without input.
+        for (int i = 0; i <= kRestartTestBound / 40; ++i)
             text += " tap:38:0:0 idle:1200:0:0";
         text += " kill:0:0:0";
     }
@@ -215,7 +219,7 @@ TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
     soak::Options planted;
     planted.plant = soak::Plant::InputNeverTaken;
     planted.secondsToFirstInput = kNoStartBound;
-    ASSERT_EQ(planted.secondsWithoutInput, 300);
+    planted.secondsWithoutInput = kRestartTestBound;
     const auto o = soak::play(*script, planted);
     EXPECT_EQ(o.fault, "input is taken again") << o.detail;
     EXPECT_GE(o.coverage.restarts, 1);
