@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1389,21 +1390,22 @@ void Run::checkProgressRecord(const std::string& file, const Files::Record& reco
 // The reader brings back every room the file holds, with every entity it saved: a room it drops
 // would start from its level text, the player's work in it lost.
 void Run::checkRoomsKept(const std::string& file, const Files::Record& written, const Files::Record& read) {
+    const std::string rule = "every saved file loads";
     const auto before = written.find("levels");
     if (before == written.end() || !before->is_object()) return;
     const auto after = read.find("levels");
+    const bool hasRooms = after != read.end() && after->is_object();
     for (const auto& [key, level] : before->items()) {
-        const auto kept = after != read.end() && after->is_object() ? after->find(key) : after->end();
-        if (after == read.end() || !after->is_object() || kept == after->end())
-            return fail("every saved file loads", file + ": the reader drops room " + key);
+        const auto kept = hasRooms ? after->find(key) : Files::Record::const_iterator{};
+        if (!hasRooms || kept == after->end()) return fail(rule, file + ": the reader drops room " + key);
         const auto entities = level.is_object() ? level.find("entities") : level.end();
         if (!level.is_object() || entities == level.end() || !entities->is_object()) continue;
         const auto keptEntities = kept->is_object() ? kept->find("entities") : kept->end();
+        const bool hasEntities =
+            kept->is_object() && keptEntities != kept->end() && keptEntities->is_object();
         for (const auto& [id, entry] : entities->items())
-            if (!kept->is_object() || keptEntities == kept->end() || !keptEntities->is_object() ||
-                !keptEntities->contains(id))
-                return fail("every saved file loads",
-                            file + ": the reader drops room " + key + "'s entity " + id);
+            if (!hasEntities || !keptEntities->contains(id))
+                return fail(rule, file + ": the reader drops room " + key + "'s entity " + id);
     }
 }
 
@@ -1971,7 +1973,7 @@ std::string describe(const Coverage& c) {
       << " of them while a file was being written)\n";
     o << "frames: " << c.frames << "\n";
     o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput)
-      << " s; longest a start kept input waiting: " << c.longestStartWait << " s\n";
+      << " s; longest a start kept input waiting: " << std::round(c.longestStartWait * 10) / 10 << " s\n";
     o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
       << " of them ending in the dream):\n";
     for (const auto& [key, fault] : checkNames()) {
