@@ -5,7 +5,9 @@
 # Environment: SOAK_BUILD (default build/release; its soak_runner is built when missing), SOAK_JOBS
 # (parallel runners, default 4), SOAK_CPUS (a taskset list, e.g. 2-5; default any), SOAK_FIRST_SEED
 # (default 1), SOAK_KEEP=1 keeps the files of failing seeds, SOAK_LOGS=<dir> keeps the runners' own
-# output there (a campaign stopped early can still be counted from it).
+# output there (a campaign stopped early can still be counted from it), SOAK_PLANT=<fault> plants a
+# fault in every seed (soak_runner --plant: to see on how many seeds its check fires; its faults
+# are not shrunk).
 # Prints the steps, seeds, states reached (rooms, worlds, menus, endings, forms, starts, restarts),
 # on how many steps each check compared something (added up from the runners' PLAYED lines, one a
 # seed) and every fault with its shrunk action list, which `soak_runner --replay` plays again.
@@ -38,16 +40,18 @@ pin=()
 [ -z "${SOAK_CPUS:-}" ] || pin=(taskset -c "$SOAK_CPUS")
 keep=()
 [ "${SOAK_KEEP:-0}" != 1 ] || keep=(--keep)
+plant=()
+[ -z "${SOAK_PLANT:-}" ] || plant=(--plant "$SOAK_PLANT" --no-shrink)
 
 export ALSOFT_DRIVERS=null
 start=$(date +%s)
-echo "soak campaign: $seeds seeds from $first, $per_seed steps each, $jobs runners, build $build"
+echo "soak campaign: $seeds seeds from $first, $per_seed steps each, $jobs runners, build $build${SOAK_PLANT:+, fault planted: $SOAK_PLANT}"
 pids=()
 for ((j = 0; j < jobs; j++)); do
     from=$(( first + j * seeds / jobs ))
     to=$(( first + (j + 1) * seeds / jobs ))
     [ "$to" -gt "$from" ] || continue
-    nice -n 19 "${pin[@]}" "$runner" --seeds "$from:$(( to - from ))" --steps "$per_seed" "${keep[@]}" \
+    nice -n 19 "${pin[@]}" "$runner" --seeds "$from:$(( to - from ))" --steps "$per_seed" "${keep[@]}" "${plant[@]}" \
         >"$logs/runner-$j.txt" 2>&1 &
     pids+=($!)
 done
@@ -56,7 +60,9 @@ seconds=$(( $(date +%s) - start ))
 
 echo
 echo "faults:"
-grep -h -A2 "FAULT" "$logs"/runner-*.txt | grep -v -e '^--$' -e '^PLAYED' || echo "  none"
+# Each fault with the indented lines after it (its kept files, its shrunk list).
+awk '/^seed [0-9]+: FAULT/ { print; indent = 1; next } indent && /^  / { print; next } { indent = 0 }' \
+    "$logs"/runner-*.txt | grep . || echo "  none"
 echo
 "$runner" --merge "$logs"/runner-*.txt | tee "$logs/merged.txt"
 total=$(awk '/^steps:/ {print $2}' "$logs/merged.txt")

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,7 @@ class Run {
     bool atRest() const;
     void afterFrame();
     void plant();
+    void plantBetweenActions();
     void live(const char* check) { liveNow_.insert(check); }
     std::string storage() const { return home_ + "/Library/Application Support/Quillmere/"; }
 
@@ -279,6 +281,7 @@ class Run {
     void checkWorldsApart();
     void checkFiles();
     void checkProgressRecord(const std::string& file, const Files::Record& record);
+    void checkRoomsKept(const std::string& file, const Files::Record& written, const Files::Record& read);
     void checkConfigRecord(const std::string& file, const Files::Record& record);
     void checkLastGoodRecord(const std::optional<Files::Record>& progress,
                              const std::optional<Files::Record>& config);
@@ -298,8 +301,15 @@ class Run {
     bool fingerOnUndoOrReset_ = false;
     bool quitRequested_ = false;
     std::vector<int> textBalls_;
-    // Seconds of game time, the window in front, since the world in play last took input.
+    // Seconds of game time, the window in front, since the world in play last took input; a restart
+    // keeps them while the player waits (see checkInputTaken).
     double withoutInput_ = 0;
+    // The player gave input (a key, a finger, a click on a menu) since the world last took input.
+    bool offered_ = false;
+    // The game took input since it last started; if not, the seconds (counted as above) it has kept
+    // the player's input waiting since then.
+    bool startTook_ = false;
+    double startWaited_ = 0;
     // The player the last frame saw and its tile (a step taken shows as a new tile).
     std::weak_ptr<Entity> stepper_;
     int32_t stepperX_ = 0;
@@ -347,7 +357,11 @@ bool Run::startProcess(Form form) {
     keysDown_.clear();
     fingerOnUndoOrReset_ = false;
     quitRequested_ = false;
-    withoutInput_ = 0;
+    // A restart the player made while the game kept them waiting is no answer to their input: the
+    // new start must take input before the time runs out.
+    if (!offered_) withoutInput_ = 0;
+    startTook_ = false;
+    startWaited_ = 0;
     stepper_.reset();
     undoSent_ = false;
     dreamBalls_.clear();
@@ -598,9 +612,72 @@ void Run::plant() {
     }
 }
 
+void Run::plantBetweenActions() {
+    auto w = active();
+    if (planted_ || !w || !Main::overworld) return;
+    const auto garden = Main::overworld;
+    switch (options_.plant) {
+    case Plant::RoomBallVanishes:
+        // The garden out of play, or in play at rest.
+        if (w == garden && !atRest()) break;
+        for (const auto& level : garden->levels) {
+            if (!level || level->levelID < 0) continue;
+            for (const auto& e : std::vector<std::shared_ptr<Entity>>(level->entities->array)) {
+                if (!isBall(e->type) || !e->parent) continue;
+                // A room's grid passes the removal on to its world's.
+                e->parent->remove(e);
+                planted_ = true;
+                return;
+            }
+        }
+        break;
+    case Plant::BallLeavesItsCells:
+        if (!atRest()) break;
+        for (const auto& e : w->entities->array) {
+            if (!isBall(e->type)) continue;
+            e->set_x(e->x + 1);
+            planted_ = true;
+            return;
+        }
+        break;
+    case Plant::PlayerOnClosedGate: {
+        const auto& p = w->player;
+        if (w != garden || !atRest() || !p || !p->parent || !p->visible) break;
+        for (const auto& gate : w->entities->array) {
+            if (gate->type <= 0 || !(gate->type & EntityType::entrance_closed)) continue;
+            // A gate tile nothing solid stands on, so that only the player's own rule can see it.
+            const Cell* cell = w->entities->cell(gate->x, gate->y);
+            if (!cell || std::any_of(cell->physical.begin(), cell->physical.end(), [](const auto& e) {
+                    return e->type == EntityType::player || isSolidObstacle(e->type) || isBall(e->type);
+                }))
+                continue;
+            Entities* grid = p->parent;
+            grid->remove(p);
+            p->set_x(gate->x);
+            p->set_y(gate->y);
+            grid->add(p);
+            planted_ = true;
+            return;
+        }
+        break;
+    }
+    case Plant::InputQueuedOffStage: {
+        const std::shared_ptr<Overworld> other =
+            w == garden ? std::static_pointer_cast<Overworld>(Main::dreamWorld) : garden;
+        if (!other || other == w) break;
+        other->inputQueue.push_back(UP);
+        planted_ = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void Run::press(int key) {
     // Z (and U, Backspace) undo, R resets.
     if (key == KEY_Z || key == KEY_R || key == 85 || key == 8) sendUndo();
+    offered_ = true;
     keysDown_.insert(key);
     stage().keyDown(key);
 }
@@ -623,6 +700,7 @@ bool Run::onUndoOrReset(double x, double y) {
 }
 
 void Run::fingerDown(double x, double y) {
+    offered_ = true;
     if (onUndoOrReset(x, y)) {
         fingerOnUndoOrReset_ = true;
         sendUndo();
@@ -769,6 +847,7 @@ void Run::perform(const Action& action) {
             if (option->stage()) {
                 const auto r = option->getBounds(&s);
                 const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+                offered_ = true;
                 s.mouseMove(x, y, false);
                 s.mouseDown(x, y);
                 s.mouseUp(x, y);
@@ -1076,7 +1155,12 @@ void Run::checkPlayer(const Overworld& constWorld) {
 // window in the background takes nothing by itself: the time counts from the last input the world
 // took, whatever is held. A game that waits for nothing would look frozen for ever. A window in the
 // background holds the game's tweens, and what waits on them waits for the window to come back:
-// that time does not count.
+// that time does not count. A player kept waiting quits or kills the game long before the bound;
+// the time goes on across that restart as long as they gave input the world did not take, so a
+// world that never takes input shows however often it is started again. (A restart with no input
+// waiting, after a long ending watched idly, starts the count afresh.) A start of the game has a
+// shorter bound of its own: once the player has given input, it takes some within the time of a
+// walk in through the gate, so a start that never takes input shows in a short play too.
 void Run::checkInputTaken() {
     auto w = active();
     if (!w) return;
@@ -1095,22 +1179,32 @@ void Run::checkInputTaken() {
     if (took) {
         live("input");
         withoutInput_ = 0;
+        offered_ = false;
+        startTook_ = true;
         return;
     }
     if (platform::Tween::pausedAll()) return;
     live("input");
     withoutInput_ += FRAME;
-    auto& longest = outcome_.coverage.longestWithoutInput;
-    longest = std::max(longest, withoutInput_);
-    if (withoutInput_ > options_.secondsWithoutInput) {
+    if (!startTook_ && offered_) startWaited_ += FRAME;
+    auto& c = outcome_.coverage;
+    c.longestWithoutInput = std::max(c.longestWithoutInput, withoutInput_);
+    c.longestStartWait = std::max(c.longestStartWait, startWaited_);
+    const bool startFailed = startWaited_ > options_.secondsToFirstInput;
+    if (withoutInput_ > options_.secondsWithoutInput || startFailed) {
         std::ostringstream o;
-        o << "no input taken for " << static_cast<int>(withoutInput_) << " s: state "
-          << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
+        if (startFailed)
+            o << "a start of the game took none of the input given it for " << static_cast<int>(startWaited_)
+              << " s";
+        else
+            o << "no input taken for " << static_cast<int>(withoutInput_) << " s";
+        o << ": state " << static_cast<int>(w->state) << ", queue " << w->inputQueue.size() << ", input mode "
           << (w->inputMode ? "set" : "none") << ", menu " << (w->menu ? "set" : "none") << ", ending "
           << w->ending << ", keys down " << keysDown_.size() << ", player animation \""
           << (w->player ? w->player->get_animation() : "") << "\"";
         fail("input is taken again", o.str());
         withoutInput_ = 0;
+        startTook_ = true;
     }
 }
 
@@ -1232,9 +1326,14 @@ void Run::checkFiles() {
                 fail("every saved file loads", file + " does not load: " + text.substr(0, 200));
                 continue;
             }
-            if (name == Files::PROGRESS)
-                checkProgressRecord(file, readProgress(std::move(*record)));
-            else
+            if (name == Files::PROGRESS) {
+                // What was written, and what the game's reader makes of it: a reader that sets a
+                // damaged room aside hides the damage from a look at its result alone.
+                checkProgressRecord(file, *record);
+                const Files::Record read = readProgress(*record);
+                checkProgressRecord(file, read);
+                checkRoomsKept(file, *record, read);
+            } else
                 checkConfigRecord(file, *record);
         }
     }
@@ -1285,6 +1384,28 @@ void Run::checkProgressRecord(const std::string& file, const Files::Record& reco
                 return fail(rule, what + ", a ball, lies outside its room at (" + std::to_string(px) + ", " +
                                       std::to_string(py) + ")");
         }
+    }
+}
+
+// The reader brings back every room the file holds, with every entity it saved: a room it drops
+// would start from its level text, the player's work in it lost.
+void Run::checkRoomsKept(const std::string& file, const Files::Record& written, const Files::Record& read) {
+    const std::string rule = "every saved file loads";
+    const auto before = written.find("levels");
+    if (before == written.end() || !before->is_object()) return;
+    const auto after = read.find("levels");
+    const bool hasRooms = after != read.end() && after->is_object();
+    for (const auto& [key, level] : before->items()) {
+        const auto kept = hasRooms ? after->find(key) : Files::Record::const_iterator{};
+        if (!hasRooms || kept == after->end()) return fail(rule, file + ": the reader drops room " + key);
+        const auto entities = level.is_object() ? level.find("entities") : level.end();
+        if (!level.is_object() || entities == level.end() || !entities->is_object()) continue;
+        const auto keptEntities = kept->is_object() ? kept->find("entities") : kept->end();
+        const bool hasEntities =
+            kept->is_object() && keptEntities != kept->end() && keptEntities->is_object();
+        for (const auto& [id, entry] : entities->items())
+            if (!hasEntities || !keptEntities->contains(id))
+                return fail(rule, file + ": the reader drops room " + key + "'s entity " + id);
     }
 }
 
@@ -1441,6 +1562,7 @@ Outcome Run::go() {
         c.forms.insert(name(form_));
         liveNow_.clear();
         perform(script_.actions[i]);
+        if (options_.plant != Plant::None && outcome_.fault.empty() && process_) plantBetweenActions();
         if (outcome_.fault.empty() && process_) check();
         if (trace_ && process_) {
             // SOAK_TRACE=1: where the player is after each action (finding what a shrunk list does).
@@ -1499,6 +1621,7 @@ void Coverage::merge(const Coverage& o) {
     steps += o.steps;
     dreamSteps += o.dreamSteps;
     longestWithoutInput = std::max(longestWithoutInput, o.longestWithoutInput);
+    longestStartWait = std::max(longestStartWait, o.longestStartWait);
     for (const auto& [check, n] : o.live)
         live[check] += n;
 }
@@ -1775,6 +1898,14 @@ const char* name(Plant plant) {
         return "start-reads-another-record";
     case Plant::SavedBallUnknown:
         return "saved-ball-unknown";
+    case Plant::RoomBallVanishes:
+        return "room-ball-vanishes";
+    case Plant::BallLeavesItsCells:
+        return "ball-leaves-its-cells";
+    case Plant::PlayerOnClosedGate:
+        return "player-on-closed-gate";
+    case Plant::InputQueuedOffStage:
+        return "input-queued-off-stage";
     }
     return "?";
 }
@@ -1789,7 +1920,7 @@ template <class E, class NameOf> std::optional<E> valueNamed(const std::string& 
 } // namespace
 
 std::optional<Plant> plantNamed(const std::string& text) {
-    return valueNamed(text, Plant::SavedBallUnknown, [](Plant p) { return name(p); });
+    return valueNamed(text, Plant::InputQueuedOffStage, [](Plant p) { return name(p); });
 }
 
 std::string toText(const Script& script) {
@@ -1841,7 +1972,8 @@ std::string describe(const Coverage& c) {
     o << "restarts: " << c.restarts << " (" << c.kills << " killed, " << c.killsWriting
       << " of them while a file was being written)\n";
     o << "frames: " << c.frames << "\n";
-    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput) << " s\n";
+    o << "longest without input taken: " << static_cast<int>(c.longestWithoutInput)
+      << " s; longest a start kept input waiting: " << std::round(c.longestStartWait * 10) / 10 << " s\n";
     o << "steps each check compared something on (of " << c.steps << ", " << c.dreamSteps
       << " of them ending in the dream):\n";
     for (const auto& [key, fault] : checkNames()) {
@@ -1867,7 +1999,7 @@ std::string serialize(const Coverage& c) {
     list("starts", c.starts);
     o << "restarts " << c.restarts << "|kills " << c.kills << "|killswriting " << c.killsWriting << "|frames "
       << c.frames << "|steps " << c.steps << "|dreamsteps " << c.dreamSteps << "|quiet "
-      << c.longestWithoutInput << "|live";
+      << c.longestWithoutInput << "|startwait " << c.longestStartWait << "|live";
     for (const auto& [check, n] : c.live)
         o << " " << check << "=" << n;
     return o.str();
@@ -1907,6 +2039,8 @@ Coverage deserialize(const std::string& line) {
                 c.dreamSteps = std::stol(w);
             else if (what == "quiet")
                 c.longestWithoutInput = std::stod(w);
+            else if (what == "startwait")
+                c.longestStartWait = std::stod(w);
             else if (what == "live" && w.find('=') != std::string::npos)
                 c.live[w.substr(0, w.find('='))] = std::stol(w.substr(w.find('=') + 1));
         }

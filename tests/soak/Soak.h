@@ -85,6 +85,9 @@ struct Coverage {
     // The longest time, in seconds of game time with the window in front, the world in play went
     // without taking input (the check's bound must stay well above it).
     double longestWithoutInput = 0;
+    // The longest a start of the game kept the input given it waiting before it took some (the
+    // same way counted; its own bound must stay well above it).
+    double longestStartWait = 0;
     // By check (its short name, see checkNames): the steps on which it compared something, rather
     // than standing aside (no world at rest, a grace after an undo, no file changed).
     std::map<std::string, long> live;
@@ -126,6 +129,18 @@ enum class Plant : std::uint8_t {
     // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
     // still JSON, but the garden it brings back lost that ball.
     SavedBallUnknown,
+    // The faults below are planted once, between two actions, just before the checks that look
+    // after each action (each where nothing moves, so the game itself is not playing with them).
+    // A ball of a garden room vanishes from the room and its grids.
+    RoomBallVanishes,
+    // A ball of the world in play takes the next tile to its right without its cells: they still
+    // list it where it was.
+    BallLeavesItsCells,
+    // The player of the garden is moved, through its grid as a step moves it, onto a closed gate.
+    PlayerOnClosedGate,
+    // A key is queued in the world that is not in play (the garden under the dream, or the dream
+    // kept while the garden plays).
+    InputQueuedOffStage,
 };
 
 struct Options {
@@ -137,9 +152,14 @@ struct Options {
     std::function<void(std::size_t)> onStep;
     Plant plant = Plant::None;
     // How long the game may go without taking input, in seconds of game time with the window in
-    // front: the longest thing the game plays without the player (the ending's tour and text) is far
-    // shorter. (Tests of the check itself wait less.)
+    // front, across the restarts a player kept waiting makes: the longest thing the game plays
+    // without the player (the ending's tour and text) is far shorter. (Tests of the check itself
+    // wait less.)
     double secondsWithoutInput = 300;
+    // How long a start of the game may keep the input the player gives it waiting before it takes
+    // some: what it plays first (the walk in through the gate) lets the player in within a second or
+    // two.
+    double secondsToFirstInput = 30;
 };
 
 // The script a seed gives: its start, its form and `steps` actions.

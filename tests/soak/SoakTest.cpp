@@ -16,10 +16,13 @@ constexpr std::size_t kShortSoakSteps = 200; // a sanitized frame costs many pla
 // A planted fault's list is shrunk a little only: each candidate plays the game from its start.
 constexpr int kPlantedShrinkBudget = 6;
 constexpr std::size_t kPlantedShortList = 60;
+// The input check's bound in its restart test (the campaign's in a plain build).
+constexpr int kRestartTestBound = 60;
 #else
 constexpr std::size_t kShortSoakSteps = 1000;
 constexpr int kPlantedShrinkBudget = 25;
 constexpr std::size_t kPlantedShortList = 12;
+constexpr int kRestartTestBound = 300;
 #endif
 
 // Steps of each seed of the short soak (seconds in all); TARNWICK_SOAK_STEPS sets another number.
@@ -132,7 +135,12 @@ struct Planted {
     const char* fault;
     // The check's bound on time without input (shorter than a campaign's, for a quick test).
     double secondsWithoutInput = 300;
+    double secondsToFirstInput = 30;
 };
+
+// The input check's bound for a start of the game to take its first input, off (a case that shows
+// the other bound).
+constexpr double kNoStartBound = 1e9;
 
 void PrintTo(const Planted& p, std::ostream* os) {
     *os << p.name;
@@ -141,7 +149,8 @@ void PrintTo(const Planted& p, std::ostream* os) {
 const Planted kPlanted[] = {
     // The world loses its input mode, menu and queue after every frame, while keys are held down
     // (they used to hold the check off). The bound is short here; a campaign's is 300 s.
-    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10},
+    {"WorldThatNeverTakesInput", soak::Plant::InputNeverTaken, 1, 60, "input is taken again", 10,
+     kNoStartBound},
     // A large ball of the dream vanishes, or drops straight to small, between two frames.
     {"DreamLargeBallVanishes", soak::Plant::DreamBallVanishes, 6, 20, "dream balls only shrink by its rules"},
     {"DreamLargeBallDropsToSmall", soak::Plant::DreamBallDropsToSmall, 6, 20,
@@ -155,6 +164,15 @@ const Planted kPlanted[] = {
      "the next start loads the last good record"},
     // A progress file still JSON, with a ball under a type the game does not know.
     {"SavedBallOfUnknownType", soak::Plant::SavedBallUnknown, 383, 8, "every saved file loads"},
+    // A ball of the first room gone from the room and its grids, the garden at rest.
+    {"RoomLosesABall", soak::Plant::RoomBallVanishes, 14, 4, "balls in a room are the balls of its text"},
+    // A ball of the dream a tile to the right of the cells that list it.
+    {"BallOffItsCells", soak::Plant::BallLeavesItsCells, 1, 2, "entities stand in the cells they claim"},
+    // The player of a new garden moved onto a closed gate, the grid told.
+    {"PlayerOnAClosedGate", soak::Plant::PlayerOnClosedGate, 14, 4, "the player stands where a player may"},
+    // A key queued in the garden while the dream plays.
+    {"KeyQueuedInTheGardenUnderTheDream", soak::Plant::InputQueuedOffStage, 1, 2,
+     "no menu or input mode outlives its world"},
 };
 
 class PlantedFault : public ::testing::TestWithParam<Planted> {};
@@ -164,6 +182,7 @@ TEST_P(PlantedFault, FiresItsCheckWithTheSeedAndAShortList) {
     soak::Options options;
     options.plant = p.plant;
     options.secondsWithoutInput = p.secondsWithoutInput;
+    options.secondsToFirstInput = p.secondsToFirstInput;
     const auto script = soak::generate(p.seed, p.steps);
     const auto o = soak::play(script, options);
     ASSERT_EQ(o.fault, p.fault) << o.detail << "\nreplay: " << soak::toText(script);
@@ -181,6 +200,48 @@ TEST_P(PlantedFault, FiresItsCheckWithTheSeedAndAShortList) {
 
 INSTANTIATE_TEST_SUITE_P(Checks, PlantedFault, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A player the game keeps waiting kills it long before the input check's bound: a world that never
+// takes input again must still show, at the campaign's bound, when no run of the game lasts that
+// long. Here each of two runs is killed after a little more than half the bound of keys that go
+// unanswered (the bound of a start is off, so that only the count across restarts can see it); the
+// same list without the fault holds every check.
+TEST(InputCheck, SeesThroughRestartsAtTheCampaignsBound) {
+    std::string text = "fresh keys";
+    for (int run = 0; run < 2; ++run) {
+        // A key, then 20 s without input.
+        for (int i = 0; i <= kRestartTestBound / 40; ++i)
+            text += " tap:38:0:0 idle:1200:0:0";
+        text += " kill:0:0:0";
+    }
+    const auto script = soak::fromText(text);
+    ASSERT_TRUE(script);
+    soak::Options planted;
+    planted.plant = soak::Plant::InputNeverTaken;
+    planted.secondsToFirstInput = kNoStartBound;
+    planted.secondsWithoutInput = kRestartTestBound;
+    const auto o = soak::play(*script, planted);
+    EXPECT_EQ(o.fault, "input is taken again") << o.detail;
+    EXPECT_GE(o.coverage.restarts, 1);
+    const auto clean = soak::play(*script);
+    EXPECT_FALSE(clean.failed()) << explain(*script, clean);
+    EXPECT_LT(clean.coverage.longestWithoutInput, 60);
+}
+
+// A start of the game that takes none of the keys given it shows within the start's own bound, in
+// a play far shorter than the running count's; the same keys without the fault are taken at once.
+TEST(InputCheck, AStartTakesTheInputGivenItWithinItsBound) {
+    const auto script = soak::fromText("fresh keys tap:38:0:0 idle:1200:0:0 tap:38:0:0 idle:1200:0:0");
+    ASSERT_TRUE(script);
+    soak::Options planted;
+    planted.plant = soak::Plant::InputNeverTaken;
+    const auto o = soak::play(*script, planted);
+    EXPECT_EQ(o.fault, "input is taken again") << o.detail;
+    EXPECT_EQ(o.at, 3u) << o.detail;
+    const auto clean = soak::play(*script);
+    EXPECT_FALSE(clean.failed()) << explain(*script, clean);
+    EXPECT_LT(clean.coverage.longestStartWait, 5);
+}
 
 TEST(SoakScript, ReadsBackAsWritten) {
     const auto script = soak::generate(7, 300);
