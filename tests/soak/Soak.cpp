@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <typeinfo>
@@ -1413,11 +1414,17 @@ void Run::checkRoomsKept(const std::string& file, const Files::Record& written, 
 // run on them between two runs, where it changes nothing of a game in play).
 void Run::checkConfigRecord(const std::string& file, const Files::Record& record) {
     const std::string rule = "every saved file loads";
+    // The game writes these nine keys and no other.
+    static const std::set<std::string> written = {"fullscreen",    "windowWidth",        "windowHeight",
+                                                  "stopEveryTile", "overshootThreshold", "musicVolume",
+                                                  "soundVolume",   "language",           "version"};
+    for (const auto& [key, value] : record.items())
+        if (!written.count(key))
+            return fail(rule, file + ": holds the key " + key + ", which the game never writes");
     for (const char* key : {"fullscreen", "stopEveryTile"})
         if (record.contains(key) && !record[key].is_boolean())
             return fail(rule, file + ": " + key + " is " + record[key].dump());
-    for (const char* key :
-         {"windowWidth", "windowHeight", "windowX", "windowY", "overshootThreshold", "version"})
+    for (const char* key : {"windowWidth", "windowHeight", "overshootThreshold", "version"})
         if (record.contains(key) && !record[key].is_number_integer())
             return fail(rule, file + ": " + key + " is " + record[key].dump());
     for (const char* key : {"musicVolume", "soundVolume"})
