@@ -127,18 +127,17 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
                                      [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
     EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
-    // One step there and back first: it closes the thought bubble of the keys and shows the steps'
-    // pictures once, so the timed walk below is not the game's first.
-    ASSERT_TRUE(keysThenRest("key Right"));
-    ASSERT_TRUE(keysThenRest("key Left"));
-    ASSERT_EQ(savedTile(), std::make_pair(3, 5)) << progress();
-
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
     // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up
     // pressed a few frames into that step takes it back and turns on (4, 5); without the helper the
     // player would walk on to (5, 5) and turn there. The settings give the helper six frames, so
     // the turn must come on (4, 5); IdleKeys.OvershootHelperTakesBackAStepJustBegun holds the
-    // default two-frame window to the frame on the manual clock.
+    // default two-frame window to the frame on the manual clock. The first attempt is the game's
+    // first walk, as every new player makes it: the keys' bubble is open (its first step closes
+    // it), the camera is still on its way from the title to the room (every frame drawn whole) and
+    // the picture above was just taken, so its key may well come with a slow frame; the walk must
+    // keep its time all the same, as a test of the idle keys holds on the manual clock:
+    // IdleKeys.AHeldWalkBegunWithASlowFrameTurnsWhereOneBegunWithAQuickFrameDoes.
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
         xdo("keydown Right sleep 0.3 keydown Up sleep 0.03 keyup Right keyup Up");
