@@ -108,13 +108,19 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
     ASSERT_FALSE(window.empty()) << "no window";
     xdo("windowfocus --sync " + window);
 
-    // Escape during the walk in through the gate: no input mode is current, so nothing opens.
-    ASSERT_TRUE(waitFor([&] { return game.errors().find("startup-time started") != std::string::npos; }, 60))
-        << game.errors();
-    for (int i = 0; i < 3; ++i) {
-        xdo("key Escape");
-        pause(80);
+    // Escape during the walk in through the gate: no input mode is current, so nothing opens. The
+    // walk in lasts about a second; the game is held still from the moment it begins until the keys
+    // are sent, so that on a busy machine they cannot come after it: its next frame takes them all,
+    // the walk in still under way.
+    bool walkingIn = false;
+    for (int i = 0; i < 12000 && !walkingIn; ++i) {
+        walkingIn = game.errors().find("startup-time started") != std::string::npos;
+        if (!walkingIn) pause(5);
     }
+    ASSERT_TRUE(walkingIn) << game.errors();
+    ::kill(game.pid(), SIGSTOP);
+    xdo("key Escape sleep 0.08 key Escape sleep 0.08 key Escape");
+    ::kill(game.pid(), SIGCONT);
     // The title waits, and the HUD fades out under it; Enter sends it away, shows the arrow keys to
     // this new player and the HUD (which a menu left open would hide).
     const auto title = shootWhen(game, shot, "idle-title.png", [](const platform::BitmapData& p) {
