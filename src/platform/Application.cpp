@@ -42,11 +42,18 @@ Application* Application::current() {
     return currentApplication;
 }
 
+bool Application::betweenFrames() {
+    return currentApplication && currentApplication->betweenFrames_;
+}
+
 void Application::frame() {
     backend_->pumpEvents(*stage_);
     MainThread::runPending();
+    betweenFrames_ = false;
     stage_->enterFrame();
-    FrameTimes::mark(backend_->present(*stage_));
+    const bool shown = backend_->present(*stage_);
+    betweenFrames_ = true;
+    FrameTimes::mark(shown);
     if (++framesShown_ == 1) StartUpTimes::mark("first-frame");
     if (quit_) StartUpTimes::mark("last-frame");
 }

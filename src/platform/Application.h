@@ -46,6 +46,11 @@ class Application {
     static std::unique_ptr<Application> createHeadless(int width, int height, std::uint32_t color = 0xF0F0E7);
     // The application made last and still alive (null when none).
     static Application* current();
+    // Whether its loop is between two display frames: from the end of one frame's drawing until the
+    // next frame's enter-frame, while the next frame's input (events, tasks posted to the main
+    // thread) is handled. False while a frame is made, before the first one and without an
+    // application.
+    static bool betweenFrames();
 
     Stage& stage() { return *stage_; }
     const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
@@ -65,6 +70,7 @@ class Application {
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<Stage> stage_;
     bool quit_ = false;
+    bool betweenFrames_ = false;
     long framesShown_ = 0;
 };
 

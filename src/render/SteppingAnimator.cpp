@@ -1,7 +1,9 @@
-// Play and reverse steps: one frame per counted clock step, never past the end frame, and not in
-// the display frame in which the action started.
+// Play and reverse steps: one frame per counted clock step, never past the end frame, not in the
+// display frame in which the action started, and none for time that passed before it began.
 #include "render/SteppingAnimator.h"
 
+#include "platform/Application.h"
+#include "platform/Clock.h"
 #include "render/Animator.h"
 #include "render/AnimatorQueue.h"
 #include "render/Frames.h"
@@ -21,6 +23,11 @@ void SteppingAnimator::start() {
     a->set_frameIndex(animation->firstFrame + offset);
     a->offset = offset;
     startFrame = Frames::count;
+    // Begun between display frames, it waited for the next frame's tick: the steps that tick counts
+    // for the time before it began (a slow frame, say) are not its own. A step begun by a key
+    // pressed during a slow frame would otherwise jump ahead by that frame's length, and a held
+    // walk's next step begin that much sooner.
+    began = platform::Application::betweenFrames() ? platform::Clock::now() : Frames::IN_A_FRAME;
     // A restart, or a start on a new update signal, must not leave the old step registered.
     stop();
     if (a->update) {
@@ -44,7 +51,7 @@ void SteppingAnimator::step(int endFrame, int direction) {
     auto q = queue.lock();
     if (!a || !q) return;
     if (startFrame >= Frames::count) return;
-    int n = fast ? Frames::framesAt60 : Frames::framesAt30;
+    const int n = Frames::stepsOwed(began, fast);
     for (int i = 0; i < n; ++i) {
         if (a->frameIndex == endFrame) {
             q->finished();

@@ -1,11 +1,13 @@
 // What play and reverse share: registering a step on the animator's update signal between start
-// and stop, and waiting out the display frame in which they started.
+// and stop, waiting out the display frame in which they started, and stepping only for the time
+// since they began.
 #pragma once
 
 #include <memory>
 
 #include "model/SignalThing.h"
 #include "render/AnimatorAction.h"
+#include "render/Frames.h"
 
 class Animation;
 
@@ -18,6 +20,10 @@ class SteppingAnimator : public AnimatorAction {
     std::shared_ptr<Animation> animation;
     int offset;
     int startFrame = 0;
+    // When it began, for the steps it is owed (Frames::stepsOwed): the clock's time when it began
+    // between display frames (by a key, a touch or a task posted to the main thread), else
+    // Frames::IN_A_FRAME.
+    double began = Frames::IN_A_FRAME;
     bool fast;
 
     void start() override;

@@ -108,13 +108,19 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
     ASSERT_FALSE(window.empty()) << "no window";
     xdo("windowfocus --sync " + window);
 
-    // Escape during the walk in through the gate: no input mode is current, so nothing opens.
-    ASSERT_TRUE(waitFor([&] { return game.errors().find("startup-time started") != std::string::npos; }, 60))
-        << game.errors();
-    for (int i = 0; i < 3; ++i) {
-        xdo("key Escape");
-        pause(80);
+    // Escape during the walk in through the gate: no input mode is current, so nothing opens. The
+    // walk in lasts about a second; the game is held still from the moment it begins until the keys
+    // are sent, so that on a busy machine they cannot come after it: its next frame takes them all,
+    // the walk in still under way.
+    bool walkingIn = false;
+    for (int i = 0; i < 12000 && !walkingIn; ++i) {
+        walkingIn = game.errors().find("startup-time started") != std::string::npos;
+        if (!walkingIn) pause(5);
     }
+    ASSERT_TRUE(walkingIn) << game.errors();
+    ::kill(game.pid(), SIGSTOP);
+    xdo("key Escape sleep 0.08 key Escape sleep 0.08 key Escape");
+    ::kill(game.pid(), SIGCONT);
     // The title waits, and the HUD fades out under it; Enter sends it away, shows the arrow keys to
     // this new player and the HUD (which a menu left open would hide).
     const auto title = shootWhen(game, shot, "idle-title.png", [](const platform::BitmapData& p) {
@@ -127,18 +133,17 @@ TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
                                      [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
     EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
-    // One step there and back first: it closes the thought bubble of the keys and shows the steps'
-    // pictures once, so the timed walk below is not the game's first.
-    ASSERT_TRUE(keysThenRest("key Right"));
-    ASSERT_TRUE(keysThenRest("key Left"));
-    ASSERT_EQ(savedTile(), std::make_pair(3, 5)) << progress();
-
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
     // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up
     // pressed a few frames into that step takes it back and turns on (4, 5); without the helper the
     // player would walk on to (5, 5) and turn there. The settings give the helper six frames, so
     // the turn must come on (4, 5); IdleKeys.OvershootHelperTakesBackAStepJustBegun holds the
-    // default two-frame window to the frame on the manual clock.
+    // default two-frame window to the frame on the manual clock. The first attempt is the game's
+    // first walk, as every new player makes it: the keys' bubble is open (its first step closes
+    // it), the camera is still on its way from the title to the room (every frame drawn whole) and
+    // the picture above was just taken, so its key may well come with a slow frame; the walk must
+    // keep its time all the same, as a test of the idle keys holds on the manual clock:
+    // IdleKeys.AHeldWalkBegunWithASlowFrameTurnsWhereOneBegunWithAQuickFrameDoes.
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
         xdo("keydown Right sleep 0.3 keydown Up sleep 0.03 keyup Right keyup Up");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/SignalThing.h"
+#include "platform/Application.h"
 #include "platform/Event.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
@@ -128,4 +129,54 @@ TEST(Frames, OneClockMovesAnimationsTweensAndTimersTogether) {
     EXPECT_EQ(tenthsOfX, (std::vector<int>{23, 47, 71, 95, 100, 100}));
     EXPECT_EQ(done, (std::vector<bool>{false, false, false, false, true, true}));
     EXPECT_EQ(fired, done);
+}
+
+// A slow display frame is caught up by the animations that ran through it, not by one begun after
+// it: an animation begun between frames (by a key pressed during the slow frame, handled before the
+// next frame's tick) steps only for the time since it began, as a tween begun with it would; one
+// begun inside a frame belongs to that frame and catches up the slow frame after it as before.
+TEST(Frames, AnAnimationBegunBetweenFramesStepsOnlyForTheTimeSinceItBegan) {
+    const struct {
+        const char* name;
+        bool betweenFrames;
+        int shown;
+    } cases[] = {
+        // Begun at 0.35 s; of the steps up to 0.37 s only the one ending at 11/30 s is its own.
+        {"begun between frames after the slow frame", true, 1},
+        // Begun in the frame at 0.04 s: every step up to 0.37 s, from 2/30 s to 11/30 s.
+        {"begun in the frame before the slow frame", false, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockRig rig(0.0);
+        auto app = platform::Application::createHeadless(64, 64);
+        auto main = std::make_shared<platform::Sprite>();
+        app->stage().addChild(main);
+        SignalThing update;
+        auto animator = Animator::create();
+        auto map = std::make_shared<AnimationMap>();
+        (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
+        animator->animations = map;
+        animator->set_update(&update);
+        bool startInFrame = false;
+        main->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
+            Frames::tick();
+            update.dispatch();
+            if (startInFrame) animator->play("long");
+            startInFrame = false;
+        });
+        auto frame = [&](double seconds) {
+            rig.advance(seconds);
+            app->frame();
+        };
+        frame(0.02);
+        startInFrame = !c.betweenFrames;
+        frame(0.02);
+        // The slow frame: 0.31 s before the next frame's input.
+        rig.advance(0.31);
+        if (c.betweenFrames) animator->play("long");
+        ASSERT_EQ(animator->frameIndex, 0);
+        frame(0.02);
+        EXPECT_EQ(animator->frameIndex, c.shown);
+    }
 }

@@ -435,6 +435,28 @@ TEST_F(IdleKeys, ATakenBackStepIsDrawnWhereItHadCome) {
     EXPECT_EQ(animation().rfind("stand_down", 0), 0u) << animation();
 }
 
+// A held walk whose key comes with a slow display frame walks as one whose key comes with a quick
+// one: its first step is not owed the slow frame's time, so the next step begins as long after the
+// key, and a turn pressed 0.3 s after the key (as the window's held-walk test presses it, with the
+// helper's six frames) meets that step just begun and takes it back.
+TEST_F(IdleKeys, AHeldWalkBegunWithASlowFrameTurnsWhereOneBegunWithAQuickFrameDoes) {
+    Config::overshootThreshold = 6;
+    for (const double slow : {0.0, 0.3}) {
+        SCOPED_TRACE(slow);
+        garden.frames(3);
+        garden.clock().advance(slow);
+        down(DOWN);
+        garden.frames(18);
+        EXPECT_EQ(animation(), "walk_down_to_walk_down");
+        down(RIGHT);
+        EXPECT_EQ(at(), std::make_pair(4, 3)) << "the second step was kept";
+        up(RIGHT);
+        up(DOWN);
+        ASSERT_TRUE(garden.settle());
+        backToTheStart();
+    }
+}
+
 // The first step of a new input, a step with more waiting behind it and a step off an open
 // entrance are never taken back: the turn waits for the step to end.
 TEST_F(IdleKeys, OvershootHelperLeavesOtherStepsAlone) {
