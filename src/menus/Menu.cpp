@@ -193,6 +193,11 @@ bool Menu::isOption(const platform::EventDispatcher* target) const {
 
 void Menu::onKeyDown(platform::KeyboardEvent& event) {
     if (!enabled || touching || submenu) return;
+    // A ring on its way out takes no more keys: a choice made while it shrinks would open a submenu
+    // or act for a menu the player has just left, and a submenu opened then and closed again would
+    // reopen the ring with its closing cut short, leaving it closing for good. (A held key's repeat
+    // never comes to a closing ring: the ring leaves the stage 0.3 s later, before the first repeat.)
+    if (get_state() != MenuState::Open && get_state() != MenuState::Opening) return;
     // A choice may take this menu off the world (and end its life) before the repeat is set.
     auto keep = self();
     const int code = event.keyCode;

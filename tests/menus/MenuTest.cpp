@@ -1,10 +1,12 @@
 // The ring menu: its layout, keys with their repeat, submenus opening and closing, the toggle's
 // mark and the volume control's steps in the settings file.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "MenuRig.h"
 #include "audio/Audio.h"
+#include "base/Fonts.h"
 #include "devices/Gamepad.h"
 #include "menus/AudioSettings.h"
 #include "menus/Settings.h"
@@ -13,6 +15,7 @@
 #include "menus/VolumeControl.h"
 #include "storage/Config.h"
 #include "storage/Files.h"
+#include "support/RecordingMenuWorlds.h"
 
 namespace {
 
@@ -193,6 +196,69 @@ TEST_F(MenuTest, SubmenuOpensRoundTheSelectionAndCloses) {
     for (const auto& other : {menu->credits, menu->quit, menu->doBack})
         EXPECT_EQ(other->state, BubbleState::Open);
     EXPECT_EQ(menu->get_state(), MenuState::Open);
+}
+
+// A menu on its way out takes no more keys: Enter or Space pressed while it shrinks neither opens a
+// submenu, clears the progress, opens a page nor closes what its parent has just opened, and the
+// keys that follow still lead out of every menu. Before, Escape, Space, Escape in quick succession
+// left the settings menu closing for good, with no key or click able to close it.
+TEST_F(MenuTest, AClosingMenuTakesNoKeys) {
+    struct Case {
+        const char* name;
+        std::vector<int> path; // keys that reach the menu about to close, 0.5 s apart
+        int closer;            // the key that closes that menu
+        int quick;             // pressed while it closes, then Escape one frame later
+    };
+    const Case cases[] = {
+        {"settings, Escape then Space", {}, 27, 32},
+        {"settings on about, Escape then Enter", {39}, 27, 13},
+        {"audio settings on clear progress, Escape then Space", {13, 39, 39, 39}, 27, 32},
+        {"audio settings left by its back option, then Space", {13, 37}, 32, 32},
+        {"clear progress question on yes, Escape then Space", {13, 39, 39, 39, 13}, 27, 32},
+        {"credits, Escape then Space", {39, 13}, 27, 32},
+    };
+    static testsupport::RecordingMenuWorlds worlds;
+    Menu::useWorlds(worlds);
+    // The credits' font; with fonts known, the other bubbles ask for the table's bubble font, whose
+    // name (no table here) is its key.
+    for (const char* font : {"mathlete", "font_bubble"})
+        Fonts::definitions[font] = {"fonts/none.otf", 40, 0, 18};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto top = shown(std::make_shared<menus::Settings>());
+        std::shared_ptr<Menu> closing = top;
+        for (int code : c.path) {
+            press(code);
+            release(code);
+            step(0.5);
+            while (closing->submenu)
+                closing = closing->submenu;
+        }
+        auto* parent = closing == top ? nullptr : static_cast<Submenu&>(*closing).menu;
+        sounds.clear();
+        opened.clear();
+        press(c.closer);
+        release(c.closer);
+        ASSERT_EQ(closing->get_state(), MenuState::Closing);
+        press(c.quick);
+        release(c.quick);
+        EXPECT_EQ(closing->submenu, nullptr) << "the closing menu opened a submenu";
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "reset"), 0) << "the progress was cleared";
+        EXPECT_TRUE(opened.empty()) << "a page was opened";
+        if (parent) {
+            // The parent is the innermost menu again and takes the key itself.
+            EXPECT_NE(parent->submenu, nullptr) << "the parent's new submenu was closed at once";
+        }
+        step(0.02);
+        int escapes = 0;
+        for (; escapes < 5 && top->get_state() != MenuState::Closed; ++escapes) {
+            press(27);
+            release(27);
+            step(0.5);
+        }
+        EXPECT_EQ(top->get_state(), MenuState::Closed) << "Escape no longer closes the menu";
+        stage().removeChild(top);
+    }
 }
 
 // Android's back key goes back one menu at a time, from the innermost, and no listener after the

@@ -110,6 +110,17 @@ const Replay kReplays[] = {
     // was taken back and the walk came to rest unsaved, so "Save and quit" lost the push.
     {"WalkTakenBackAfterAPushIsSaved", "fresh keys idle:300:0:0 tap:38:0:0 idle:30:0:0 tap:37:0:0 "
                                        "hold:39:31:0 idle:60:0:0 savequit:0:0:0"},
+    // Escape, then Escape and Space while the settings ring shrinks: Space opened a submenu from the
+    // closing ring, and Escape out of that submenu reopened the ring with its closing cut short. The
+    // ring stayed closing for good and no key or click could close it.
+    {"SpaceWhileTheMenuClosesOpensNothing",
+     "night keys idle:120:0:0 tap:27:0:0 idle:60:0:0 tap:27:0:0 tap:32:0:0 tap:27:0:0 "
+     "tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 "
+     "tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 "
+     "tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 "
+     "tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 "
+     "tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 tap:27:0:0 idle:1200:0:0 "
+     "tap:27:0:0 idle:1200:0:0"},
 };
 
 class SoakReplay : public ::testing::TestWithParam<Replay> {};
