@@ -191,13 +191,16 @@ bool Menu::isOption(const platform::EventDispatcher* target) const {
     });
 }
 
-void Menu::onKeyDown(platform::KeyboardEvent& event) {
-    if (!enabled || touching || submenu) return;
+bool Menu::takesKeys() const {
+    if (!enabled || touching || submenu) return false;
     // A ring on its way out takes no more keys: a choice made while it shrinks would open a submenu
     // or act for a menu the player has just left, and a submenu opened then and closed again would
-    // reopen the ring with its closing cut short, leaving it closing for good. (A held key's repeat
-    // never comes to a closing ring: the ring leaves the stage 0.3 s later, before the first repeat.)
-    if (get_state() != MenuState::Open && get_state() != MenuState::Opening) return;
+    // reopen the ring with its closing cut short, leaving it closing for good.
+    return get_state() == MenuState::Open || get_state() == MenuState::Opening;
+}
+
+void Menu::onKeyDown(platform::KeyboardEvent& event) {
+    if (!takesKeys()) return;
     // A choice may take this menu off the world (and end its life) before the repeat is set.
     auto keep = self();
     const int code = event.keyCode;
@@ -226,6 +229,9 @@ void Menu::keyRepeat(int delay) {
 
 void Menu::repeatKeyPress() {
     if (!MainFlags::focused || keyHeld == -1) return;
+    // A held key repeats only where a new press would act: a Space held on a choice that opened a
+    // submenu would otherwise open it afresh every 300 ms, over the one the player is in.
+    if (!takesKeys()) return;
     handleKeyPress(keyHeld);
     keyRepeat(SUBSEQUENT_KEY_REPEAT_DELAY);
 }

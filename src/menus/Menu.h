@@ -106,6 +106,8 @@ class Menu : public platform::Sprite {
     // Index of an option in `options`, or -1.
     int indexOf(const Bubble* bubble) const;
     bool isOption(const platform::EventDispatcher* target) const;
+    // Whether a key pressed now, or a held key's repeat, reaches this menu's navigation.
+    bool takesKeys() const;
     platform::Stage* listenedStage() const;
 
     std::vector<std::pair<std::weak_ptr<platform::EventDispatcher>, platform::ListenerToken>> stageTokens_;

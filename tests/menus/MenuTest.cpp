@@ -261,6 +261,27 @@ TEST_F(MenuTest, AClosingMenuTakesNoKeys) {
     }
 }
 
+// A key held on a choice that opens a submenu opens it once: the repeat acts only where a new press
+// would, and the submenu the player is in is not opened afresh over itself.
+TEST_F(MenuTest, AHeldKeyOpensASubmenuOnce) {
+    static testsupport::RecordingMenuWorlds worlds;
+    Menu::useWorlds(worlds);
+    for (const char* font : {"mathlete", "font_bubble"})
+        Fonts::definitions[font] = {"fonts/none.otf", 40, 0, 18};
+    auto top = shown(std::make_shared<menus::Settings>());
+    press(32); // held on the first choice, the audio settings
+    auto first = top->submenu;
+    ASSERT_NE(first, nullptr);
+    step(0.5);
+    first->__select(1);
+    for (int i = 0; i < 10; ++i)
+        step(0.1);
+    EXPECT_EQ(top->submenu, first) << "the held key opened the submenu again";
+    EXPECT_EQ(first->selection, first->options[1]) << "the submenu lost the player's choice";
+    release(32);
+    stage().removeChild(top);
+}
+
 // Android's back key goes back one menu at a time, from the innermost, and no listener after the
 // menus sees it.
 TEST_F(MenuTest, AndroidBackGoesBackFromTheInnermostMenu) {
