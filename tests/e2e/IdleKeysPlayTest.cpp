@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "GameProcess.h"
 #include "Pictures.h"
@@ -72,60 +74,60 @@ class IdleKeysPlay : public e2e::TempHomeTest {
     }
 };
 
-// Pixels of the HUD's corner that are not the garden's background: the HUD shows only without the
-// title and without a menu.
-int hudPixels(const platform::BitmapData& picture) {
-    int n = 0;
-    for (int y = 20; y < 120; ++y)
-        for (int x = 20; x < 170; ++x)
-            if (picture.getPixel(x, y) != 0xF0F0E7) ++n;
-    return n;
-}
-
-// Nearly black pixels: the title's bubble is filled with them (a menu's bubbles are not).
-int darkPixels(const platform::BitmapData& picture) {
-    int n = 0;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2) {
-            const uint32_t p = picture.getPixel(x, y);
-            if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) ++n;
-        }
-    return n;
-}
-
 } // namespace
 
 TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
     const fs::path shot = home / "shot.png";
-    // The start-up marks tell when the walk in begins.
-    setenv("TARNWICK_STARTUP_TIMES", "1", 1);
-    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-    unsetenv("TARNWICK_STARTUP_TIMES");
-    ASSERT_TRUE(game.started());
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
-    xdo("windowfocus --sync " + window);
 
-    // Escape during the walk in through the gate: no input mode is current, so nothing opens.
-    ASSERT_TRUE(waitFor([&] { return game.errors().find("startup-time started") != std::string::npos; }, 60))
-        << game.errors();
-    for (int i = 0; i < 3; ++i) {
-        xdo("key Escape");
-        pause(80);
+    // Escape during the walk in through the gate: no input mode is current, so nothing opens. The walk
+    // lasts a little under a second: a start where the keys reached the game only after it (a busy
+    // machine) cannot show this, and the game starts again from a new game, at most three times.
+    std::unique_ptr<e2e::GameProcess> started;
+    bool inTime = false;
+    for (int start = 0; start < 3 && !inTime; ++start) {
+        if (started) {
+            started->terminate();
+            ASSERT_TRUE(started->wait(20));
+        }
+        for (const char* saved : {"progress.json", "progress.json.bak"})
+            fs::remove(storage() / saved);
+        started = std::make_unique<e2e::GameProcess>(
+            home, std::vector<std::string>{"--signal-shot", shot.string()});
+        ASSERT_TRUE(started->started());
+        const std::string window = e2e::findWindow();
+        ASSERT_FALSE(window.empty()) << "no window";
+        xdo("windowfocus --sync " + window);
+        // The world, just added, takes input and at once hands it to the walk in.
+        ASSERT_TRUE(waitFor([&] { return started->marks().count("no-input") > 0; }, 60)) << started->errors();
+        for (int i = 0; i < 3; ++i) {
+            xdo("key Escape");
+            pause(80);
+        }
+        const double sent = e2e::steadyNow();
+        ASSERT_TRUE(started->waitForInput());
+        // In time when a frame ended after the keys went out and before the walk's end: the frame
+        // after it read them, before the walk could end in it.
+        const auto marks = started->marks();
+        double walked = 0;
+        for (const auto& [name, seconds] : marks.states)
+            if (name == "input") walked = seconds;
+        for (double end : marks.frames)
+            inTime = inTime || (end > sent && end < walked);
     }
+    ASSERT_TRUE(inTime) << "in three starts the keys never reached the game during its walk in";
+    e2e::GameProcess& game = *started;
     // The title waits, and the HUD fades out under it; Enter sends it away, shows the arrow keys to
     // this new player and the HUD (which a menu left open would hide).
-    const auto title = shootWhen(game, shot, "idle-title.png", [](const platform::BitmapData& p) {
-        return darkPixels(p) > 750 && hudPixels(p) < 200;
-    });
-    EXPECT_GT(darkPixels(title), 750) << "no title";
-    EXPECT_LT(hudPixels(title), 200) << "the HUD (or a menu) shows over the title";
+    const auto title = shootWhen(game, shot, "idle-title.png", e2e::showsTitle);
+    EXPECT_GT(e2e::darkPixels(title, 2), 750) << "no title";
+    EXPECT_LT(e2e::hudPixels(title), 200) << "the HUD (or a menu) shows over the title";
+    EXPECT_EQ(game.marks().count("no-input"), 1) << "a menu opened: " << game.marks().statesText();
     xdo("key Return");
     const auto dismissed = shootWhen(game, shot, "idle-enter.png",
-                                     [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
-    EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
+                                     [](const platform::BitmapData& p) { return e2e::hudPixels(p) > 1000; });
+    EXPECT_GT(e2e::hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
     // One step there and back first: it closes the thought bubble of the keys and shows the steps'
     // pictures once, so the timed walk below is not the game's first.
