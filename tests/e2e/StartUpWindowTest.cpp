@@ -3,6 +3,8 @@
 // error instead of a preloader that never goes. Needs a display (run under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,10 +69,22 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
     const fs::path loading = shots / "loading.png", started = shots / "started.png";
     fs::remove(loading);
     fs::remove(started);
-    e2e::GameProcess game(home, {"--loading-shot", loading.string(), "--started-shot", started.string(),
-                                 "--exit-when-started"});
+    const fs::path shot = home / "shot.png";
+    e2e::GameProcess game(home, {"--loading-shot", loading.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    auto status = game.wait(60);
+    // Once the walk in is over (the world takes input) the title shows.
+    ASSERT_TRUE(game.waitForInput()) << game.output();
+    const auto garden = e2e::pictureWhen(
+        [&] {
+            fs::remove(shot);
+            ::kill(game.pid(), SIGUSR1);
+            EXPECT_TRUE(e2e::waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+            fs::copy_file(shot, started, fs::copy_options::overwrite_existing);
+            return platform::BitmapData::loadPNG(started.string());
+        },
+        [](const platform::BitmapData& p) { return e2e::darkPixels(p) > 3000; });
+    game.terminate();
+    auto status = game.wait(20);
     ASSERT_TRUE(status) << "still running";
     ASSERT_TRUE(WIFEXITED(*status)) << game.output();
     ASSERT_EQ(WEXITSTATUS(*status), 0) << game.output();
@@ -88,7 +102,6 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
 
     // The garden fills the window, the title's dark bubble shows, the version label sits in the
     // bottom left corner.
-    const auto garden = platform::BitmapData::loadPNG(started.string());
     const Box all = drawn(garden);
     ASSERT_FALSE(all.empty()) << "nothing drawn after the hand-over";
     EXPECT_GT(all.right - all.left, 500);
