@@ -2,15 +2,29 @@
 # Installs what is missing, builds, and runs every test, in four stages, each closed by a line
 # "== stage <name> (<seconds> s)":
 #
-#   release     the release build (gcc): the game, every test program, the tools and the
-#               benchmarks (built, so they keep compiling, but not run: their figures mean
-#               something only on a quiet machine); then every test, in a virtual X server so
-#               window tests have a display.
+#   source format  clang-format over the sources, then the floors of the includes
+#                  (scripts/check-floors.sh).
+#   release     the release build (gcc, warnings are errors): the game, every test program, the
+#               tools and the benchmarks (built, so they keep compiling, but not run: their figures
+#               mean something only on a quiet machine); then every test, in virtual X servers.
 #   sanitizer   one debug build with clang, AddressSanitizer and UndefinedBehaviorSanitizer (no
 #               benchmarks); every test again, then every fuzz target from the same build tree:
 #               its known faults (fuzz/regressions/) replayed and a short run from its corpus.
 #   thread      the test programs whose tests start the game's worker threads (`thread_tests`
 #               below), built with ThreadSanitizer (gcc), and their tests.
+#
+# How the tests of a stage run (run_ctest): first every test that may share a display, as many at
+# once as there are cores, on one virtual X server; then each window test that must have a display
+# to itself (`serial_tests` below: the ones that send real keys, which need its keyboard focus,
+# and the ones that read back what the window shows, which must not be covered), on a virtual X
+# server of its own, half as many at once as there are cores (at least one). Mesa's software
+# renderer draws with two threads of its own per program in the release stage (LP_NUM_THREADS=2;
+# left to itself it starts one per core in every program that draws), and on the drawing thread
+# in the sanitizer stages (LP_NUM_THREADS=0: the sanitizers cannot see into its threads). Every
+# test runs once: a test that fails fails its stage; none gets a second run. A test that is skipped fails its stage too
+# (this script installs everything a test needs, and TARNWICK_NO_SKIP=1 makes a test that would
+# skip fail with its reason), as does a run that matches no test. The output of each test that must
+# have a display to itself is kept in <build folder>/serial-logs/.
 #
 #   ./test.sh                   everything (what CI runs)
 #   ./test.sh --quick           the source format check, the release build and its tests only
@@ -32,14 +46,25 @@ done
 ./scripts/install-deps.sh
 
 jobs="$(nproc)"
+# The tests that have a display to themselves run half as many at once: each is a game and an X
+# server of its own. As many as there are cores (8) doubled the share of their frames shown over
+# 100 ms late and the time to the first frame, on an otherwise quiet machine.
+serial_jobs=$((jobs / 2 > 0 ? jobs / 2 : 1))
 # A short run per target, to catch a reader broken outright; the campaigns look deeper.
 fuzz_seconds="${FUZZ_SECONDS:-5}"
 export ALSOFT_DRIVERS=null          # OpenAL Soft's null device: sound without a sound card
 export LIBGL_ALWAYS_SOFTWARE=1      # Mesa's software renderer under Xvfb
+# Mesa's software renderer: left to itself it starts a rasterizer thread per core in every program
+# that draws, as many programs at once as there are cores. Two per program draw the tests' frames
+# as soon (with none, on the drawing thread itself, frames came later on a busy machine).
+export LP_NUM_THREADS=2
 export CTEST_OUTPUT_ON_FAILURE=1
+# Everything a test needs is installed above: a test that would skip for want of something fails
+# (tests/support/SkipOrFail.h).
+export TARNWICK_NO_SKIP=1
 
-# Tests that send real key presses need the keyboard focus of their display to themselves: each
-# runs on a virtual X server of its own, after the rest.
+# Window tests that need the display to themselves: the ones that send real key presses (they need
+# its keyboard focus) and the ones that read back what the window shows (it must not be covered).
 serial_tests='RealKeyPresses|Serial|GameWindow'
 
 # Test programs whose tests start the game's worker threads: the saving queue (storage, and every
@@ -92,56 +117,65 @@ with_display() {
     return "$status"
 }
 
+# The ctest regular expression that matches the test named $1 and no other: anchored, and every
+# character a regular expression reads as more than itself escaped (names of parameterized tests
+# carry spaces, brackets and "#" in ctest's list).
+exactly() {
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g')"
+}
+
+# Runs ctest with the arguments after the first, its output kept in the file named first. Fails
+# when a test fails, when the arguments match no test, and when a test was skipped (a test that
+# would skip fails itself here, through TARNWICK_NO_SKIP; this catches one that skips another way).
+ctest_kept() {
+    local log="$1" status=0
+    shift
+    ctest --no-tests=error "$@" >"$log" 2>&1 || status=$?
+    if grep -q '\*\*\*Skipped' "$log"; then
+        echo "skipped, where every test must run:"
+        grep '\*\*\*Skipped' "$log"
+        [ "$status" -ne 0 ] || status=1
+    fi
+    return "$status"
+}
+
 # Every test of a build folder (extra arguments narrow them, e.g. -L): the ones that may share a
-# display side by side, then each of the serial ones on a display of its own, as many at once as
-# there are cores. A test still running after `timeout` seconds has hung: the work of every test is
-# bounded, the limit only scaled for the slower sanitizer builds.
+# display, side by side on one virtual X server; then each of the serial ones on a virtual X server
+# of its own, `serial_jobs` at once. Each test runs once, and any failure fails the run, after
+# every test has run. A test still running after `timeout` seconds has hung: the work of every test
+# is bounded, the limit only scaled for the slower sanitizer builds.
 run_ctest() {
     local dir="$1" timeout="$2"
     shift 2
-    with_display ctest --test-dir "$dir" -j "$jobs" --timeout "$timeout" -E "$serial_tests" "$@"
+    local logs="$dir/serial-logs" failed=() pids=() running=() name status=0
+    rm -rf "$logs" && mkdir -p "$logs"
+    with_display ctest_kept "$logs/shared-display.log" --test-dir "$dir" -j "$jobs" --timeout "$timeout" \
+        -E "$serial_tests" "$@" || status=$?
+    cat "$logs/shared-display.log"
+    if [ "$status" -ne 0 ]; then failed+=("(of the tests sharing a display, above)"); fi
     local names=()
     mapfile -t names < <(ctest --test-dir "$dir" -N -R "$serial_tests" "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
-    [ ${#names[@]} -gt 0 ] || return 0
-    echo "-- ${#names[@]} tests, each on a display of its own"
-    local logs="$dir/serial-logs" failed=() rerun=() again=() pids=() running=() i name
-    rm -rf "$logs" && mkdir -p "$logs"
+    echo "-- ${#names[@]} tests, each on a display of its own, $serial_jobs at once"
     finish_one() {
         local name="${running[0]}"
         if wait "${pids[0]}"; then
             echo "   passed: $name"
         else
-            echo "   failed once: $name (its log follows; it runs again, alone)"
+            echo "   FAILED: $name (its log follows)"
             cat "$logs/${name//\//_}.log"
-            rerun+=("$name")
+            failed+=("$name")
         fi
         pids=("${pids[@]:1}")
         running=("${running[@]:1}")
     }
-    for i in "${!names[@]}"; do
-        local name="${names[$i]}"
-        with_display ctest --test-dir "$dir" --timeout "$timeout" -R "^${name//./\\.}\$" "$@" >"$logs/${name//\//_}.log" 2>&1 &
+    for name in "${names[@]}"; do
+        with_display ctest_kept "$logs/${name//\//_}.log" --test-dir "$dir" --timeout "$timeout" \
+            -R "$(exactly "$name")" "$@" &
         pids+=($!)
         running+=("$name")
-        if [ ${#pids[@]} -ge "$jobs" ]; then finish_one; fi
+        if [ ${#pids[@]} -ge "$serial_jobs" ]; then finish_one; fi
     done
     while [ ${#pids[@]} -gt 0 ]; do finish_one; done
-    # Real key presses travel through the X server and the scheduler before the game reads them: a
-    # machine busy with the other windows can hold one back past the frames a test times it into.
-    # A test that failed gets one more run with nothing else beside it; a fault of the game fails
-    # both, and one that passes only then is named at the end of the stage.
-    for name in "${rerun[@]}"; do
-        if with_display ctest --test-dir "$dir" --timeout "$timeout" -R "^${name//./\\.}\$" "$@" \
-            >"$logs/${name//\//_}.again.log" 2>&1; then
-            echo "   passed on its second run, alone: $name"
-            again+=("$name")
-        else
-            echo "   FAILED again: $name"
-            cat "$logs/${name//\//_}.again.log"
-            failed+=("$name")
-        fi
-    done
-    if [ ${#again[@]} -gt 0 ]; then echo "passed only on a second run, alone: ${again[*]}"; fi
     if [ ${#failed[@]} -gt 0 ]; then
         echo "failed: ${failed[*]}"
         return 1
@@ -171,8 +205,8 @@ CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug 
     -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON -DTARNWICK_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >/dev/null
 cmake --build build/asan -j "$jobs"
-# Mesa's software renderer draws on worker threads of its own; LP_NUM_THREADS=0 draws on the
-# calling thread. (Programs that open a display skip the leak checker's final pass: see
+# Mesa's software renderer draws on the calling thread (LP_NUM_THREADS=0): the sanitizer cannot see
+# into threads of its own. (Programs that open a display skip the leak checker's final pass: see
 # src/platform/SanitizerSettings.cpp.)
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
     run_ctest build/asan 600

@@ -26,6 +26,7 @@
 #include "platform/Event.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "platform/StateMarks.h"
 #include "render/FPSCounter.h"
 #include "render/Renderer.h"
 #include "render/SpritesheetView.h"
@@ -408,9 +409,11 @@ void Overworld::onResize(platform::Event&) {
 
 std::shared_ptr<InputMode> Overworld::set_inputMode(std::shared_ptr<InputMode> mode) {
     if (mode == inputMode) return mode;
+    const bool tookInput = inputMode != nullptr;
     if (inputMode) GardenSurroundings::inputModes().deactivate(*inputMode);
     inputMode = mode;
     if (inputMode) GardenSurroundings::inputModes().activate(*inputMode);
+    if (tookInput != (inputMode != nullptr)) platform::StateMarks::mark(inputMode ? "input" : "no-input");
     return mode;
 }
 

@@ -170,7 +170,8 @@ class Overworld : public platform::Sprite, public World, public LevelWorld {
     // Writes the level's state into the saved progress.
     void saveLevel(Level& level) override;
     // A move came to rest: inside a garden room (not in the dream, which keeps no rooms) the room's
-    // state goes into the saved progress. Every way a move can end calls this.
+    // state goes into the saved progress. Every way a move can end calls this (and marks "rest" for
+    // the tests that drive the game from outside: platform/StateMarks.h).
     void saveRoomAtRest();
     // The step's floor sound: snow or grass under the player, in the player's grid.
     virtual void playFloorSound();

@@ -14,6 +14,7 @@
 #include "overworld/Overworld.h"
 #include "platform/Clock.h"
 #include "platform/Ease.h"
+#include "platform/StateMarks.h"
 #include "platform/Tween.h"
 #include "render/Animation.h"
 #include "render/AnimatorQueue.h"
@@ -205,6 +206,7 @@ void Overworld::saveLevel(Level& level) {
 }
 
 void Overworld::saveRoomAtRest() {
+    platform::StateMarks::mark("rest");
     if (activeLevel && !dream) saveLevel(*activeLevel);
 }
 

@@ -3,6 +3,7 @@
 
 #include "audio/AliasIds.h"
 #include "support/ReadFile.h"
+#include "support/SkipOrFail.h"
 
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,7 @@ TEST_F(AudioTest, MissingAliasesAreNamedWithTheirLibrary) {
 
 TEST_F(AudioTest, BuiltPackDefinesEveryAliasTheGameAsksFor) {
     const std::filesystem::path packRoot = std::filesystem::path(TARNWICK_BINARY_DIR) / "assets";
-    if (!std::filesystem::exists(packRoot / "manifest.json")) GTEST_SKIP() << "no pack built in this tree";
+    if (!std::filesystem::exists(packRoot / "manifest.json")) SKIP_OR_FAIL() << "no pack built in this tree";
     Audio::reset();
     Audio::setAssetRoot(packRoot.string());
     auto path = Audio::music.findAsset("audio");

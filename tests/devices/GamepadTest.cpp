@@ -21,6 +21,7 @@
 #include "platform/Stage.h"
 #include "platform/VirtualController.h"
 #include "support/FreshStart.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(GamepadWindow, AMappedControllerPlaysAsKeysAndSwitchesThePrompts) {
     prompts.hud = hud.get();
     Gamepad::setPrompts(&prompts);
     platform::VirtualController pad(true);
-    if (!pad.attached()) GTEST_SKIP() << "no virtual controllers";
+    if (!pad.attached()) SKIP_OR_FAIL() << "no virtual controllers";
     settle();
     // SDL numbering of the standard layout: A 0, back 4, left shoulder 9, d-pad right 14.
     pad.button(0, true);
@@ -242,7 +243,7 @@ TEST_F(GamepadWindow, AMappedControllerPlaysAsKeysAndSwitchesThePrompts) {
 
 TEST_F(GamepadWindow, AnUnmappedJoystickStillSteersWithStickHatAndButtons) {
     platform::VirtualController stick(false);
-    if (!stick.attached()) GTEST_SKIP() << "no virtual controllers";
+    if (!stick.attached()) SKIP_OR_FAIL() << "no virtual controllers";
     settle();
     stick.button(NativeGamepad::Y, true);
     EXPECT_EQ(until({"+82"}), Presses{"+82"});

@@ -17,6 +17,7 @@
 #include "TempHome.h"
 #include "support/LinkedPack.h"
 #include "support/ReadFile.h"
+#include "support/SkipOrFail.h"
 
 namespace fs = std::filesystem;
 
@@ -235,7 +236,7 @@ struct GameRun {
 class DamagedPack : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (!std::getenv("DISPLAY")) SKIP_OR_FAIL() << "no display";
         root = e2e::freshHome("damaged");
     }
     void TearDown() override { fs::remove_all(root); }

@@ -5,12 +5,10 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
@@ -34,25 +32,21 @@ class DreamEntry : public e2e::TempHomeTest {
 
 using e2e::shareOf;
 
-void pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 } // namespace
 
 TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
+    const fs::path shot = home / "shot.png";
 
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    auto key = [&](const std::string& name, double after) {
-        e2e::run("xdotool windowfocus --sync " + window + " key " + name);
-        pause(after);
+    // A key that moves the player, and the move's rest.
+    auto step = [&](const std::string& name) {
+        return game.xdoThenRest("windowfocus --sync " + window + " key " + name);
     };
     auto picture = [&](const fs::path& keep) {
         fs::remove(shot);
@@ -61,13 +55,10 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };
-    // Let the walk in finish, step right and down, sit down on the bench, and push on the way the
-    // player sits.
-    pause(8);
-    key("Right", 1.5);
-    key("Down", 1.5);
-    key("Right", 3);
-    key("Right", 0);
+    // The walk in over, step right and down, sit down on the bench, and push on the way the player
+    // sits; each once the step before has come to rest.
+    for (const char* name : {"Right", "Down", "Right", "Right"})
+        ASSERT_TRUE(step(name)) << name;
     const fs::path saved = storage() / "progress.json";
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
@@ -79,7 +70,7 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     // player in it.
     EXPECT_FALSE(this->saved("\"type\":\"player\"")) << progress();
 
-    key("Escape", 0);
+    e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     const auto garden = e2e::pictureWhen([&] { return picture(shots / "woken.png"); },
                                          [](const auto& p) { return shareOf(p, DREAM_SKY) < 0.05; });
     EXPECT_LT(shareOf(garden, DREAM_SKY), 0.05) << "still in the dream after Escape";
@@ -116,20 +107,22 @@ class FirstDream : public e2e::TempHomeTest {
 TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingAgainAndAfterARestart) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
+    const fs::path shot = home / "shot.png";
 
-    auto game = std::make_unique<e2e::GameProcess>(
-        home, std::vector<std::string>{"--started-shot", started.string(), "--signal-shot", shot.string()});
+    auto game =
+        std::make_unique<e2e::GameProcess>(home, std::vector<std::string>{"--signal-shot", shot.string()});
     ASSERT_TRUE(game->started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game->output();
+    ASSERT_TRUE(game->waitForInput()) << game->output();
     std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    auto keys = [&](const std::string& names, double each) {
+    // Keys that move the player (L, R, U, D), each once the move before has come to rest.
+    auto steps = [&](const std::string& names) {
         for (char c : names) {
             const std::string name = c == 'L' ? "Left" : c == 'R' ? "Right" : c == 'U' ? "Up" : "Down";
-            e2e::run("xdotool windowfocus --sync " + window + " key " + name);
-            pause(each);
+            auto rested = game->xdoThenRest("windowfocus --sync " + window + " key " + name);
+            if (!rested) return rested << " (" << c << " of " << names << ")";
         }
+        return ::testing::AssertionSuccess();
     };
     auto picture = [&](const fs::path& keep) {
         fs::remove(shot);
@@ -140,22 +133,19 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     };
     const fs::path saved = storage() / "progress.json";
     // Onto the bench by the gate and asleep, as in the night above.
-    pause(8);
-    keys("RDR", 2);
-    keys("R", 0);
+    ASSERT_TRUE(steps("RDRR"));
     ASSERT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
     })) << testsupport::readFile(saved);
-    pause(4);
     const auto inDream = [](const auto& p) { return shareOf(p, DREAM_SKY) > 0.3; };
     e2e::pictureWhen([&] { return picture(shots / "first-dream.png"); }, inDream);
 
     // Awake on the bench, up off it (to its left), along to the copies by level 0 and 14, then the
     // solver's moves for the composed dream.
-    keys("UUUUUUUR", 0.7);
-    keys("ULURRUUUURDDD", 0.8);
+    ASSERT_TRUE(game->waitForInput());
+    ASSERT_TRUE(steps("UUUUUUUR"));
+    ASSERT_TRUE(steps("ULURRUUUURDDD"));
     EXPECT_TRUE(waitFor([&] { return savedInDream() == 3; })) << "the dream's snowman is not saved";
-    pause(1);
     picture(shots / "first-dream-snowman.png");
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(saved).find("\"moreDream\": true") != std::string::npos;
@@ -165,14 +155,14 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
 
     // Escape wakes the player on the bench; sitting up and nodding off again goes back into the
     // dream, where the snowman stands and the rest of its snowmen wait.
+    ASSERT_TRUE(game->waitForInput());
     e2e::run("xdotool windowfocus --sync " + window + " key Escape");
     const auto woken = e2e::pictureWhen([&] { return picture(shots / "dream-woken.png"); },
                                         [](const auto& p) { return shareOf(p, DREAM_SKY) < 0.3; });
     EXPECT_LT(shareOf(woken, DREAM_SKY), 0.3) << "still in the dream";
     EXPECT_EQ(savedInDream(), 3) << "waking lost the dream's snowman";
-    pause(2);
-    keys("R", 2);
-    keys("R", 0);
+    ASSERT_TRUE(game->waitForInput());
+    ASSERT_TRUE(steps("RR"));
     EXPECT_GT(
         shareOf(e2e::pictureWhen([&] { return picture(shots / "dream-again.png"); }, inDream), DREAM_SKY),
         0.3)
@@ -185,16 +175,12 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     auto status = game->wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game->output();
-    fs::remove(started);
-    game = std::make_unique<e2e::GameProcess>(
-        home, std::vector<std::string>{"--started-shot", started.string(), "--signal-shot", shot.string()});
+    game = std::make_unique<e2e::GameProcess>(home, std::vector<std::string>{"--signal-shot", shot.string()});
     ASSERT_TRUE(game->started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game->output();
+    ASSERT_TRUE(game->waitForInput()) << game->output();
     window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window after the restart";
-    pause(8);
-    keys("RDR", 2);
-    keys("R", 0);
+    ASSERT_TRUE(steps("RDRR"));
     EXPECT_GT(
         shareOf(e2e::pictureWhen([&] { return picture(shots / "dream-restarted.png"); }, inDream), DREAM_SKY),
         0.3)

@@ -98,6 +98,7 @@ TEST_F(DreamShade, RealKeyPressesIntoTheDreamShowItsFloorDarkerAtTheScreensEdgeT
         const char* key;
         double rest;
     };
+    ASSERT_TRUE(game.waitForInput());
     platform::BitmapData rest = e2e::pictureAtRest(take);
     for (const Step& step : {Step{"Right", e2e::AT_REST}, Step{"Down", e2e::AT_REST}, Step{"Right", 0.01}}) {
         e2e::run(std::string("xdotool windowfocus --sync ") + window + " key " + step.key);

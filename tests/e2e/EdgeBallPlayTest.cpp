@@ -49,7 +49,7 @@ class EdgeBallPlay : public e2e::TempHomeTest {
         std::ofstream(pack / "data/layout.txt") << LAYOUT;
     }
 
-    // The game on the pack, once the garden shows, its window focused.
+    // The game on the pack, once the garden shows and takes input, its window focused.
     std::unique_ptr<e2e::GameProcess> start(const fs::path& started) {
         auto game = std::make_unique<e2e::GameProcess>(
             home,
@@ -60,6 +60,7 @@ class EdgeBallPlay : public e2e::TempHomeTest {
         const std::string window = e2e::findWindow();
         EXPECT_FALSE(window.empty()) << "no window";
         e2e::run("xdotool windowfocus --sync " + window);
+        EXPECT_TRUE(game->waitForInput());
         return game;
     }
 

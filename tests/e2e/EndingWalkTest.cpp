@@ -58,10 +58,10 @@ class EndingWalk : public e2e::TempHomeTest {
 TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTheDreamAndWakes) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    const fs::path shot = home / "shot.png";
+    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     auto picture = [&](const fs::path& keep) {
@@ -72,12 +72,10 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTh
         return platform::BitmapData::loadPNG(keep.string());
     };
 
-    // Down sends the title away (or, once it has gone, steps onto the gate); once out, keys reach
-    // nothing until the ending waits for the player.
-    for (int i = 0; i < 2; ++i) {
-        e2e::run("xdotool windowfocus --sync " + window + " key Down");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    // Down sends the title away and steps onto the gate, and out through it; once out, keys reach
+    // nothing until the ending waits for the player. Each once the game has read the one before.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(game.xdoThenFrames("windowfocus --sync " + window + " key Down"));
     ASSERT_TRUE(waitFor(
         [&] {
             const auto saved = progress();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 
@@ -22,15 +23,14 @@ class GardenPlay : public e2e::TempHomeTest {
   protected:
     GardenPlay() : TempHomeTest("play") {}
 
-    // Starts the game, waits until the garden has shown for a second, presses the key once in its
-    // window and waits until the progress holds every expected entry; then looks at the game and ends it.
+    // Starts the game, waits until its world takes input (the walk in over, the title shown), presses
+    // the keys in its window and waits until the progress holds every expected entry; then looks at
+    // the game and ends it.
     void press(const std::string& key, const std::vector<std::string>& expected, const fs::path& shot) {
-        const fs::path started = home / "started.png";
-        fs::remove(started);
         fs::remove(shot);
-        e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+        e2e::GameProcess game(home, {"--signal-shot", shot.string()});
         ASSERT_TRUE(game.started());
-        ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+        ASSERT_TRUE(game.waitForInput()) << game.output();
         const std::string window = e2e::findWindow();
         ASSERT_FALSE(window.empty()) << "no window";
         e2e::run("xdotool windowfocus --sync " + window + " key " + key);
@@ -62,11 +62,7 @@ TEST_F(GardenPlay, RealKeyPressesPushABallAndASecondStartGoesOnFromTheSave) {
     EXPECT_NE(progress().find(R"("hasPlayed":true)"), std::string::npos);
     // The title has gone and the HUD shows its controls in the top left corner.
     const auto pushed = platform::BitmapData::loadPNG((shots / "pushed.png").string());
-    int hud = 0;
-    for (int y = 20; y < 120; ++y)
-        for (int x = 20; x < 170; ++x)
-            if (pushed.getPixel(x, y) != 0xF0F0E7) ++hud;
-    EXPECT_GT(hud, 1000) << "no HUD after the first key";
+    EXPECT_GT(e2e::hudPixels(pushed), 1000) << "no HUD after the first key";
 
     // Started again, the level is where it was left: the medium ball stays pushed, and the player
     // steps down from the place the push ended (a fresh level would start it on the spawn).

@@ -30,11 +30,11 @@ class HugPlay : public e2e::TempHomeTest {
 TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
+    const fs::path shot = home / "shot.png";
 
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     e2e::run("xdotool windowfocus --sync " + window);

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "GameProcess.h"
 #include "Pictures.h"
@@ -72,66 +74,51 @@ class IdleKeysPlay : public e2e::TempHomeTest {
     }
 };
 
-// Pixels of the HUD's corner that are not the garden's background: the HUD shows only without the
-// title and without a menu.
-int hudPixels(const platform::BitmapData& picture) {
-    int n = 0;
-    for (int y = 20; y < 120; ++y)
-        for (int x = 20; x < 170; ++x)
-            if (picture.getPixel(x, y) != 0xF0F0E7) ++n;
-    return n;
-}
-
-// Nearly black pixels: the title's bubble is filled with them (a menu's bubbles are not).
-int darkPixels(const platform::BitmapData& picture) {
-    int n = 0;
-    for (int y = 0; y < picture.height(); y += 2)
-        for (int x = 0; x < picture.width(); x += 2) {
-            const uint32_t p = picture.getPixel(x, y);
-            if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) ++n;
-        }
-    return n;
-}
-
 } // namespace
 
 TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
     const fs::path shot = home / "shot.png";
-    // The start-up marks tell when the walk in begins.
-    setenv("TARNWICK_STARTUP_TIMES", "1", 1);
+
     e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-    unsetenv("TARNWICK_STARTUP_TIMES");
     ASSERT_TRUE(game.started());
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     xdo("windowfocus --sync " + window);
 
     // Escape during the walk in through the gate: no input mode is current, so nothing opens. The
-    // walk in lasts about a second; the game is held still from the moment it begins until the keys
-    // are sent, so that on a busy machine they cannot come after it: its next frame takes them all,
-    // the walk in still under way.
-    bool walkingIn = false;
-    for (int i = 0; i < 12000 && !walkingIn; ++i) {
-        walkingIn = game.errors().find("startup-time started") != std::string::npos;
-        if (!walkingIn) pause(5);
-    }
-    ASSERT_TRUE(walkingIn) << game.errors();
+    // walk in lasts about a second; the game is held still from the moment it begins (the world,
+    // just added, takes input and at once hands it to the walk in) until the keys are sent, so that
+    // on a busy machine they cannot come after it: its next frame takes them all, the walk in still
+    // under way.
+    ASSERT_TRUE(waitFor([&] { return game.marks().count("no-input") > 0; }, 60)) << game.errors();
     ::kill(game.pid(), SIGSTOP);
     xdo("key Escape sleep 0.08 key Escape sleep 0.08 key Escape");
+    const double sent = e2e::steadyNow();
     ::kill(game.pid(), SIGCONT);
+    ASSERT_TRUE(game.waitForInput());
+    // A frame ended after the keys went out and before the walk's end: the frame that read them.
+    {
+        const auto marks = game.marks();
+        double walked = 0;
+        for (const auto& [name, seconds] : marks.states)
+            if (name == "input") walked = seconds;
+        bool inTime = false;
+        for (double end : marks.frames)
+            inTime = inTime || (end > sent && end < walked);
+        ASSERT_TRUE(inTime) << "the keys did not reach the game during its walk in";
+    }
     // The title waits, and the HUD fades out under it; Enter sends it away, shows the arrow keys to
     // this new player and the HUD (which a menu left open would hide).
-    const auto title = shootWhen(game, shot, "idle-title.png", [](const platform::BitmapData& p) {
-        return darkPixels(p) > 750 && hudPixels(p) < 200;
-    });
-    EXPECT_GT(darkPixels(title), 750) << "no title";
-    EXPECT_LT(hudPixels(title), 200) << "the HUD (or a menu) shows over the title";
+    const auto title = shootWhen(game, shot, "idle-title.png", e2e::showsTitle);
+    EXPECT_GT(e2e::darkPixels(title, 2), 750) << "no title";
+    EXPECT_LT(e2e::hudPixels(title), 200) << "the HUD (or a menu) shows over the title";
+    EXPECT_EQ(game.marks().count("no-input"), 1) << "a menu opened: " << game.marks().statesText();
     xdo("key Return");
     const auto dismissed = shootWhen(game, shot, "idle-enter.png",
-                                     [](const platform::BitmapData& p) { return hudPixels(p) > 1000; });
-    EXPECT_GT(hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
+                                     [](const platform::BitmapData& p) { return e2e::hudPixels(p) > 1000; });
+    EXPECT_GT(e2e::hudPixels(dismissed), 1000) << "the title (or a menu) still hides the HUD";
 
     // From the spawn (3, 5) of the first room, Right held: the first step reaches (4, 5) and the
     // next begins towards (5, 5) a little over a quarter of a second after the key went down. Up

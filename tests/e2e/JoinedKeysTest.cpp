@@ -6,12 +6,12 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
-#include <thread>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 
@@ -23,20 +23,28 @@ class JoinedKeys : public e2e::TempHomeTest {
   protected:
     JoinedKeys() : TempHomeTest("joined") {}
 
-    // Starts the game with these arguments and waits for its window.
+    // Starts the game with these arguments and waits until its world takes input.
     void start(std::vector<std::string> args) {
-        args.insert(args.end(),
-                    {"--started-shot", (home / "started.png").string(), "--signal-shot", shotFile()});
+        args.insert(args.end(), {"--signal-shot", shotFile()});
         game = std::make_unique<e2e::GameProcess>(home, args);
         ASSERT_TRUE(game->started());
-        ASSERT_TRUE(waitFor([&] { return fs::exists(home / "started.png"); }, 60)) << game->output();
+        ASSERT_TRUE(game->waitForInput()) << game->output();
         window = e2e::findWindow();
         ASSERT_FALSE(window.empty()) << "no window";
     }
-    // Keys in the game's window, then a pause for what they start to settle.
-    void keys(const std::string& names, int settleMs = 1200) {
-        e2e::run("xdotool windowfocus --sync " + window + " key --delay 300 " + names);
-        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    // Keys in the game's window, one at a time, each once the game has read the one before and
+    // drawn the frame after it (a menu a key opens takes keys from then on).
+    ::testing::AssertionResult keys(const std::string& names) {
+        std::istringstream each(names);
+        for (std::string name; each >> name;) {
+            auto done = game->xdoThenFrames("windowfocus --sync " + window + " key " + name);
+            if (!done) return done;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // A key that moves the player, and the move's rest.
+    ::testing::AssertionResult step(const std::string& name) {
+        return game->xdoThenRest("windowfocus --sync " + window + " key " + name);
     }
     // What the game shows now, kept under the build folder's e2e pictures as `name`.
     platform::BitmapData shot(const std::string& name) {
@@ -60,40 +68,31 @@ class JoinedKeys : public e2e::TempHomeTest {
     std::string window;
 };
 
-// Pixels as dark as a thought bubble's cloud.
-int bubblePixels(const platform::BitmapData& picture) {
-    int n = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint32_t c = picture.getPixel(x, y);
-            if (((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40) ++n;
-        }
-    return n;
-}
-
 } // namespace
 
 TEST_F(JoinedKeys, RealKeyPressesClearTheProgressAndTheIntroWalksInAgain) {
     start({});
     // Some progress: a step in the first room, the title gone and no hint in the thought bubble.
-    keys("Up");
+    ASSERT_TRUE(step("Up"));
     ASSERT_TRUE(waitFor([&] { return progress().find(R"("hasPlayed":true)") != std::string::npos; }))
         << progress();
-    const int before = bubblePixels(shot("clear-before.png"));
+    const int before = e2e::darkPixels(shot("clear-before.png"));
     // Escape opens the settings; the first option leads to the sound settings, whose fourth is
     // "Start afresh"; its first answer is yes.
-    keys("Escape Return Right Right Right Return");
-    keys("Return", 500);
+    ASSERT_TRUE(keys("Escape Return Right Right Right Return"));
+    ASSERT_TRUE(keys("Return"));
     shot("clear-walking-in.png");
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const int after = bubblePixels(shot("clear-title.png"));
+    // The walk in ends with the title in the thought bubble, which the garden did not show before.
+    const auto title = e2e::pictureWhen([&] { return shot("clear-title.png"); }, e2e::showsTitle);
+    const int after = e2e::darkPixels(title);
     EXPECT_NE(progress().find(R"("levels":{})"), std::string::npos) << progress();
     EXPECT_NE(progress().find(R"("hasPlayed":false)"), std::string::npos) << progress();
-    // The walk in ends with the title in the thought bubble, which the garden did not show before.
     EXPECT_GT(after - before, 5000) << "no title after the clear (" << before << " dark pixels before, "
                                     << after << " after)";
     // The title waits for the player: the first key sends it away and steps as a new game does.
-    keys("Up Left");
+    ASSERT_TRUE(game->waitForInput());
+    ASSERT_TRUE(step("Up"));
+    ASSERT_TRUE(step("Left"));
     // The trace log goes to standard output, and nothing comes before its first line.
     EXPECT_EQ(game->output().rfind("Using language", 0), 0u) << game->output();
     EXPECT_TRUE(waitFor([&] {
@@ -104,10 +103,11 @@ TEST_F(JoinedKeys, RealKeyPressesClearTheProgressAndTheIntroWalksInAgain) {
 
 TEST_F(JoinedKeys, RealKeyPressesOnTheDevelopmentPlatformCompleteTheLevelWithC) {
     start({"--platform", "Dev"});
-    keys("c", 2500);
+    ASSERT_TRUE(keys("c"));
+    ASSERT_TRUE(game->waitForInput());
     shot("development-c.png");
     // A step saves the room: complete, with no ball pushed.
-    keys("Up Up");
+    ASSERT_TRUE(keys("Up Up"));
     EXPECT_TRUE(waitFor([&] { return progress().find(R"("0":{"completed":true)") != std::string::npos; }))
         << progress();
     quit();

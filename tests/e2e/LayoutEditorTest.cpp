@@ -5,12 +5,10 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
@@ -38,7 +36,7 @@ class LayoutEditor : public e2e::TempHomeTest {
 
     void SetUp() override {
         TempHomeTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         fs::create_directories(home / "resources");
         for (const char* name : {"layout.txt", "layout_dream.txt"})
             fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "assets/data" / name, home / "resources" / name);
@@ -73,14 +71,13 @@ class LayoutEditor : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(LayoutEditor, RealKeyPressesOpenTheEditorDragALevelSaveAndLeave) {
-    const fs::path started = home / "started.png";
     signalShot = home / "shot.png";
     const fs::path layout = home / "resources/layout.txt";
     const std::string shipped = testsupport::readFile(layout);
     e2e::GameProcess game(home, {"--platform", "Dev", "--resources", (home / "resources").string(),
-                                 "--started-shot", started.string(), "--signal-shot", signalShot.string()});
+                                 "--signal-shot", signalShot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput(60)) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
 
@@ -98,13 +95,12 @@ TEST_F(LayoutEditor, RealKeyPressesOpenTheEditorDragALevelSaveAndLeave) {
 
     // Control: drag mode. Level 0 lies under (220, 100) on this window; dragging it 120 pixels to the
     // right moves it whole tiles right, and S writes the project's file.
-    xdo("key ctrl");
-    xdo("mousemove --window " + window + " 220 100 mousedown 1");
-    for (int x = 240; x <= 340; x += 20) {
-        xdo("mousemove --window " + window + " " + std::to_string(x) + " 100");
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    xdo("mouseup 1");
+    // Each once the game has read the one before.
+    ASSERT_TRUE(game.xdoThenFrames("key ctrl"));
+    ASSERT_TRUE(game.xdoThenFrames("mousemove --window " + window + " 220 100 mousedown 1"));
+    for (int x = 240; x <= 340; x += 20)
+        ASSERT_TRUE(game.xdoThenFrames("mousemove --window " + window + " " + std::to_string(x) + " 100"));
+    ASSERT_TRUE(game.xdoThenFrames("mouseup 1"));
     shoot(game, "editor-dragged.png");
     xdo("key s");
     ASSERT_TRUE(waitFor([&] { return testsupport::readFile(layout) != shipped; })) << game.output();

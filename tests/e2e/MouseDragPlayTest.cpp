@@ -6,8 +6,6 @@
 
 #include <signal.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,19 +23,6 @@ class MouseDragPlay : public e2e::TempHomeTest {
   protected:
     MouseDragPlay() : TempHomeTest("drag") {}
 };
-
-// The steady clock's seconds, as the game's frame marks read it.
-double steadyNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The time of the last frame the game has drawn (its frame marks on standard error); 0 before any.
-double lastFrame(const e2e::GameProcess& game) {
-    const std::string marks = game.errors();
-    const std::string mark = "frame-time ";
-    const auto at = marks.rfind(mark);
-    return at == std::string::npos ? 0 : std::atof(marks.c_str() + at + mark.size());
-}
 
 // In the 756 x 504 window the first level's tiles are 63 pixels; with the title gone the camera
 // settles with the tile (3, 4) centred at (409, 328): the medium ball (2, 4) drawn round (346, 335),
@@ -63,14 +48,10 @@ int ghostPixels(const platform::BitmapData& picture) {
 TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
-    // The frame marks tell how far the game's frames have gone.
-    setenv("TARNWICK_FRAME_TIMES", "1", 1);
-    e2e::GameProcess game(
-        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", shot.string()});
-    unsetenv("TARNWICK_FRAME_TIMES");
+    const fs::path shot = home / "shot.png";
+    e2e::GameProcess game(home, {"--platform", "Dev", "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     auto take = [&] {
@@ -98,13 +79,16 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     // moved.
     const auto preview =
         e2e::pictureWhen(take, [](const platform::BitmapData& p) { return ghostPixels(p) > 20; });
-    const double previewed = steadyNow();
+    const double previewed = e2e::steadyNow();
     fs::copy_file(shot, shots / "drag_preview.png", fs::copy_options::overwrite_existing);
     EXPECT_GT(ghostPixels(preview), 20) << "no preview in " << shots / "drag_preview.png";
     EXPECT_TRUE(e2e::ballAt(preview, BALL_X, BALL_Y)) << "the ball moved while the button is held";
     // Nothing is pushed while the button is held: a second of the game's frames later (a push would
     // have ended and been saved by then) the saved room still has the ball where it was.
-    ASSERT_TRUE(waitFor([&] { return lastFrame(game) > previewed + 1; })) << "the game drew no frames";
+    ASSERT_TRUE(waitFor([&] {
+        const auto frames = game.marks().frames;
+        return !frames.empty() && frames.back() > previewed + 1;
+    })) << "the game drew no frames";
     EXPECT_FALSE(saved(R"("type":"medium","x":1,"y":4)")) << "pushed while the button is held";
 
     e2e::run("xdotool mouseup 1");

@@ -36,6 +36,35 @@ inline double shareOf(const platform::BitmapData& picture, uint32_t rgb, int lef
     return all ? static_cast<double>(near) / all : 0;
 }
 
+// Pixels whose three channels are all below `limit`, every `step`-th in each direction, over the
+// whole picture or the part [left, right) by [top, bottom): the title's bubble is filled with
+// nearly black ones (a menu's bubbles are not), the version label's text is dark grey.
+inline int darkPixels(const platform::BitmapData& picture, int step = 1, uint32_t limit = 0x40, int left = 0,
+                      int top = 0, int right = INT_MAX, int bottom = INT_MAX) {
+    int n = 0;
+    for (int y = top; y < std::min(bottom, picture.height()); y += step)
+        for (int x = left; x < std::min(right, picture.width()); x += step) {
+            const uint32_t p = picture.getPixel(x, y);
+            if (((p >> 16) & 0xFF) < limit && ((p >> 8) & 0xFF) < limit && (p & 0xFF) < limit) ++n;
+        }
+    return n;
+}
+
+// Pixels of the HUD's corner that are not the garden's background: the HUD shows only without the
+// title and without a menu.
+inline int hudPixels(const platform::BitmapData& picture) {
+    int n = 0;
+    for (int y = 20; y < 120; ++y)
+        for (int x = 20; x < 170; ++x)
+            if (picture.getPixel(x, y) != 0xF0F0E7) ++n;
+    return n;
+}
+
+// The title in its bubble, with neither the HUD nor a menu over the garden.
+inline bool showsTitle(const platform::BitmapData& picture) {
+    return darkPixels(picture, 2) > 750 && hudPixels(picture) < 200;
+}
+
 // Pictures taken by take() until one satisfies shows() or the time is up; the last one taken. The
 // game reaches a state (the dream's sky after falling asleep, the garden after waking) in its own
 // frames, which a busy machine draws later than a quiet one: a test waits for that state rather

@@ -5,10 +5,8 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "GameProcess.h"
 #include "TempHome.h"
@@ -22,10 +20,10 @@ class SettingsMenu : public e2e::TempHomeTest {
   protected:
     SettingsMenu() : TempHomeTest("menu", R"({"fullscreen": false, "musicVolume": 0.5})") {}
 
-    // One key in the game's window, then a pause for the menu's bubbles to settle.
-    void key(const std::string& window, const std::string& name) {
-        e2e::run("xdotool windowfocus --sync " + window + " key " + name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // One key in the game's window, once the game has read it and drawn the frame after it (a menu
+    // the key opens takes keys from then on).
+    static void key(const e2e::GameProcess& game, const std::string& window, const std::string& name) {
+        EXPECT_TRUE(game.xdoThenFrames("windowfocus --sync " + window + " key " + name));
     }
 };
 
@@ -34,30 +32,32 @@ class SettingsMenu : public e2e::TempHomeTest {
 TEST_F(SettingsMenu, RealKeyPressesRaiseTheMusicThenSaveAndQuit) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", menuShot = shots / "settings-menu.png";
+    const fs::path menuShot = shots / "settings-menu.png";
     fs::remove(menuShot);
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", menuShot.string()});
+    e2e::GameProcess game(home, {"--signal-shot", menuShot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
 
-    // A first push, so there is progress for the quit to keep.
-    key(window, "Up");
-    key(window, "Escape");
+    // A first step, so there is progress for the quit to keep.
+    ASSERT_TRUE(game.xdoThenRest("windowfocus --sync " + window + " key Up"));
+    key(game, window, "Escape");
     ::kill(game.pid(), SIGUSR1);
     EXPECT_TRUE(waitFor([&] { return fs::exists(menuShot); })) << "no screenshot of the menu";
 
     // The first option leads to the sound settings, whose first is the music: Return takes hold of
     // it, Right raises it one step, Escape lets go and Escape again goes back.
     for (const char* name : {"Return", "Return", "Right"})
-        key(window, name);
+        key(game, window, name);
     EXPECT_TRUE(waitFor([&] {
         return testsupport::readFile(storage() / "config.json").find("\"musicVolume\": 0.6") !=
                std::string::npos;
     })) << testsupport::readFile(storage() / "config.json");
-    for (const char* name : {"Escape", "Escape", "Right", "Right", "Return"})
-        key(window, name);
+    for (const char* name : {"Escape", "Escape", "Right", "Right"})
+        key(game, window, name);
+    // "Save and quit": the game ends, and draws no frame after it.
+    e2e::run("xdotool windowfocus --sync " + window + " key Return");
 
     auto status = game.wait(20);
     ASSERT_TRUE(status) << "still running after save and quit";

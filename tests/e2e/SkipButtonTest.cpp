@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "TempHome.h"
 #include "platform/BitmapData.h"
 #include "support/FinishedGarden.h"
@@ -46,16 +47,14 @@ int pale(const platform::BitmapData& picture, int left, int top, int size) {
 TEST_F(SkipButton, RealKeyPressesAndClicksOnTheDevPlatformSkipTheEnding) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png";
     const fs::path shot = home / "signal.png";
     const fs::path skipShown = shots / "skip-shown.png";
     const fs::path skipped = shots / "skip-ended.png";
     fs::remove(skipShown);
     fs::remove(skipped);
-    e2e::GameProcess game(
-        home, {"--platform", "Dev", "--started-shot", started.string(), "--signal-shot", shot.string()});
+    e2e::GameProcess game(home, {"--platform", "Dev", "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     const std::string w = " --window " + window + " ";
@@ -68,43 +67,46 @@ TEST_F(SkipButton, RealKeyPressesAndClicksOnTheDevPlatformSkipTheEnding) {
         return made;
     };
 
-    // Down sends the title away, then steps out through the final gate.
-    for (int i = 0; i < 2; ++i) {
-        e2e::run("xdotool windowfocus --sync " + window + " key Down");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    }
+    // Down sends the title away and steps onto the gate, and out through it. Each once the game has
+    // read the one before.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(game.xdoThenFrames("windowfocus --sync " + window + " key Down"));
     ASSERT_TRUE(waitFor([&] { return saved(R"("achieved":["completed"])"); }, 30)) << progress();
 
-    // A click in the tour brings up the skip button (bottom right of the 756 x 504 window). The
-    // tour's light fades cover the garden, and take clicks, much of the time: click until the
-    // skip button shows over the garden, then click it.
-    bool overGarden = false;
-    for (int i = 0; i < 20 && !overGarden; ++i) {
+    // A click in the tour brings up the skip button (bottom right of the 756 x 504 window): a pale
+    // disc in its corner. The tour's light fades cover the garden, and take clicks, much of the time:
+    // click until the skip button shows over the garden, then click it.
+    const auto skipButton = [](const platform::BitmapData& p) {
+        return pale(p, 690, 430, 60) > pale(p, 690, 330, 60) + 1000;
+    };
+    bool shown = false;
+    for (int i = 0; i < 20 && !shown; ++i) {
         e2e::run("xdotool mousemove" + w + "300 200 click 1 sleep 0.6");
         ASSERT_TRUE(screenshot(skipShown));
         const auto picture = platform::BitmapData::loadPNG(skipShown.string());
-        overGarden = pale(picture, 100, 50, 400) < 400 * 400 * 3 / 10;
+        shown = pale(picture, 100, 50, 400) < 400 * 400 * 3 / 10 && skipButton(picture);
     }
-    ASSERT_TRUE(overGarden) << "the tour never showed the garden";
+    ASSERT_TRUE(shown) << "the tour never showed the skip button over the garden: " << skipShown;
     e2e::run("xdotool mousemove" + w + "720 460 click 1");
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    ASSERT_TRUE(screenshot(skipped));
+
+    // Once skipped, under the light the ending makes way for the dream: its dark ground fills the
+    // screen.
+    const auto dreamShown = [](const platform::BitmapData& p) {
+        int dream = 0;
+        for (int y = 0; y < p.height(); y += 4)
+            for (int x = 0; x < p.width(); x += 4)
+                if (p.getPixel(x, y) == DREAM) ++dream;
+        return dream > p.width() * p.height() / 16 / 2;
+    };
+    const auto after = e2e::pictureWhen(
+        [&] {
+            EXPECT_TRUE(screenshot(skipped));
+            return platform::BitmapData::loadPNG(skipped.string());
+        },
+        dreamShown);
+    EXPECT_TRUE(dreamShown(after)) << "no dream after the skip in " << skipped;
     game.terminate();
     auto status = game.wait(20);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game.output();
-
-    // While the tour shows the garden the skip button shows in its corner: a pale disc.
-    const auto during = platform::BitmapData::loadPNG(skipShown.string());
-    EXPECT_GT(pale(during, 690, 430, 60), pale(during, 690, 330, 60) + 1000)
-        << "no skip button in " << skipShown;
-
-    // Once skipped, under the light the ending makes way for the dream: its dark ground fills the
-    // screen.
-    const auto after = platform::BitmapData::loadPNG(skipped.string());
-    int dream = 0;
-    for (int y = 0; y < after.height(); y += 4)
-        for (int x = 0; x < after.width(); x += 4)
-            if (after.getPixel(x, y) == DREAM) ++dream;
-    EXPECT_GT(dream, after.width() * after.height() / 16 / 2) << "no dream after the skip in " << skipped;
 }

@@ -3,15 +3,19 @@
 // error instead of a preloader that never goes. Needs a display (run under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 
 #include "GameProcess.h"
+#include "Pictures.h"
 #include "platform/BitmapData.h"
 #include "support/LinkedPack.h"
 #include "support/ReadFile.h"
+#include "support/SkipOrFail.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +26,7 @@ constexpr std::uint32_t BACKGROUND = 0xF0F0E7;
 class GameWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (!std::getenv("DISPLAY")) SKIP_OR_FAIL() << "no display";
         home = fs::temp_directory_path() / ("e2e-home-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home);
@@ -58,21 +62,6 @@ Box drawn(const platform::BitmapData& shot) {
     return box;
 }
 
-// Pixels in the rectangle whose three channels are all below `limit` (the title bubble's fill is
-// nearly black, the version label's text dark grey).
-int darkPixels(const platform::BitmapData& shot, int left, int top, int right, int bottom, int limit = 0x40) {
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t p = shot.getPixel(x, y);
-            if (((p >> 16) & 0xFF) < static_cast<std::uint32_t>(limit) &&
-                ((p >> 8) & 0xFF) < static_cast<std::uint32_t>(limit) &&
-                (p & 0xFF) < static_cast<std::uint32_t>(limit))
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
@@ -80,10 +69,22 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
     const fs::path loading = shots / "loading.png", started = shots / "started.png";
     fs::remove(loading);
     fs::remove(started);
-    e2e::GameProcess game(home, {"--loading-shot", loading.string(), "--started-shot", started.string(),
-                                 "--exit-when-started"});
+    const fs::path shot = home / "shot.png";
+    e2e::GameProcess game(home, {"--loading-shot", loading.string(), "--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    auto status = game.wait(60);
+    // Once the walk in is over (the world takes input) the title shows.
+    ASSERT_TRUE(game.waitForInput()) << game.output();
+    const auto garden = e2e::pictureWhen(
+        [&] {
+            fs::remove(shot);
+            ::kill(game.pid(), SIGUSR1);
+            EXPECT_TRUE(e2e::waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+            fs::copy_file(shot, started, fs::copy_options::overwrite_existing);
+            return platform::BitmapData::loadPNG(started.string());
+        },
+        [](const platform::BitmapData& p) { return e2e::darkPixels(p) > 3000; });
+    game.terminate();
+    auto status = game.wait(20);
     ASSERT_TRUE(status) << "still running";
     ASSERT_TRUE(WIFEXITED(*status)) << game.output();
     ASSERT_EQ(WEXITSTATUS(*status), 0) << game.output();
@@ -101,13 +102,12 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
 
     // The garden fills the window, the title's dark bubble shows, the version label sits in the
     // bottom left corner.
-    const auto garden = platform::BitmapData::loadPNG(started.string());
     const Box all = drawn(garden);
     ASSERT_FALSE(all.empty()) << "nothing drawn after the hand-over";
     EXPECT_GT(all.right - all.left, 500);
     EXPECT_GT(all.bottom - all.top, 400);
-    EXPECT_GT(darkPixels(garden, 0, 0, garden.width(), garden.height()), 3000) << "no title";
-    EXPECT_GT(darkPixels(garden, 0, garden.height() - 30, 120, garden.height(), 0x80), 40)
+    EXPECT_GT(e2e::darkPixels(garden), 3000) << "no title";
+    EXPECT_GT(e2e::darkPixels(garden, 1, 0x80, 0, garden.height() - 30, 120, garden.height()), 40)
         << "no version label";
 }
 
@@ -115,17 +115,13 @@ TEST_F(GameWindow, FullScreenKeyIsStoredInTheSettings) {
     startWindowed();
     e2e::GameProcess game(home, {});
     ASSERT_TRUE(game.started());
-    const std::string window =
-        e2e::run("timeout 30 xdotool search --sync --onlyvisible --name '^Tarnwick$' | head -1");
-    ASSERT_FALSE(window.empty()) << "no window";
-    const std::string id = window.substr(0, window.find('\n'));
+    // The key is the game's once its world has taken over (before, the preloader shows).
+    ASSERT_TRUE(game.waitForInput()) << game.output();
+    const std::string id = e2e::findWindow();
+    ASSERT_FALSE(id.empty()) << "no window";
     const fs::path config = storage() / "config.json";
     auto settingIs = [&](const std::string& text) {
-        for (int i = 0; i < 250; ++i) {
-            if (testsupport::readFile(config).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        return false;
+        return e2e::waitFor([&] { return testsupport::readFile(config).find(text) != std::string::npos; });
     };
     for (const char* expected : {"\"fullscreen\": true", "\"fullscreen\": false"}) {
         SCOPED_TRACE(expected);
@@ -197,13 +193,16 @@ Geometry geometry(const std::string& window) {
     return g;
 }
 
-// Reads the geometry until it is the expected one or two seconds have passed.
+// Reads the geometry until it is the expected one (a -1 there stands for any value), for at most
+// 30 seconds: the game changes its window in its own frames.
 Geometry settledGeometry(const std::string& window, const Geometry& expected) {
-    Geometry g = geometry(window);
-    for (int i = 0; i < 50 && !(g == expected); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    Geometry g;
+    const auto fits = [&](int value, int wanted) { return wanted == -1 || value == wanted; };
+    e2e::waitFor([&] {
         g = geometry(window);
-    }
+        return fits(g.x, expected.x) && fits(g.y, expected.y) && fits(g.width, expected.width) &&
+               fits(g.height, expected.height);
+    });
     return g;
 }
 
@@ -217,6 +216,7 @@ TEST_F(GameWindow, FullScreenTwiceKeepsTheWindowsSizeAndPlaceAndTheNextStartItsS
     {
         e2e::GameProcess game(home, {});
         ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForInput()) << game.output();
         const std::string window = e2e::findWindow();
         ASSERT_FALSE(window.empty()) << "no window";
         e2e::run("xdotool windowfocus --sync " + window + " key f");
@@ -224,10 +224,13 @@ TEST_F(GameWindow, FullScreenTwiceKeepsTheWindowsSizeAndPlaceAndTheNextStartItsS
         e2e::run("xdotool windowsize --sync " + window + " 900 600");
         e2e::run("xdotool windowmove --sync " + window + " 100 80");
         ASSERT_EQ(settledGeometry(window, windowed), windowed);
-        for (int i = 0; i < 2; ++i) {
-            e2e::run("xdotool windowfocus --sync " + window + " key f");
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
+        // F to full screen, and once the window covers the display, F back.
+        Geometry display;
+        std::sscanf(e2e::run("xdotool getdisplaygeometry").c_str(), "%d %d", &display.width, &display.height);
+        display.x = display.y = 0;
+        e2e::run("xdotool windowfocus --sync " + window + " key f");
+        ASSERT_EQ(settledGeometry(window, display), display) << "F did not go full screen";
+        e2e::run("xdotool windowfocus --sync " + window + " key f");
         EXPECT_EQ(settledGeometry(window, windowed), windowed) << "back from full screen";
         game.terminate();
         auto status = game.wait(20);

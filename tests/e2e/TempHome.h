@@ -17,7 +17,9 @@
 #include <thread>
 #include <utility>
 
+#include "GameProcess.h"
 #include "support/ReadFile.h"
+#include "support/SkipOrFail.h"
 
 namespace e2e {
 
@@ -34,17 +36,8 @@ inline std::filesystem::path freshHome(const std::string& name) {
     return home;
 }
 
-// Asks until done holds, or the time is up; the answer is the last asking.
-inline bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
-
-// A test with its own HOME, made before and removed after; skipped without a display.
+// A test with its own HOME, made before and removed after; skipped without a display (failed
+// instead under ./test.sh: support/SkipOrFail.h).
 class TempHomeTest : public ::testing::Test {
   protected:
     explicit TempHomeTest(std::string name, std::string config = R"({"fullscreen": false})",
@@ -52,7 +45,7 @@ class TempHomeTest : public ::testing::Test {
         : name_(std::move(name)), config_(std::move(config)), savedProgress_(std::move(savedProgress)) {}
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (!std::getenv("DISPLAY")) SKIP_OR_FAIL() << "no display";
         home = freshHome(name_);
         std::filesystem::create_directories(storage());
         std::ofstream(storage() / "config.json") << config_;

@@ -180,21 +180,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveRule, ::testing::ValuesIn(cases), [](const a
 TEST(MoveRuleTeardown, ARoomTakenDownMidMoveLetsGoOfItsEntities) {
     for (const MoveCase& c : cases) {
         for (const bool undoing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (undoing ? ", undone" : ""));
             std::vector<std::weak_ptr<Entity>> held;
             {
                 Room room(c.grid);
                 room.walk(Direction::Right);
                 if (undoing) {
-                    ASSERT_TRUE(room.settle()) << c.what;
+                    ASSERT_TRUE(room.settle());
                     room.world().undo();
                 }
-                for (const auto& entity : room.level().entities->all())
+                // The list read is the room's whole: the player, every ball and every floor the
+                // room's map shows (a list read empty would let go of nothing and pass).
+                int balls = 0, floors = 0, heldBalls = 0, heldFloors = 0;
+                for (const char tile : room.map()) {
+                    balls += tile == '1' || tile == '2' || tile == '4'   ? 1
+                             : tile == '3' || tile == '5' || tile == '6' ? 2
+                                                                         : 0;
+                    floors += tile == '.' || tile == '\'' || tile == ':' || tile == 'P';
+                }
+                bool player = false;
+                for (const auto& entity : room.level().entities->all()) {
                     held.push_back(entity);
+                    player |= entity.get() == &room.player();
+                    heldBalls += (entity->type & EntityType::snowball) != 0;
+                    heldFloors += (entity->type & EntityType::floor) != 0;
+                }
+                EXPECT_TRUE(player) << "the player is not among the room's entities";
+                EXPECT_GE(heldBalls, balls) << room.map();
+                EXPECT_GE(heldFloors, floors) << room.map();
             }
             for (const auto& entity : held)
                 if (auto kept = entity.lock())
-                    ADD_FAILURE() << c.what << (undoing ? ", undone" : "") << ": an entity of type "
-                                  << kept->type << " at (" << kept->x << ", " << kept->y << ") is kept";
+                    ADD_FAILURE() << "an entity of type " << kept->type << " at (" << kept->x << ", "
+                                  << kept->y << ") is kept";
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "menus/Submenu.h"
 #include "menus/Toggle.h"
 #include "menus/VolumeControl.h"
+#include "platform/MouseEvent.h"
 #include "storage/Config.h"
 #include "storage/Files.h"
 #include "support/RecordingMenuWorlds.h"
@@ -400,6 +401,35 @@ TEST_F(MenuTest, VolumeStepsAreStoredAsTheTenthsThePlayerChose) {
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ((*record)["musicVolume"].dump(), step.stored);
     }
+}
+
+// On a touch screen the slider is dragged, and only the drag's end writes the settings. A drag cut
+// short by the menu going away (the world changing under the finger) still keeps the volume it
+// reached in the settings file, and the finger's later moves no longer reach the slider.
+TEST_F(MenuTest, AVolumeDragCutShortByTheMenuGoingAwayKeepsTheVolumeItReached) {
+    Main::touchscreen = true;
+    Audio::music.set_volume(0.5);
+    Config::musicVolume = 0.5;
+    Config::save();
+    auto control = std::make_shared<VolumeControl>(Audio::music, "music");
+    stage().addChild(control);
+    control->setScaleX(1);
+    platform::MouseEvent down(platform::MouseEvent::MOUSE_DOWN, 100, 200);
+    control->dispatchEvent(down);
+    // A full slider's width is 240 pixels of the finger at scale 1: 48 pixels right are a fifth.
+    platform::MouseEvent move(platform::MouseEvent::MOUSE_MOVE, 148, 200);
+    stage().dispatchEvent(move);
+    ASSERT_NEAR(Audio::music.get_volume(), 0.7, 1e-9);
+    ASSERT_DOUBLE_EQ((*Files::parse(saved(Files::CONFIG)))["musicVolume"].get<double>(), 0.5)
+        << "the drag saved before its end";
+
+    stage().removeChild(control);
+    const auto record = Files::parse(saved(Files::CONFIG));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_NEAR((*record)["musicVolume"].get<double>(), 0.7, 1e-9) << "the drag cut short was not saved";
+    platform::MouseEvent later(platform::MouseEvent::MOUSE_MOVE, 220, 200);
+    stage().dispatchEvent(later);
+    EXPECT_NEAR(Audio::music.get_volume(), 0.7, 1e-9) << "a move after the menu went reached the slider";
 }
 
 TEST_F(MenuTest, SaveAndQuitWritesQueuedSavesFirst) {

@@ -18,6 +18,7 @@
 #include "model/EntityType.h"
 #include "model/TextLines.h"
 #include "platform/Log.h"
+#include "support/SkipOrFail.h"
 
 using namespace packcheck;
 namespace fs = std::filesystem;
@@ -174,7 +175,7 @@ TEST_F(Pack, GrassKeepsItsLawnUnderABall) {
 }
 
 TEST_F(Pack, SnowmenOfTheLevelTextsHaveTheirDecorations) {
-    if (!has("levels")) GTEST_SKIP() << "no level texts in the pack yet";
+    if (!has("levels")) SKIP_OR_FAIL() << "no level texts in the pack yet";
     SheetFile sheet = readSheet(path(AssetNames::sheetId("Snowball")));
     std::set<std::string> names;
     for (const auto& a : sheet.animations)

@@ -18,6 +18,7 @@
 #include "platform/Sprite.h"
 #include "platform/TextField.h"
 #include "support/ShownFrame.h"
+#include "support/SkipOrFail.h"
 
 using namespace platform;
 
@@ -29,7 +30,7 @@ struct DisplayWindow : ::testing::Test {
         try {
             app = Application::createWindow({});
         } catch (const Error& e) {
-            GTEST_SKIP() << "no display: " << e.what();
+            SKIP_OR_FAIL() << "no display: " << e.what();
         }
     }
     Stage& stage() { return app->stage(); }
@@ -207,10 +208,10 @@ TEST(SerialWindowDrawing, FramesDrawnInPartShowWhatWholeFramesShow) {
     try {
         app = Application::createWindow(options);
     } catch (const Error& e) {
-        GTEST_SKIP() << "no display: " << e.what();
+        SKIP_OR_FAIL() << "no display: " << e.what();
     }
     auto& window = dynamic_cast<SdlBackend&>(app->backend());
-    if (!window.drawsInPart()) GTEST_SKIP() << "this window system copies no part of a back buffer";
+    if (!window.drawsInPart()) SKIP_OR_FAIL() << "this window system copies no part of a back buffer";
     Stage& stage = app->stage();
     auto moving = rect(0, 0, 40, 40, 0xFF0000);
     auto fading = rect(0, 0, 120, 60, 0x0000FF, 0.6);

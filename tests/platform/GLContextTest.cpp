@@ -6,13 +6,14 @@
 
 #include "platform/gl/GL.h"
 #include "platform/gl/TestContext.h"
+#include "support/SkipOrFail.h"
 
 namespace gl = platform::gl;
 
 TEST(GLContext, ClearReadsBackTheClearColour) {
     std::string why;
     auto ctx = gl::TestContext::create(32, 32, &why);
-    if (!ctx) GTEST_SKIP() << why;
+    if (!ctx) SKIP_OR_FAIL() << why;
     const auto& f = gl::current();
     EXPECT_GE(gl::getInteger(gl::MAX_TEXTURE_SIZE), 1024);
     f.viewport(0, 0, 32, 32);

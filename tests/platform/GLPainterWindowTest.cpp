@@ -11,6 +11,7 @@
 #include "platform/TextRenderer.h"
 #include "platform/gl/GLPainter.h"
 #include "platform/gl/TestContext.h"
+#include "support/SkipOrFail.h"
 
 namespace gl = platform::gl;
 using platform::BitmapData;
@@ -28,7 +29,7 @@ class GLPainterWindow : public ::testing::Test {
     void SetUp() override {
         std::string why;
         context = gl::TestContext::shared(&why);
-        if (!context) GTEST_SKIP() << "no GL context: " << why;
+        if (!context) SKIP_OR_FAIL() << "no GL context: " << why;
         painter = std::make_unique<gl::GLPainter>();
         painter->beginFrame(size, size, background);
     }

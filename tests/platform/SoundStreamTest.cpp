@@ -9,6 +9,7 @@
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundFileWriter.h"
+#include "support/SkipOrFail.h"
 #include "support/TestInChild.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST(SoundStream, DamagedFilesFailAtLoadAsDecodedOnesDoAndACutFileStreamsWhatRem
 TEST(SoundDevice, StreamedVoicesStartLateWrapCompleteAndPlayTogether) {
     SoundEngine::reset();
     auto device = OpenALSoundOutput::open();
-    if (!device) GTEST_SKIP() << "no OpenAL device can be opened here";
+    if (!device) SKIP_OR_FAIL() << "no OpenAL device can be opened here";
     SoundEngine::useOutput(std::move(device));
     const auto sound = Sound::load(files().flac.string(), true);
     const double length = sound->length();

@@ -10,6 +10,7 @@
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundFileWriter.h"
+#include "support/SkipOrFail.h"
 #include "support/TestInChild.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ TEST(SoundDevice, NullDriverPlaysAndCompletesInRealTime) {
     // Under ctest ALSOFT_DRIVERS=null: a real device that mixes into nothing.
     SoundEngine::reset();
     auto device = OpenALSoundOutput::open();
-    if (!device) GTEST_SKIP() << "no OpenAL device can be opened here";
+    if (!device) SKIP_OR_FAIL() << "no OpenAL device can be opened here";
     SoundEngine::useOutput(std::move(device));
     EXPECT_TRUE(SoundEngine::output().audible());
     auto sound = Sound::fromSamples(sineTone(440, 60, 22050), 1, 22050);

@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/KeyboardEvent.h"
 #include "platform/SdlBackend.h"
+#include "support/SkipOrFail.h"
 
 using namespace platform;
 
@@ -29,7 +30,7 @@ std::unique_ptr<Application> openWindow(WindowOptions options = {}) {
 
 TEST(Window, OpensAtTheGameSizeWithTitleAndBackground) {
     auto app = openWindow();
-    if (!app) GTEST_SKIP() << "no display";
+    if (!app) SKIP_OR_FAIL() << "no display";
     auto& sdl = static_cast<SdlBackend&>(app->backend());
     EXPECT_EQ(sdl.title(), "Tarnwick");
     EXPECT_TRUE(sdl.resizable());
@@ -46,7 +47,7 @@ TEST(Window, OpensAtTheGameSizeWithTitleAndBackground) {
 
 TEST(Window, ResizeReachesTheStage) {
     auto app = openWindow();
-    if (!app) GTEST_SKIP() << "no display";
+    if (!app) SKIP_OR_FAIL() << "no display";
     int resizes = 0;
     app->stage().addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
     app->backend().setWindowSize(640, 400);
@@ -62,10 +63,10 @@ TEST(Window, ResizeReachesTheStage) {
 
 TEST(Window, RealKeyPressesArriveWithBrowserKeyCodes) {
     auto app = openWindow();
-    if (!app) GTEST_SKIP() << "no display";
+    if (!app) SKIP_OR_FAIL() << "no display";
     auto& sdl = static_cast<SdlBackend&>(app->backend());
     const unsigned long id = sdl.nativeWindowId();
-    if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) SKIP_OR_FAIL() << "no xdotool";
     std::vector<std::string> keys;
     app->stage().on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& k) {
         keys.push_back(std::to_string(k.keyCode) + (k.shiftKey ? "+shift" : ""));
@@ -92,7 +93,7 @@ TEST(Window, RealKeyPressesArriveWithBrowserKeyCodes) {
 
 TEST(Window, FullScreenTakesTheDisplayAndComesBackToTheWindowsSizeAndPlace) {
     auto app = openWindow();
-    if (!app) GTEST_SKIP() << "no display";
+    if (!app) SKIP_OR_FAIL() << "no display";
     Stage& stage = app->stage();
     auto& sdl = static_cast<SdlBackend&>(app->backend());
     const Size display = app->backend().displayResolution();
@@ -141,10 +142,10 @@ TEST(Window, FullScreenTakesTheDisplayAndComesBackToTheWindowsSizeAndPlace) {
 // The place the player gives the window is the one full screen comes back to.
 TEST(Window, ThePlayersPlaceIsKeptThroughFullScreenAndAPlaceOffEveryDisplayIsPutBackOn) {
     auto app = openWindow();
-    if (!app) GTEST_SKIP() << "no display";
+    if (!app) SKIP_OR_FAIL() << "no display";
     auto& sdl = static_cast<SdlBackend&>(app->backend());
     const unsigned long id = sdl.nativeWindowId();
-    if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    if (id == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) SKIP_OR_FAIL() << "no xdotool";
     Stage& stage = app->stage();
     auto settle = [&](auto done) {
         for (int i = 0; i < 100 && !done(); ++i) {

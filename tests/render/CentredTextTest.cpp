@@ -11,6 +11,7 @@
 #include "platform/Stage.h"
 #include "platform/TextRenderer.h"
 #include "render/CentredText.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char* const dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 class CentredTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(dejaVu)) GTEST_SKIP() << "no DejaVu font";
+        if (!std::filesystem::exists(dejaVu)) SKIP_OR_FAIL() << "no DejaVu font";
         root = std::filesystem::temp_directory_path() /
                ("centredtext-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

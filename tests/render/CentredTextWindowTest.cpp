@@ -2,13 +2,14 @@
 // near the edges.
 #include "DisplayListWindowRig.h"
 #include "render/CentredText.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
 using CentredTextWindow = DisplayListWindowRig;
 
 TEST_F(CentredTextWindow, TheTextIsDrawnAroundTheCentre) {
-    if (!useTitleFont()) GTEST_SKIP() << "no DejaVu font";
+    if (!useTitleFont()) SKIP_OR_FAIL() << "no DejaVu font";
     auto text = std::make_shared<CentredText>("Tarnwick", 0x000000);
     stage().addChild(text);
     app->frame(); // laid out on the first frame after it was added

@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/TextRenderer.h"
 #include "platform/Tween.h"
+#include "support/SkipOrFail.h"
 
 struct DisplayListWindowRig : ::testing::Test {
     std::unique_ptr<platform::Application> app;
@@ -29,7 +30,7 @@ struct DisplayListWindowRig : ::testing::Test {
             options.vsync = false;
             app = platform::Application::createWindow(options);
         } catch (const platform::Error& e) {
-            GTEST_SKIP() << "no display: " << e.what();
+            SKIP_OR_FAIL() << "no display: " << e.what();
         }
         clock = std::make_unique<platform::ManualClock>(0);
     }

@@ -16,6 +16,7 @@
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
+#include "support/SkipOrFail.h"
 
 namespace gl = platform::gl;
 
@@ -36,7 +37,7 @@ std::shared_ptr<SpritesheetView> square(const std::string& texture, double x0, d
 TEST(RendererWindow, DrawsPremultipliedSpritesOverTheBackground) {
     std::string why;
     auto* context = gl::TestContext::shared(&why);
-    if (!context) GTEST_SKIP() << "no display: " << why;
+    if (!context) SKIP_OR_FAIL() << "no display: " << why;
 
     // The bitmap: an opaque red block and a half-transparent blue block, each 8 x 8 so the ring
     // around each 6 x 6 image has the image's own colour.

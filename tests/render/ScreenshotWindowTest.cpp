@@ -16,13 +16,14 @@
 #include "render/SpritesheetElement.h"
 #include "render/SpritesheetFrame.h"
 #include "render/SpritesheetView.h"
+#include "support/SkipOrFail.h"
 
 namespace gl = platform::gl;
 
 TEST(ScreenshotWindow, TheTopOfThePictureIsTheTopOfTheView) {
     std::string why;
     auto* context = gl::TestContext::shared(&why);
-    if (!context) GTEST_SKIP() << "no display: " << why;
+    if (!context) SKIP_OR_FAIL() << "no display: " << why;
 
     platform::BitmapData bitmap(8, 8, true, 0xFFFF0000);
     ASSERT_TRUE(loadRedTestAtlas(bitmap));

@@ -45,6 +45,7 @@
 #include "support/Sanitized.h"
 #include "support/ShippedSolutions.h"
 #include "support/ShownFrame.h"
+#include "support/SkipOrFail.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ constexpr int PRELOADER_FRAMES = 10;
 class GameWindowDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        if (!std::getenv("DISPLAY")) SKIP_OR_FAIL() << "no display";
         const fs::path storage = home.path() / "Library/Application Support/Quillmere";
         fs::create_directories(storage);
         std::ofstream(storage / "config.json") << R"({"fullscreen": false})";
@@ -78,10 +79,11 @@ class GameWindowDrawing : public ::testing::Test {
         try {
             app = platform::Application::createWindow(options);
         } catch (const platform::Error& e) {
-            GTEST_SKIP() << "no window: " << e.what();
+            SKIP_OR_FAIL() << "no window: " << e.what();
         }
         sdl = dynamic_cast<platform::SdlBackend*>(&app->backend());
-        if (!sdl || !sdl->drawsInPart()) GTEST_SKIP() << "this window system copies no part of a back buffer";
+        if (!sdl || !sdl->drawsInPart())
+            SKIP_OR_FAIL() << "this window system copies no part of a back buffer";
         GameHooks::install();
         Main::worldsFactory = [] { return std::make_unique<GardenWorlds>(); };
         main = Main::create(*app, platformValue);

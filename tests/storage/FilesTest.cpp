@@ -277,9 +277,10 @@ TEST_F(FilesTest, AFileLargerThanAnyTheGameWritesIsDamagedAndNeverWritten) {
 
 // A file within the bound whose parse needs more memory than the process may have is damage as well:
 // the backup is read. Run in a child process whose address space is held to what it uses now and a
-// little more (the sanitizers' shadow memory cannot run under such a limit).
+// little more. The sanitizers' shadow memory cannot run under such a limit: their builds leave the
+// test out rather than skip it, since a run of every test fails on a skip.
+#if !TARNWICK_SANITIZED
 TEST_F(FilesTest, AParseThatRunsOutOfMemoryReadsTheBackup) {
-    if (testsupport::sanitized) GTEST_SKIP() << "no address space limit under the sanitizers";
     // Some 8 million numbers: more than 128 MB once parsed.
     std::string wide = "{\"level\": 3, \"pad\": [0";
     while (wide.size() < Files::MAX_BYTES - 8)
@@ -305,3 +306,4 @@ TEST_F(FilesTest, AParseThatRunsOutOfMemoryReadsTheBackup) {
     };
     EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
 }
+#endif

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FreshStart.h"
+#include "SkipOrFail.h"
 #include "base/AssetNames.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
@@ -31,7 +32,7 @@ struct PackWindowRig : ::testing::Test {
             options.vsync = false;
             app = platform::Application::createWindow(options);
         } catch (const platform::Error& e) {
-            GTEST_SKIP() << "no display: " << e.what();
+            SKIP_OR_FAIL() << "no display: " << e.what();
         }
         Spritesheets::set_scale(1);
         Atlases::load("Bubble");
