@@ -21,9 +21,10 @@
 # renderer draws with two threads of its own per program in the release stage (LP_NUM_THREADS=2;
 # left to itself it starts one per core in every program that draws), and on the drawing thread
 # in the sanitizer stages (LP_NUM_THREADS=0: the sanitizers cannot see into its threads). Every
-# test runs once: a test that fails fails its stage; none gets a second run. A test that is skipped fails its stage too
-# (this script installs everything a test needs, and TARNWICK_NO_SKIP=1 makes a test that would
-# skip fail with its reason), as does a run that matches no test. The output of each test that must
+# test runs once: a test that fails fails its stage; none gets a second run. A test that is
+# skipped fails its stage too (this script installs everything a test needs, and
+# TARNWICK_NO_SKIP=1 makes a test that would skip fail with its reason), as does a run that
+# matches no test. The output of each test that must
 # have a display to itself is kept in <build folder>/serial-logs/.
 #
 #   ./test.sh                   everything (what CI runs)
@@ -184,7 +185,8 @@ run_ctest() {
 
 stage "source format" "clang-format; the floors of the includes"
 ./scripts/check-format.sh
-# Every include runs down the floors ARCHITECTURE.md names, or stays on its own floor.
+# Every include runs down the floors ARCHITECTURE.md names, or stays on its own floor without
+# closing a loop between folders of that floor.
 ./scripts/check-floors.sh
 
 stage "release" "gcc, optimised; every test"
