@@ -49,9 +49,7 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
         return game.xdoThenRest("windowfocus --sync " + window + " key " + name);
     };
     auto picture = [&](const fs::path& keep) {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        EXPECT_TRUE(game.takeShot(shot)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };
@@ -125,9 +123,7 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
         return ::testing::AssertionSuccess();
     };
     auto picture = [&](const fs::path& keep) {
-        fs::remove(shot);
-        ::kill(game->pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        EXPECT_TRUE(game->takeShot(shot)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };

@@ -83,12 +83,7 @@ TEST_F(DreamShade, RealKeyPressesIntoTheDreamShowItsFloorDarkerAtTheScreensEdgeT
     ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    auto take = [&] {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
-        return platform::BitmapData::loadPNG(shot.string());
-    };
+    auto take = [&] { return game.screenshot(shot); };
 
     // The walk in over, a step right and one down, onto the bench, and a push on the way the player
     // sits: each key once the screen has come to rest after the one before. Seated, the player thinks

@@ -73,9 +73,7 @@ class EdgeBallPlay : public e2e::TempHomeTest {
     }
 
     void end(e2e::GameProcess& game) {
-        fs::remove(shot());
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot()); })) << "no screenshot";
+        EXPECT_TRUE(game.takeShot(shot())) << "no screenshot";
         game.terminate();
         const auto status = game.wait(20);
         ASSERT_TRUE(status);

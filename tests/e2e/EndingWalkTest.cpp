@@ -65,9 +65,7 @@ TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTh
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     auto picture = [&](const fs::path& keep) {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); }, 20)) << "no screenshot";
+        EXPECT_TRUE(game.takeShot(shot, 20)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };

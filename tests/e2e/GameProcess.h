@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BitmapData.h"
 #include "support/ReadFile.h"
 
 extern char** environ;
@@ -101,6 +102,23 @@ class GameProcess {
     static std::string executable() { return std::string(TARNWICK_BINARY_DIR) + "/tarnwick"; }
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
+
+    // A picture of what the game shows, written by the game to `shot` (the path it was started
+    // with after "--signal-shot") when it is signalled; whether it came within the time.
+    bool takeShot(const std::filesystem::path& shot, double seconds = 30) const {
+        std::error_code ignored;
+        std::filesystem::remove(shot, ignored);
+        ::kill(pid_, SIGUSR1);
+        return waitFor([&] { return std::filesystem::exists(shot); }, seconds);
+    }
+    // The same picture, read (empty, with a failure, when none came).
+    platform::BitmapData screenshot(const std::filesystem::path& shot, double seconds = 30) const {
+        if (!takeShot(shot, seconds)) {
+            ADD_FAILURE() << "no screenshot " << shot;
+            return platform::BitmapData();
+        }
+        return platform::BitmapData::loadPNG(shot.string());
+    }
 
     // The wait status once it ended within the time; nothing when it is still running.
     std::optional<int> wait(double seconds) {

@@ -40,8 +40,7 @@ class GardenPlay : public e2e::TempHomeTest {
                 return saved.find(entry) != std::string::npos;
             });
         })) << progress();
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+        EXPECT_TRUE(game.takeShot(shot)) << "no screenshot";
         game.terminate();
         auto status = game.wait(20);
         ASSERT_TRUE(status);

@@ -38,12 +38,7 @@ TEST_F(HugPlay, RealKeyPressesSolveTheFirstRoomAndHugItsSnowman) {
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     e2e::run("xdotool windowfocus --sync " + window);
-    auto take = [&] {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
-        return platform::BitmapData::loadPNG(shot.string());
-    };
+    auto take = [&] { return game.screenshot(shot); };
 
     // The solver's moves build the snowman on the large ball in the room's top right corner and end
     // with the player just below it. One key at a time, each once the step before has come to rest.

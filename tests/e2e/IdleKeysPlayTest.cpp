@@ -51,12 +51,7 @@ class IdleKeysPlay : public e2e::TempHomeTest {
     }
 
     // A screenshot of the game.
-    platform::BitmapData shoot(e2e::GameProcess& game, const fs::path& shot) {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot " << shot;
-        return platform::BitmapData::loadPNG(shot.string());
-    }
+    platform::BitmapData shoot(e2e::GameProcess& game, const fs::path& shot) { return game.screenshot(shot); }
     // Screenshots until one satisfies `shows` (at most a minute); the last one is kept in the build's
     // e2e folder as `name`, for a person to look at as well.
     template <class Shows>

@@ -48,9 +48,7 @@ class JoinedKeys : public e2e::TempHomeTest {
     }
     // What the game shows now, kept under the build folder's e2e pictures as `name`.
     platform::BitmapData shot(const std::string& name) {
-        fs::remove(shotFile());
-        ::kill(game->pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shotFile()); })) << "no screenshot";
+        EXPECT_TRUE(game->takeShot(shotFile())) << "no screenshot";
         const fs::path kept = fs::path(TARNWICK_BINARY_DIR) / "e2e" / name;
         fs::create_directories(kept.parent_path());
         fs::copy_file(shotFile(), kept, fs::copy_options::overwrite_existing);

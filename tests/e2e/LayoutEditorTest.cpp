@@ -49,9 +49,7 @@ class LayoutEditor : public e2e::TempHomeTest {
     // Asks the game for a screenshot and reads it once written.
     platform::BitmapData shoot(e2e::GameProcess& game, const std::string& name) {
         const fs::path shot = shots / name;
-        fs::remove(signalShot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(signalShot); })) << "no screenshot";
+        EXPECT_TRUE(game.takeShot(signalShot)) << "no screenshot";
         fs::copy_file(signalShot, shot, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(shot.string());
     }

@@ -54,12 +54,7 @@ TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
     ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    auto take = [&] {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        EXPECT_TRUE(waitFor([&] { return fs::exists(shot); })) << "no screenshot";
-        return platform::BitmapData::loadPNG(shot.string());
-    };
+    auto take = [&] { return game.screenshot(shot); };
     const std::string w = " --window " + window + " ";
 
     // The first click only takes the title away; the camera then comes to rest on the room.

@@ -43,8 +43,7 @@ TEST_F(SettingsMenu, RealKeyPressesRaiseTheMusicThenSaveAndQuit) {
     // A first step, so there is progress for the quit to keep.
     ASSERT_TRUE(game.xdoThenRest("windowfocus --sync " + window + " key Up"));
     key(game, window, "Escape");
-    ::kill(game.pid(), SIGUSR1);
-    EXPECT_TRUE(waitFor([&] { return fs::exists(menuShot); })) << "no screenshot of the menu";
+    EXPECT_TRUE(game.takeShot(menuShot)) << "no screenshot of the menu";
 
     // The first option leads to the sound settings, whose first is the music: Return takes hold of
     // it, Right raises it one step, Escape lets go and Escape again goes back.

@@ -59,10 +59,8 @@ TEST_F(SkipButton, RealKeyPressesAndClicksOnTheDevPlatformSkipTheEnding) {
     ASSERT_FALSE(window.empty()) << "no window";
     const std::string w = " --window " + window + " ";
     auto screenshot = [&](const fs::path& to) {
-        fs::remove(shot);
-        ::kill(game.pid(), SIGUSR1);
-        const bool made = waitFor([&] { return fs::exists(shot) && fs::file_size(shot) > 0; }, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The game writes the picture beside it and renames it into place: once it is there, it is whole.
+        const bool made = game.takeShot(shot, 20);
         if (made) fs::copy_file(shot, to, fs::copy_options::overwrite_existing);
         return made;
     };

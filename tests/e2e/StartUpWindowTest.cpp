@@ -76,9 +76,7 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
     ASSERT_TRUE(game.waitForInput()) << game.output();
     const auto garden = e2e::pictureWhen(
         [&] {
-            fs::remove(shot);
-            ::kill(game.pid(), SIGUSR1);
-            EXPECT_TRUE(e2e::waitFor([&] { return fs::exists(shot); })) << "no screenshot";
+            EXPECT_TRUE(game.takeShot(shot)) << "no screenshot";
             fs::copy_file(shot, started, fs::copy_options::overwrite_existing);
             return platform::BitmapData::loadPNG(started.string());
         },
