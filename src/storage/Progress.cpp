@@ -3,6 +3,7 @@
 #include "storage/Progress.h"
 #include "base/MainFlags.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/EntityType.h"
@@ -180,6 +181,24 @@ void Progress::initFrom(Record record) {
             sitDirection.reset();
         else if (sit->is_string())
             sitDirection = sit->get<std::string>();
+    }
+    // The hug and achievement lists: the game writes each as a list of names. A list of another
+    // kind, or names that are not text, are read as absent (the list starts empty, or without
+    // them, and the next save writes it anew): told once a list.
+    for (const char* key : {"hugged", "achieved"}) {
+        const Json* list = V::find(data, key);
+        if (!list || list->is_null()) continue;
+        if (!list->is_array()) {
+            platform::log(std::string("Progress: the saved list ") + key + " is a " + list->type_name() +
+                          ", not a list of names; it starts empty");
+            continue;
+        }
+        const auto others =
+            std::count_if(list->begin(), list->end(), [](const Json& e) { return !e.is_string(); });
+        if (others > 0)
+            platform::log(std::string("Progress: the saved list ") + key + " holds " +
+                          std::to_string(others) + (others == 1 ? " entry that is" : " entries that are") +
+                          " no name; left out");
     }
     data["version"] = VERSION;
     hasPromptedToRateThisSession = false;

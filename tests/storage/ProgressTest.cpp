@@ -60,9 +60,12 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
         EXPECT_FALSE(Progress::hasPromptedToRateThisSession);
     }
     EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
-    // Only the version written as text is told (that of progress-wrong-kinds).
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0], "Progress: the saved version is written as text, \"2\"; read as the number 2");
+    // Only what progress-wrong-kinds holds that the game never writes is told: its version written as
+    // text and its achievements as one name.
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  "Progress: the saved version is written as text, \"2\"; read as the number 2",
+                  "Progress: the saved list achieved is a string, not a list of names; it starts empty"}));
 }
 
 // Start-up connects the level data: the level texts and entity names of the game itself answer.
@@ -294,6 +297,30 @@ TEST_F(ProgressTest, HugsAreImportedOnceThenKeptUpToDate) {
         Progress::hugged("Eve");
         EXPECT_EQ(*Progress::getHugged(), Json({"Eve"}));
     }
+}
+
+// A hug or achievement list the game did not write (another kind, entries that are no names) is
+// read as absent, and said once a list; what the game writes says nothing.
+TEST_F(ProgressTest, ListsOfAnotherKindAreToldOnceAList) {
+    struct Case {
+        const char* record;
+        std::vector<std::string> told;
+    };
+    for (const Case& c : {
+             Case{R"({"version": 6, "hugged": ["Ada"], "achieved": [], "level": 0})", {}},
+             Case{R"({"version": 6, "hugged": null})", {}},
+             Case{R"({"version": 6, "hugged": "Ada", "achieved": {"a": 1}})",
+                  {"Progress: the saved list hugged is a string, not a list of names; it starts empty",
+                   "Progress: the saved list achieved is a object, not a list of names; it starts empty"}},
+             Case{R"({"version": 6, "achieved": ["first", 3, null, "last"]})",
+                  {"Progress: the saved list achieved holds 2 entries that are no name; left out"}},
+         }) {
+        SCOPED_TRACE(c.record);
+        logLines.clear();
+        initFrom(c.record);
+        EXPECT_EQ(lines(), c.told);
+    }
+    EXPECT_EQ(Progress::getAchievements(), (std::vector<std::string>{"first", "last"}));
 }
 
 TEST_F(ProgressTest, AchievementsAreListedOnceAndAskingAddsNothing) {
