@@ -1,6 +1,8 @@
 // The real game in its window, started on a saved progress whose record of one room puts a ball far
 // outside that room (far right, far left, past 32 bits): the garden shows, the log names the damaged
-// room, and the other room's record is kept. Needs a display.
+// room, and the other room's record is kept. Needs a display, and one of its own: the picture it reads
+// back is the garden only while the game keeps the focus (a game that loses it holds its tweens, the
+// hand-over fade among them, as it should), and a window shown beside it on a shared display takes it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -37,14 +39,14 @@ void PrintTo(const Place& place, std::ostream* os) {
     *os << place.name << " (x " << place.x << ")";
 }
 
-class DamagedRoomWindow : public e2e::TempHomeTest, public ::testing::WithParamInterface<Place> {
+class DamagedRoomGameWindow : public e2e::TempHomeTest, public ::testing::WithParamInterface<Place> {
   protected:
-    DamagedRoomWindow()
+    DamagedRoomGameWindow()
         : e2e::TempHomeTest(std::string("damaged-room-") + GetParam().name, R"({"fullscreen": false})",
                             savedProgress(GetParam().x)) {}
 };
 
-TEST_P(DamagedRoomWindow, StartsTheGardenWithTheRoomFromItsTextAndTheRestKept) {
+TEST_P(DamagedRoomGameWindow, StartsTheGardenWithTheRoomFromItsTextAndTheRestKept) {
     const fs::path shot = home / "started.png";
     e2e::GameProcess game(home, {"--started-shot", shot.string(), "--exit-when-started"});
     ASSERT_TRUE(game.started());
@@ -76,7 +78,7 @@ TEST_P(DamagedRoomWindow, StartsTheGardenWithTheRoomFromItsTextAndTheRestKept) {
         << progress();
 }
 
-INSTANTIATE_TEST_SUITE_P(FarPlaces, DamagedRoomWindow,
+INSTANTIATE_TEST_SUITE_P(FarPlaces, DamagedRoomGameWindow,
                          ::testing::Values(Place{"FarRight", "10000000"}, Place{"FarLeft", "-10000000"},
                                            Place{"Past32Bits", "2147483648"}),
                          [](const auto& info) { return std::string(info.param.name); });
