@@ -1261,6 +1261,14 @@ std::optional<std::string> withUnknownBall(const std::string& text) {
     return std::nullopt;
 }
 
+// The record with its version written as no number (nothing when it has none).
+std::optional<std::string> withVersionNoNumber(const std::string& text) {
+    auto record = Files::parse(text);
+    if (!record || !record->is_object() || !record->contains("version")) return std::nullopt;
+    (*record)["version"] = true;
+    return record->dump(1, '\t');
+}
+
 } // namespace
 
 // A saved entity's type as the game reads it back: a name, or a number; nothing for what it cannot
@@ -1304,8 +1312,10 @@ void Run::checkFiles() {
             if (last == stamp) continue;
             last = stamp;
             std::string text = testsupport::readFile(path);
-            if (options_.plant == Plant::SavedBallUnknown && file == Files::PROGRESS) {
-                if (auto damaged = withUnknownBall(text)) {
+            if ((options_.plant == Plant::SavedBallUnknown || options_.plant == Plant::SavedVersionNoNumber) &&
+                file == Files::PROGRESS) {
+                if (auto damaged = options_.plant == Plant::SavedBallUnknown ? withUnknownBall(text)
+                                                                               : withVersionNoNumber(text)) {
                     text = *damaged;
                     for (const std::string& copy : {path, path + ".bak"})
                         std::ofstream(copy, std::ios::binary) << text;
@@ -1905,6 +1915,8 @@ const char* name(Plant plant) {
         return "start-reads-another-record";
     case Plant::SavedBallUnknown:
         return "saved-ball-unknown";
+    case Plant::SavedVersionNoNumber:
+        return "saved-version-no-number";
     case Plant::RoomBallVanishes:
         return "room-ball-vanishes";
     case Plant::BallLeavesItsCells:

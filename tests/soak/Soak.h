@@ -129,6 +129,9 @@ enum class Plant : std::uint8_t {
     // Every progress file written is rewritten with a ball of its rooms under a type no one knows:
     // still JSON, but the garden it brings back lost that ball.
     SavedBallUnknown,
+    // Every progress file written is rewritten with its version as no number: still JSON, its rooms
+    // as written, but the game's reader takes the whole record for damaged and starts afresh.
+    SavedVersionNoNumber,
     // The faults below are planted once, between two actions, just before the checks that look
     // after each action (each where nothing moves, so the game itself is not playing with them).
     // A ball of a garden room vanishes from the room and its grids.

@@ -175,6 +175,9 @@ const Planted kPlanted[] = {
      "the next start loads the last good record"},
     // A progress file still JSON, with a ball under a type the game does not know.
     {"SavedBallOfUnknownType", soak::Plant::SavedBallUnknown, 383, 8, "every saved file loads"},
+    // A progress file whose rooms are sound but whose version is no number: the reader sets the
+    // whole record aside, every room with it.
+    {"SavedVersionNoNumber", soak::Plant::SavedVersionNoNumber, 383, 8, "every saved file loads"},
     // A ball of the first room gone from the room and its grids, the garden at rest.
     {"RoomLosesABall", soak::Plant::RoomBallVanishes, 14, 4, "balls in a room are the balls of its text"},
     // A ball of the dream a tile to the right of the cells that list it.
