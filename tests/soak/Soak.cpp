@@ -1312,10 +1312,11 @@ void Run::checkFiles() {
             if (last == stamp) continue;
             last = stamp;
             std::string text = testsupport::readFile(path);
-            if ((options_.plant == Plant::SavedBallUnknown || options_.plant == Plant::SavedVersionNoNumber) &&
+            if ((options_.plant == Plant::SavedBallUnknown ||
+                 options_.plant == Plant::SavedVersionNoNumber) &&
                 file == Files::PROGRESS) {
                 if (auto damaged = options_.plant == Plant::SavedBallUnknown ? withUnknownBall(text)
-                                                                               : withVersionNoNumber(text)) {
+                                                                             : withVersionNoNumber(text)) {
                     text = *damaged;
                     for (const std::string& copy : {path, path + ".bak"})
                         std::ofstream(copy, std::ios::binary) << text;
