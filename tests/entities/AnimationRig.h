@@ -38,3 +38,14 @@ struct AnimationRig {
         signal->dispatch();
     }
 };
+
+// An animator with one animation, "long", of frames 0 to 50, stepped by `update`: long enough that
+// a test of the clock sees its steps counted, never its end.
+inline std::shared_ptr<Animator> longAnimator(SignalThing& update) {
+    auto animator = Animator::create();
+    auto map = std::make_shared<AnimationMap>();
+    (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
+    animator->animations = map;
+    animator->set_update(&update);
+    return animator;
+}

@@ -300,11 +300,7 @@ TEST(Animator, RealClockStepsAtUnevenFrameTimes) {
     fresh.clock.set(5.0);
     Frames::init();
     SignalThing signal;
-    auto animator = Animator::create();
-    auto map = std::make_shared<AnimationMap>();
-    (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
-    animator->animations = map;
-    animator->set_update(&signal);
+    auto animator = longAnimator(signal);
     animator->play("long", 0, true);
     std::vector<int> shown;
     for (double dt : {0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.012, 0.1}) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AnimationRig.h"
 #include "model/SignalThing.h"
 #include "platform/Application.h"
 #include "platform/Event.h"
@@ -92,11 +93,7 @@ TEST(Frames, OneClockMovesAnimationsTweensAndTimersTogether) {
         update.dispatch();
     });
 
-    auto animator = Animator::create();
-    auto map = std::make_shared<AnimationMap>();
-    (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
-    animator->animations = map;
-    animator->set_update(&update);
+    auto animator = longAnimator(update);
     animator->play("long", 0, true);
 
     struct Box {
@@ -153,11 +150,7 @@ TEST(Frames, AnAnimationBegunBetweenFramesStepsOnlyForTheTimeSinceItBegan) {
         auto main = std::make_shared<platform::Sprite>();
         app->stage().addChild(main);
         SignalThing update;
-        auto animator = Animator::create();
-        auto map = std::make_shared<AnimationMap>();
-        (*map)["long"] = std::make_shared<Animation>("long", 0, 50);
-        animator->animations = map;
-        animator->set_update(&update);
+        auto animator = longAnimator(update);
         bool startInFrame = false;
         main->addEventListener(platform::Event::ENTER_FRAME, [&](platform::Event&) {
             Frames::tick();
