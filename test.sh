@@ -142,9 +142,9 @@ ctest_kept() {
 
 # Every test of a build folder (extra arguments narrow them by label, -L; not by name, -R, which
 # would take the place of the -R that picks the serial tests, and of the one that runs each alone,
-# so that the tests it names would run twice over): the ones that may share a
-# display, side by side on one virtual X server; then each of the serial ones on a virtual X server
-# of its own, `serial_jobs` at once. Each test runs once, and any failure fails the run, after
+# so that the tests it names would run twice over): the ones that may share a display, side by side
+# on one virtual X server; then each of the serial ones on a virtual X server of its own,
+# `serial_jobs` at once. Each test runs once, and any failure fails the run, after
 # every test has run. A test still running after `timeout` seconds has hung: the work of every test
 # is bounded, the limit only scaled for the slower sanitizer builds.
 run_ctest() {
