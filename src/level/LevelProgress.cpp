@@ -2,7 +2,6 @@
 // record left it.
 #include "level/LevelProgress.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -112,29 +111,6 @@ std::string kindOf(const Json& value) {
     return "the number " + value.dump();
 }
 
-// Whether the digits of a type number written as text (decimal with a sign, or hexadecimal after
-// "0x", as the type reader takes them) name a value within 32 bits, signed or not. Longer numbers
-// wrap around in the reader and would name some other type (4294967296 would be `none`).
-bool numberTextFits32Bits(const std::string& text) {
-    size_t i = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        size_t significant = 0;
-        for (i = 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i)
-            if (significant > 0 || text[i] != '0') ++significant;
-        return significant <= 8;
-    }
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (value > 0xFFFFFFFFull) return false;
-    }
-    return negative ? value <= 0x80000000ull : true;
-}
-
 // A type as saved: a type's name gives its code and a number within 32 bits gives itself, whether
 // written as a number (the older records) or as text (a code without a name). Anything else names no
 // type: a name the game does not know ("smal"), a number past 32 bits, a value of another kind, or no
@@ -144,8 +120,12 @@ std::optional<int32_t> savedType(const Json* value) {
     if (value->is_string()) {
         const std::string text = value->get<std::string>();
         if (auto known = EntityType::types.find(text); known != EntityType::types.end()) return known->second;
-        if (!numberTextFits32Bits(text)) return std::nullopt;
-        return EntityType::parseInt(text);
+        // A number past 32 bits would wrap around and name some other type (4294967296 would be
+        // `none`).
+        bool fits = true;
+        const auto number = EntityType::parseInt(text, &fits);
+        if (!fits) return std::nullopt;
+        return number;
     }
     return V::asTypeCode(*value);
 }
