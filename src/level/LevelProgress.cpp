@@ -2,7 +2,6 @@
 // record left it.
 #include "level/LevelProgress.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -102,39 +101,6 @@ std::string placeText(const Json& entry) {
            (y ? y->dump() : std::string("missing"));
 }
 
-// What a value is, for a log line: "an array", "the text \"x\"", ...
-std::string kindOf(const Json& value) {
-    if (value.is_array()) return "an array";
-    if (value.is_object()) return "a record";
-    if (value.is_string()) return "the text " + value.dump().substr(0, 40);
-    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-    if (value.is_null()) return "null";
-    return "the number " + value.dump();
-}
-
-// Whether the digits of a type number written as text (decimal with a sign, or hexadecimal after
-// "0x", as the type reader takes them) name a value within 32 bits, signed or not. Longer numbers
-// wrap around in the reader and would name some other type (4294967296 would be `none`).
-bool numberTextFits32Bits(const std::string& text) {
-    size_t i = 0;
-    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        size_t significant = 0;
-        for (i = 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i)
-            if (significant > 0 || text[i] != '0') ++significant;
-        return significant <= 8;
-    }
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (value > 0xFFFFFFFFull) return false;
-    }
-    return negative ? value <= 0x80000000ull : true;
-}
-
 // A type as saved: a type's name gives its code and a number within 32 bits gives itself, whether
 // written as a number (the older records) or as text (a code without a name). Anything else names no
 // type: a name the game does not know ("smal"), a number past 32 bits, a value of another kind, or no
@@ -144,8 +110,12 @@ std::optional<int32_t> savedType(const Json* value) {
     if (value->is_string()) {
         const std::string text = value->get<std::string>();
         if (auto known = EntityType::types.find(text); known != EntityType::types.end()) return known->second;
-        if (!numberTextFits32Bits(text)) return std::nullopt;
-        return EntityType::parseInt(text);
+        // A number past 32 bits would wrap around and name some other type (4294967296 would be
+        // `none`).
+        bool fits = true;
+        const auto number = EntityType::parseInt(text, &fits);
+        if (!fits) return std::nullopt;
+        return number;
     }
     return V::asTypeCode(*value);
 }
@@ -179,7 +149,7 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
     // it is put back (below), and the rest of the record kept.
     const Json* entries = held(record, "entities");
     // The entities: always a record of entries under the entities' ids.
-    if (entries && !entries->is_object()) return "its entities are " + kindOf(*entries) + ", not a record";
+    if (entries && !entries->is_object()) return "its entities are " + V::kindOf(*entries) + ", not a record";
     if (entries) {
         for (const auto& e : level.entities->array) {
             if (e->id == 0) continue;
@@ -187,7 +157,7 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
             if (!d) continue;
             const std::string what = "entity " + std::to_string(e->id);
             // An entry: always a record of its type and place (and its views).
-            if (!d->is_object()) return what + " is " + kindOf(*d) + ", not a record";
+            if (!d->is_object()) return what + " is " + V::kindOf(*d) + ", not a record";
             // The type: the game writes the name of the entity's type (a number for a code without a
             // name; older versions wrote every type as a number, read as a name at start-up). A room's
             // entities with ids are its floors and balls and the player, and no run of the game saves
@@ -196,7 +166,7 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
             const Json* type = V::find(*d, "type");
             const std::optional<int32_t> saved = savedType(type);
             if (!saved)
-                return what + " is saved as " + (type ? kindOf(*type) : std::string("no type")) +
+                return what + " is saved as " + (type ? V::kindOf(*type) : std::string("no type")) +
                        ", which names no type";
             // The place: a floor never moves, and a ball rolls only onto a floor of the room's own
             // grid, so every floor and ball is saved on one of the room's tiles. The player is saved
@@ -235,13 +205,14 @@ std::optional<std::string> damageIn(const Level& level, const Json& record) {
     // room's floor. A position the room does not have is a record written for another level text:
     // that snowman is skipped (as the load does), not the room.
     const Json* snowmen = held(record, "snowmen");
-    if (snowmen && !snowmen->is_array()) return "its snowmen are " + kindOf(*snowmen) + ", not a list";
+    if (snowmen && !snowmen->is_array()) return "its snowmen are " + V::kindOf(*snowmen) + ", not a list";
     if (snowmen) {
         for (const Json& entry : *snowmen) {
             if (entry.is_null()) continue;
-            if (!entry.is_object()) return "a snowman is " + kindOf(entry) + ", not a record";
+            if (!entry.is_object()) return "a snowman is " + V::kindOf(entry) + ", not a record";
             const auto index = snowmanPosition(entry);
-            if (!index) return "a snowman's position is " + kindOf(*V::find(entry, "index")) + ", no number";
+            if (!index)
+                return "a snowman's position is " + V::kindOf(*V::find(entry, "index")) + ", no number";
             if (*index < 0 || static_cast<size_t>(*index) >= level.snowmen.size()) continue;
             if (!roomTile(level, V::find(entry, "x"), V::find(entry, "y")))
                 return "snowman " + std::to_string(*index) + " at " + placeText(entry) +
@@ -328,7 +299,7 @@ void LevelProgress::load(Level& level) {
                       "); the room starts from its level text");
     };
     // The game writes each room's record as a record of named fields.
-    if (!saved->is_object()) return setAside("it is " + kindOf(*saved) + ", not a record");
+    if (!saved->is_object()) return setAside("it is " + V::kindOf(*saved) + ", not a record");
     // Read from a copy: completing the level, filing its entities and putting them at rest may save
     // the level, which replaces the record in `data` under a pointer into it.
     const Json record = *saved;

@@ -120,15 +120,22 @@ std::string EntityType::toString(int32_t type) {
     return std::to_string(type);
 }
 
-std::optional<int32_t> EntityType::parseInt(const std::string& text) {
+std::optional<int32_t> EntityType::parseInt(const std::string& text, bool* fits) {
     size_t i = 0;
     uint32_t value = 0;
+    // The value read so far without the wrap, held at the first value past 32 bits.
+    uint64_t whole = 0;
+    const auto keep = [&whole](uint64_t base, uint32_t digit) {
+        if (whole <= 0xFFFFFFFFull) whole = whole * base + digit;
+    };
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         for (i = 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
             char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
             uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>(c - 'a' + 10);
             value = value * 16u + digit;
+            keep(16, digit);
         }
+        if (fits) *fits = whole <= 0xFFFFFFFFull;
         return static_cast<int32_t>(value);
     }
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -141,8 +148,10 @@ std::optional<int32_t> EntityType::parseInt(const std::string& text) {
     bool anyDigit = false;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+        keep(10, static_cast<uint32_t>(text[i] - '0'));
         anyDigit = true;
     }
+    if (fits) *fits = whole <= (negative ? 0x80000000ull : 0xFFFFFFFFull);
     if (!anyDigit) return std::nullopt;
     if (negative) value = 0u - value;
     return static_cast<int32_t>(value);

@@ -99,8 +99,9 @@ class EntityType {
     static std::optional<int32_t> fromString(const std::string& name);
     // The integer reading used by the text formats: "0x"/"0X" then hex digits, otherwise optional
     // leading white space, sign and decimal digits; stops at the first character that does not fit;
-    // wraps to 32 bits. Nothing when no digit was read (after "0x" the answer is 0).
-    static std::optional<int32_t> parseInt(const std::string& text);
+    // wraps to 32 bits. Nothing when no digit was read (after "0x" the answer is 0). `fits`, when
+    // given, tells whether the digits name a value within 32 bits, signed or not (no wrap).
+    static std::optional<int32_t> parseInt(const std::string& text, bool* fits = nullptr);
 
     // Reads the asset-size list, then the obstacle list (the texts of assets "assetsizes" and
     // "assetlist"); start-up calls it once.

@@ -146,8 +146,7 @@ void Progress::initFrom(Record record) {
         // The game writes its rooms as a record under their numbers (or null, after a cloud copy
         // without rooms): anything else holds no room the game could put back.
         if (!levels->is_null())
-            platform::log(std::string("Progress: the saved rooms are ") +
-                          (levels->is_array() ? "an array" : "a " + std::string(levels->type_name())) +
+            platform::log("Progress: the saved rooms are " + V::kindOf(*levels) +
                           ", not a record; every room starts from its level text");
         levels = nullptr;
     }
@@ -189,7 +188,7 @@ void Progress::initFrom(Record record) {
         const Json* list = V::find(data, key);
         if (!list || list->is_null()) continue;
         if (!list->is_array()) {
-            platform::log(std::string("Progress: the saved list ") + key + " is a " + list->type_name() +
+            platform::log(std::string("Progress: the saved list ") + key + " is " + V::kindOf(*list) +
                           ", not a list of names; it starts empty");
             continue;
         }

@@ -20,6 +20,15 @@ bool RecordValues::isTrue(const Json* value) {
     return value && value->is_boolean() && value->get<bool>();
 }
 
+std::string RecordValues::kindOf(const Json& value) {
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "a record";
+    if (value.is_string()) return "the text " + value.dump().substr(0, 40);
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_null()) return "null";
+    return "the number " + value.dump();
+}
+
 int RecordValues::truncate(double value) {
     if (std::isnan(value)) return 0;
     double cut = std::trunc(value);

@@ -32,6 +32,10 @@ class RecordValues {
     // A JSON number with no fraction that fits 32 bits, signed or not, wrapped as an entity code.
     static std::optional<std::int32_t> asTypeCode(const Json& value);
 
+    // What a value is, for a log line: "an array", "a record", "the text \"x\"" (cut to 40
+    // characters), "true", "false", "null" or "the number 3".
+    static std::string kindOf(const Json& value);
+
     // Cuts the fraction and holds the value to the 32-bit range.
     static int truncate(double value);
 };

@@ -1,6 +1,7 @@
 // Entity type codes: the match rule, names and numbers as text, and the two asset lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "model/EntityTools.h"
@@ -67,6 +68,22 @@ TEST_F(EntityTypeLists, NamesAndNumbersAsText) {
                           Parse{"-12abc", -12}, Parse{"Large", std::nullopt}, Parse{"tree", std::nullopt},
                           Parse{"", std::nullopt}, Parse{"-", std::nullopt}})
         EXPECT_EQ(EntityType::fromString(c.text), c.code) << c.text;
+
+    // Whether the digits name a value within 32 bits, signed or not, before the reader wraps them.
+    struct Fits {
+        const char* text;
+        int32_t code;
+        bool fits;
+    };
+    for (const auto& c :
+         {Fits{"4294967295", -1, true}, Fits{"4294967296", 0, false}, Fits{"+2147483648", INT32_MIN, true},
+          Fits{"-2147483648", INT32_MIN, true}, Fits{"-2147483649", INT32_MAX, false},
+          Fits{"0x00000000FFFFFFFF", -1, true}, Fits{"0x100000000", 0, false},
+          Fits{"99999999999999999999999999", -469762049, false}, Fits{"0x", 0, true}}) {
+        bool fits = !c.fits;
+        EXPECT_EQ(EntityType::parseInt(c.text, &fits), c.code) << c.text;
+        EXPECT_EQ(fits, c.fits) << c.text;
+    }
 }
 
 TEST_F(EntityTypeLists, SizeLinesGiveFootprintAndViewRectangle) {

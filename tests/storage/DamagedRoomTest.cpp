@@ -487,6 +487,14 @@ TEST(EdgeBallRoom, EveryRecordTheGameWritesLoads) {
              EXPECT_EQ(world.player->x, 1);
              EXPECT_EQ(world.player->y, 3);
          }},
+        {"the player stepped along the ground, away from its reset place in front of the edge ball",
+         R"({"completed": true, "entities": {"1": {"type": "player", "x": -1, "y": 0}}, "resetX": -1, "resetY": 2})",
+         [](Overworld& world, Level& room) {
+             EXPECT_EQ(room.resetX, std::optional<int32_t>(1));
+             EXPECT_EQ(room.resetY, std::optional<int32_t>(3));
+             EXPECT_EQ(world.player->x, 1);
+             EXPECT_EQ(world.player->y, 1);
+         }},
         {"a reset place on the ground beside the room's top corner",
          R"({"completed": true, "resetX": -1, "resetY": 0})",
          [](Overworld&, Level& room) {

@@ -62,10 +62,10 @@ TEST_F(ProgressTest, EveryStoredVersionConvertsToTheCurrentOne) {
     EXPECT_EQ(Files::pending(), 0u) << "converting writes nothing";
     // Only what progress-wrong-kinds holds that the game never writes is told: its version written as
     // text and its achievements as one name.
-    EXPECT_EQ(lines(),
-              (std::vector<std::string>{
-                  "Progress: the saved version is written as text, \"2\"; read as the number 2",
-                  "Progress: the saved list achieved is a string, not a list of names; it starts empty"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "Progress: the saved version is written as text, \"2\"; read as the number 2",
+                           "Progress: the saved list achieved is the text \"dream\", not a list of names; it "
+                           "starts empty"}));
 }
 
 // Start-up connects the level data: the level texts and entity names of the game itself answer.
@@ -309,9 +309,10 @@ TEST_F(ProgressTest, ListsOfAnotherKindAreToldOnceAList) {
     for (const Case& c : {
              Case{R"({"version": 6, "hugged": ["Ada"], "achieved": [], "level": 0})", {}},
              Case{R"({"version": 6, "hugged": null})", {}},
-             Case{R"({"version": 6, "hugged": "Ada", "achieved": {"a": 1}})",
-                  {"Progress: the saved list hugged is a string, not a list of names; it starts empty",
-                   "Progress: the saved list achieved is a object, not a list of names; it starts empty"}},
+             Case{
+                 R"({"version": 6, "hugged": "Ada", "achieved": {"a": 1}})",
+                 {"Progress: the saved list hugged is the text \"Ada\", not a list of names; it starts empty",
+                  "Progress: the saved list achieved is a record, not a list of names; it starts empty"}},
              Case{R"({"version": 6, "achieved": ["first", 3, null, "last"]})",
                   {"Progress: the saved list achieved holds 2 entries that are no name; left out"}},
          }) {
