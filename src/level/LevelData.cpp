@@ -259,17 +259,9 @@ LayoutFile LevelData::readLayout(const std::string& text, const std::string& sou
             return std::pair{getLevelWidth(which), getLevelHeight(which)};
         },
         [](const LayoutFile::Entity& e) {
-            // As the entity takes its footprint and its view from its sheet's sizes.
-            Bounds covers(0, 0, 1, 1);
-            const auto name = Entity::assetNameOf(e.type, e.x, e.y);
-            if (!name) return covers;
-            if (auto w = EntityType::widths.find(*name); w != EntityType::widths.end())
-                covers.width = w->second;
-            if (auto h = EntityType::heights.find(*name); h != EntityType::heights.end())
-                covers.height = h->second;
-            if (auto b = EntityType::bounds.find(*name); b != EntityType::bounds.end())
-                return covers.unionWith(*b->second);
-            return covers;
+            // The cells the entity is listed in, as the grid lists it: its footprint and its picture.
+            const Entity::Cells cells = Entity::cellsOf(Entity::assetNameOf(e.type, e.x, e.y));
+            return Bounds(0, 0, cells.width, cells.height).unionWith(*cells.bounds);
         });
     return layout;
 }
