@@ -25,15 +25,21 @@ Entity::Entity(int32_t type_, SignalThing* update_, int32_t x_, int32_t y_) {
     views.clear();
     visible = true;
     auto name = getAssetName();
-    if (!name) {
-        bounds = DEFAULT_BOUNDS;
-        return;
-    }
-    if (auto w = EntityType::widths.find(*name); w != EntityType::widths.end()) width = w->second;
-    if (auto h = EntityType::heights.find(*name); h != EntityType::heights.end()) height = h->second;
-    auto b = EntityType::bounds.find(*name);
-    bounds = b != EntityType::bounds.end() ? b->second : DEFAULT_BOUNDS;
-    if (!view->spritesheet) platform::log("No spritesheet for " + *name + " (" __FILE__ ")");
+    const Cells cells = cellsOf(name);
+    width = cells.width;
+    height = cells.height;
+    bounds = cells.bounds;
+    if (name && !view->spritesheet) platform::log("No spritesheet for " + *name + " (" __FILE__ ")");
+}
+
+Entity::Cells Entity::cellsOf(const std::optional<std::string>& assetName) {
+    Cells cells;
+    if (!assetName) return cells;
+    if (auto w = EntityType::widths.find(*assetName); w != EntityType::widths.end()) cells.width = w->second;
+    if (auto h = EntityType::heights.find(*assetName); h != EntityType::heights.end())
+        cells.height = h->second;
+    if (auto b = EntityType::bounds.find(*assetName); b != EntityType::bounds.end()) cells.bounds = b->second;
+    return cells;
 }
 
 std::optional<std::string> Entity::getAssetName() const {

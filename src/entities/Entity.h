@@ -63,6 +63,13 @@ class Entity : public Animatable, public std::enable_shared_from_this<Entity> {
     virtual std::optional<std::string> getAssetName() const;
     // The same for any type on the cell (x, y).
     static std::optional<std::string> assetNameOf(int32_t type, int32_t x, int32_t y);
+    // The footprint and the tiles the picture covers (as `width`, `height` and `bounds` above) of an
+    // entity drawn from that asset, by the asset sizes; one cell for no asset or one without sizes.
+    struct Cells {
+        int32_t width = 1, height = 1;
+        std::shared_ptr<const Bounds> bounds = DEFAULT_BOUNDS;
+    };
+    static Cells cellsOf(const std::optional<std::string>& assetName);
     // Re-files the entity in its grid at (x + dx, y + dy).
     void move(int32_t dx, int32_t dy);
     // Puts the entity at rest: the frame its type shows while nothing happens, chosen from what

@@ -77,6 +77,21 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
+// A space marks a cell that does not belong to the level; every other character of a grid row is read
+// by the legend.
+bool isGridCharacter(char c) {
+    return c == ' ' || !legend(upper(c)).empty();
+}
+
+// The first five of `items` joined by commas, and ", ..." when there are more.
+std::string firstFive(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < 5; ++i)
+        text += (i ? ", " : "") + items[i];
+    if (items.size() > 5) text += ", ...";
+    return text;
+}
+
 std::string describe(char c) {
     if (std::isprint(static_cast<unsigned char>(c))) return std::string("'") + c + "'";
     char code[8];
@@ -127,15 +142,14 @@ std::string LevelData::checkLevel(const std::string& text, int32_t index, const 
         const std::string& third = lines[2];
         const bool digitsOnly =
             std::all_of(third.begin(), third.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const bool gridLike = std::all_of(third.begin(), third.end(),
-                                          [](char c) { return c == ' ' || !legend(upper(c)).empty(); });
+        const bool gridLike = std::all_of(third.begin(), third.end(), isGridCharacter);
         if (gridLike && !digitsOnly)
             notes.push_back("line 3 \"" + third + "\" is read as the group line (group " +
                             std::to_string(leadingDigits(third)) + "), not as a grid row");
     }
     size_t outside = 0, beyond = 0;
     std::string seen;
-    std::vector<size_t> longRows;
+    std::vector<std::string> longRows;
     for (size_t r = start; r < lines.size(); ++r) {
         const std::string& row = lines[r];
         for (size_t c = 0; c < row.size(); ++c) {
@@ -143,32 +157,29 @@ std::string LevelData::checkLevel(const std::string& text, int32_t index, const 
             if (static_cast<int64_t>(c) >= width) {
                 if (TextLines::isBlank(ch)) continue;
                 ++beyond;
-                if (longRows.empty() || longRows.back() != r - start + 1) longRows.push_back(r - start + 1);
-            } else if (ch != ' ' && legend(upper(ch)).empty()) {
+                const std::string rowNumber = std::to_string(r - start + 1);
+                if (longRows.empty() || longRows.back() != rowNumber) longRows.push_back(rowNumber);
+            } else if (!isGridCharacter(ch)) {
                 ++outside;
                 if (seen.find(ch) == std::string::npos) seen += ch;
             }
         }
     }
     if (outside) {
-        std::string which;
-        for (size_t i = 0; i < seen.size() && i < 5; ++i)
-            which += (i ? ", " : "") + describe(seen[i]);
-        if (seen.size() > 5) which += ", ...";
+        std::vector<std::string> described;
+        for (char ch : seen)
+            described.push_back(describe(ch));
+        const std::string which = firstFive(described);
         notes.push_back(std::to_string(outside) +
                         (outside > 1 ? " characters outside the legend (" + which + ") leave their cells"
                                      : " character outside the legend (" + which + ") leaves its cell") +
                         " outside the level");
     }
     if (beyond) {
-        std::string rows;
-        for (size_t i = 0; i < longRows.size() && i < 5; ++i)
-            rows += (i ? ", " : "") + std::to_string(longRows[i]);
-        if (longRows.size() > 5) rows += ", ...";
         notes.push_back(std::to_string(beyond) + (beyond > 1 ? " characters" : " character") +
                         " past the first row's " + std::to_string(width) + " cells (grid row" +
-                        (longRows.size() > 1 ? "s " : " ") + rows + (beyond > 1 ? ") are" : ") is") +
-                        " ignored");
+                        (longRows.size() > 1 ? "s " : " ") + firstFive(longRows) +
+                        (beyond > 1 ? ") are" : ") is") + " ignored");
     }
     if (notes.empty()) return "";
     std::string line = "Level " + std::to_string(index) + " (" + where + "): ";
@@ -248,17 +259,9 @@ LayoutFile LevelData::readLayout(const std::string& text, const std::string& sou
             return std::pair{getLevelWidth(which), getLevelHeight(which)};
         },
         [](const LayoutFile::Entity& e) {
-            // As the entity takes its footprint and its view from its sheet's sizes.
-            Bounds covers(0, 0, 1, 1);
-            const auto name = Entity::assetNameOf(e.type, e.x, e.y);
-            if (!name) return covers;
-            if (auto w = EntityType::widths.find(*name); w != EntityType::widths.end())
-                covers.width = w->second;
-            if (auto h = EntityType::heights.find(*name); h != EntityType::heights.end())
-                covers.height = h->second;
-            if (auto b = EntityType::bounds.find(*name); b != EntityType::bounds.end())
-                return covers.unionWith(*b->second);
-            return covers;
+            // The cells the entity is listed in, as the grid lists it: its footprint and its picture.
+            const Entity::Cells cells = Entity::cellsOf(Entity::assetNameOf(e.type, e.x, e.y));
+            return Bounds(0, 0, cells.width, cells.height).unionWith(*cells.bounds);
         });
     return layout;
 }

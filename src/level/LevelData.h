@@ -39,8 +39,8 @@ class LevelData {
     // (empty when nothing).
     static std::string checkLevel(const std::string& text, int32_t index, const std::string& where);
 
-    // Width of the bottom grid row and number of grid rows, before rotation; 0 for an empty level or
-    // a number that names no level.
+    // Width of the first grid row (as the level is built) and number of grid rows, before rotation; 0
+    // for an empty level or a number that names no level.
     static int32_t getLevelWidth(int32_t index);
     static int32_t getLevelHeight(int32_t index);
     // The smallest size over the non-empty levels, 99999 when there is none.

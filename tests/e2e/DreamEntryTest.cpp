@@ -23,11 +23,9 @@ namespace {
 
 using e2e::DREAM_SKY;
 
-// The night garden, new: the player walks in through the first room's gate and stops below it,
-// two tiles left of a bench.
-class DreamEntry : public e2e::TempHomeTest {
+class DreamEntry : public e2e::NightGardenTest {
   protected:
-    DreamEntry() : TempHomeTest("dream", R"({"fullscreen": false})", R"({"canDream": true})") {}
+    DreamEntry() : NightGardenTest("dream") {}
 };
 
 using e2e::shareOf;
@@ -44,23 +42,12 @@ TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes
     ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
-    // A key that moves the player, and the move's rest.
-    auto step = [&](const std::string& name) {
-        return game.xdoThenRest("windowfocus --sync " + window + " key " + name);
-    };
     auto picture = [&](const fs::path& keep) {
         EXPECT_TRUE(game.takeShot(shot)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(keep.string());
     };
-    // The walk in over, step right and down, sit down on the bench, and push on the way the player
-    // sits; each once the step before has come to rest.
-    for (const char* name : {"Right", "Down", "Right", "Right"})
-        ASSERT_TRUE(step(name)) << name;
-    const fs::path saved = storage() / "progress.json";
-    EXPECT_TRUE(waitFor([&] {
-        return testsupport::readFile(saved).find("\"hasSlept\": true") != std::string::npos;
-    })) << testsupport::readFile(saved);
+    ASSERT_TRUE(fallAsleep(game, window));
     const auto dream = e2e::pictureWhen([&] { return picture(shots / "dream.png"); },
                                         [](const auto& p) { return shareOf(p, DREAM_SKY) > 0.5; });
     EXPECT_GT(shareOf(dream, DREAM_SKY), 0.5) << "the dream's sky does not fill the screen";

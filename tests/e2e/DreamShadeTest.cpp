@@ -22,11 +22,9 @@ namespace {
 
 using e2e::DREAM_SKY;
 
-// The night garden, new: the player walks in through the first room's gate and stops below it,
-// two tiles left of a bench.
-class DreamShade : public e2e::TempHomeTest {
+class DreamShade : public e2e::NightGardenTest {
   protected:
-    DreamShade() : TempHomeTest("dreamshade", R"({"fullscreen": false})", R"({"canDream": true})") {}
+    DreamShade() : NightGardenTest("dreamshade") {}
 };
 
 int brightness(uint32_t rgb) {
@@ -76,34 +74,15 @@ Across floorAcross(const platform::BitmapData& picture) {
 TEST_F(DreamShade, RealKeyPressesIntoTheDreamShowItsFloorDarkerAtTheScreensEdgeThanInTheMiddle) {
     const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
     fs::create_directories(shots);
-    const fs::path started = home / "started.png", shot = home / "shot.png";
+    const fs::path shot = home / "shot.png";
 
-    e2e::GameProcess game(home, {"--started-shot", started.string(), "--signal-shot", shot.string()});
+    e2e::GameProcess game(home, {"--signal-shot", shot.string()});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(started); }, 60)) << game.output();
+    ASSERT_TRUE(game.waitForInput()) << game.output();
     const std::string window = e2e::findWindow();
     ASSERT_FALSE(window.empty()) << "no window";
     auto take = [&] { return game.screenshot(shot); };
-
-    // The walk in over, a step right and one down, onto the bench, and a push on the way the player
-    // sits: each key once the screen has come to rest after the one before. Seated, the player thinks
-    // of the push in a thought bubble that keeps swaying, a few thousandths of the screen a quarter
-    // second: the camera's turn to the bench is over once the screen changes less than a hundredth.
-    struct Step {
-        const char* key;
-        double rest;
-    };
-    ASSERT_TRUE(game.waitForInput());
-    platform::BitmapData rest = e2e::pictureAtRest(take);
-    for (const Step& step : {Step{"Right", e2e::AT_REST}, Step{"Down", e2e::AT_REST}, Step{"Right", 0.01}}) {
-        e2e::run(std::string("xdotool windowfocus --sync ") + window + " key " + step.key);
-        const auto moved = e2e::pictureWhen(
-            take, [&](const auto& p) { return e2e::changedShare(rest, p) > e2e::AT_REST; }, 10);
-        ASSERT_GT(e2e::changedShare(rest, moved), e2e::AT_REST) << step.key << " moved nothing";
-        rest = e2e::pictureAtRest(take, step.rest);
-    }
-    e2e::run("xdotool windowfocus --sync " + window + " key Right");
-    ASSERT_TRUE(waitFor([&] { return saved(R"("hasSlept":true)"); })) << progress();
+    ASSERT_TRUE(fallAsleep(game, window));
 
     // The dream once its fade is over: its sky shows, and nothing but its idle animations moves.
     const auto dream = e2e::pictureWhen([&] { return e2e::pictureAtRest(take); },

@@ -75,4 +75,23 @@ class TempHomeTest : public ::testing::Test {
     std::string name_, config_, savedProgress_;
 };
 
+// The night garden, new: the player walks in through the first room's gate and stops below it,
+// two tiles left of a bench.
+class NightGardenTest : public TempHomeTest {
+  protected:
+    explicit NightGardenTest(std::string name)
+        : TempHomeTest(std::move(name), R"({"fullscreen": false})", R"({"canDream": true})") {}
+
+    // Once the walk in is over: a step right and one down, onto the bench, and a push on the way the
+    // player sits, each key once the move before has come to rest; then the player has slept.
+    ::testing::AssertionResult fallAsleep(const GameProcess& game, const std::string& window) const {
+        if (auto input = game.waitForInput(); !input) return input;
+        for (const char* key : {"Right", "Down", "Right", "Right"})
+            if (auto rested = game.xdoThenRest("windowfocus --sync " + window + " key " + key); !rested)
+                return rested << " (" << key << ")";
+        if (waitFor([&] { return saved(R"("hasSlept":true)"); })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the player never slept: " << progress();
+    }
+};
+
 } // namespace e2e

@@ -83,6 +83,10 @@ TEST_F(LayoutSpan, AGardenTooLargeToHoldIsRefusedByName) {
          "layout", "level 0 at -10000000,0 stretches"},
         {"a garden entity far down", "LAYOUT VERSION 1\n\n0,0\n6,0\n\ngrass,5,1\ngrass,3,1000000\n", "layout",
          "grass at 3,1000000 stretches"},
+        // No one piece's removal makes it small enough: the one whose removal leaves the least.
+        {"two garden entities far off, neither alone to blame",
+         "LAYOUT VERSION 1\n\n0,0\n\ngrass,20000,0\ngrass,0,-30000\n", "layout",
+         "grass at 0,-30000 stretches"},
         {"a garden entity far off with no room", "LAYOUT VERSION 1\n\nx\n\ngrass,1,1\ngrass,9000,9000\n",
          "layout", "grass at 9000,9000 stretches"},
         {"rooms holding too many cells together", "LAYOUT VERSION 1\n\n" + lines("0,0", 2115) + "\n",

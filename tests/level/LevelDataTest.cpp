@@ -108,8 +108,15 @@ TEST_F(LevelTexts, WhatTheLegendDoesNotHoldIsLeftOutAndToldOncePerLevel) {
          "Level 0 (levels line 1): line 3 \"4'\" is read as the group line (group 4), not as a grid row; "
          "2 characters outside the legend ('x', 'z') leave their cells outside the level; 2 characters past "
          "the first row's 3 cells (grid row 2) are ignored"},
+        {"many of each, the first five named", "A\nb\n'vwxyzk\n.......x\n.......y", 7, 3, 0,
+         "grass |outside|outside|outside|outside|outside|outside",
+         "Level 0 (levels line 1): 6 characters outside the legend ('v', 'w', 'x', 'y', 'z', ...) leave "
+         "their "
+         "cells outside the level; 2 characters past the first row's 7 cells (grid rows 2, 3) are ignored"},
         {"a group line and spaces: nothing to tell", "A\nb\n12 garden\n' '\n'", 3, 2, 12,
          "grass |outside|grass ", ""},
+        {"a group line of ball digits: nothing to tell", "A\nb\n3\n'.'\n''", 3, 2, 3, "grass |snow |grass ",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,6 +164,8 @@ TEST_F(LevelTexts, WhatCannotBeARoomIsRefusedByFileAndLine) {
         {"A\nb\n''\n\nB\nc\n3", "Malformed level 1 (levels line 5): it has no grid rows"},
         // A blank line too many is an empty level of its own, and the numbers count on past it.
         {"A\nb\n''\n\n\n\nB\nc\n3", "Malformed level 2 (levels line 7): it has no grid rows"},
+        // Two blank lines: the level's text begins past the one its block starts with.
+        {"A\nb\n''\n\n\nB\nc\n3", "Malformed level 1 (levels line 6): it has no grid rows"},
         {"A\nb\n''\n\n" + room(129, 128), "Malformed level 1 (levels line 5): its grid is 129 by 128 cells, "
                                           "more than the 16384 a level can hold"},
         {"A\nb\n''\n\n" + room(1, 16385), "Malformed level 1 (levels line 5): its grid is 1 by 16385 cells, "
