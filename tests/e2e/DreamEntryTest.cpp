@@ -33,15 +33,12 @@ using e2e::shareOf;
 } // namespace
 
 TEST_F(DreamEntry, RealKeyPressesSitOnABenchFallAsleepIntoTheDreamAndEscapeWakes) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
 
     e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
     auto picture = [&](const fs::path& keep) {
         EXPECT_TRUE(game.takeShot(shot)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
@@ -90,16 +87,13 @@ class FirstDream : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingAgainAndAfterARestart) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
 
     auto game =
         std::make_unique<e2e::GameProcess>(home, std::vector<std::string>{"--signal-shot", shot.string()});
-    ASSERT_TRUE(game->started());
-    ASSERT_TRUE(game->waitForInput()) << game->output();
-    std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(*game, window));
     // Keys that move the player (L, R, U, D), each once the move before has come to rest.
     auto steps = [&](const std::string& names) {
         for (char c : names) {
@@ -159,10 +153,7 @@ TEST_F(FirstDream, RealKeyPressesBuildTheFirstDreamSnowmanWhichStandsOnSleepingA
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << game->output();
     game = std::make_unique<e2e::GameProcess>(home, std::vector<std::string>{"--signal-shot", shot.string()});
-    ASSERT_TRUE(game->started());
-    ASSERT_TRUE(game->waitForInput()) << game->output();
-    window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window after the restart";
+    ASSERT_TRUE(e2e::windowTakingInput(*game, window)) << "after the restart";
     ASSERT_TRUE(steps("RDRR"));
     EXPECT_GT(
         shareOf(e2e::pictureWhen([&] { return picture(shots / "dream-restarted.png"); }, inDream), DREAM_SKY),

@@ -72,15 +72,12 @@ Across floorAcross(const platform::BitmapData& picture) {
 } // namespace
 
 TEST_F(DreamShade, RealKeyPressesIntoTheDreamShowItsFloorDarkerAtTheScreensEdgeThanInTheMiddle) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
 
     e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
     auto take = [&] { return game.screenshot(shot); };
     ASSERT_TRUE(fallAsleep(game, window));
 

@@ -88,8 +88,7 @@ class EdgeBallPlay : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(EdgeBallPlay, RealKeyPressesSaveAResetPlaceOnTheGroundThatTheNextStartPutsBack) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     {
         auto game = start(home / "started.png");
         if (HasFailure()) return;

@@ -56,14 +56,11 @@ class EndingWalk : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(EndingWalk, RealKeyPressesWalkOutThroughTheFinalGateEscapeEndsTheTourInTheDreamAndWakes) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
     e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
     auto picture = [&](const fs::path& keep) {
         EXPECT_TRUE(game.takeShot(shot, 20)) << "no screenshot";
         fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);

@@ -236,4 +236,22 @@ inline std::string findWindow() {
     return found.substr(0, found.find('\n'));
 }
 
+// Waits until the game has started and its world takes input, and gives its window's id in `window`;
+// or says what did not come.
+inline ::testing::AssertionResult windowTakingInput(const GameProcess& game, std::string& window,
+                                                    double seconds = 60) {
+    if (!game.started()) return ::testing::AssertionFailure() << "the game did not start";
+    if (auto input = game.waitForInput(seconds); !input) return input << "\n" << game.output();
+    window = findWindow();
+    if (window.empty()) return ::testing::AssertionFailure() << "no window";
+    return ::testing::AssertionSuccess();
+}
+
+// The folder the window tests keep their pictures in, made when asked for.
+inline std::filesystem::path keptPictures() {
+    const std::filesystem::path folder = std::filesystem::path(TARNWICK_BINARY_DIR) / "e2e";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 } // namespace e2e

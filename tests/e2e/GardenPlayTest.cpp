@@ -29,10 +29,8 @@ class GardenPlay : public e2e::TempHomeTest {
     void press(const std::string& key, const std::vector<std::string>& expected, const fs::path& shot) {
         fs::remove(shot);
         e2e::GameProcess game(home, {"--signal-shot", shot.string()});
-        ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.waitForInput()) << game.output();
-        const std::string window = e2e::findWindow();
-        ASSERT_FALSE(window.empty()) << "no window";
+        std::string window;
+        ASSERT_TRUE(e2e::windowTakingInput(game, window));
         e2e::run("xdotool windowfocus --sync " + window + " key " + key);
         EXPECT_TRUE(waitFor([&] {
             const std::string saved = progress();
@@ -51,8 +49,7 @@ class GardenPlay : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(GardenPlay, RealKeyPressesPushABallAndASecondStartGoesOnFromTheSave) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     // A new game: the intro leaves the player on the first room's spawn; Up steps beside the
     // medium ball and Left pushes it one tile, to the room's left wall.
     press("Up Left", {R"("type":"medium","x":1,"y":4})", R"("1":{"type":"player","x":2,"y":4})"},

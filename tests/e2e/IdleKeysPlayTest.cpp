@@ -58,8 +58,7 @@ class IdleKeysPlay : public e2e::TempHomeTest {
     platform::BitmapData shootWhen(e2e::GameProcess& game, const fs::path& shot, const std::string& name,
                                    Shows shows) {
         auto picture = e2e::pictureWhen([&] { return shoot(game, shot); }, shows);
-        const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-        fs::create_directories(shots);
+        const fs::path shots = e2e::keptPictures();
         fs::copy_file(shot, shots / name, fs::copy_options::overwrite_existing);
         return picture;
     }
@@ -72,8 +71,7 @@ class IdleKeysPlay : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(IdleKeysPlay, RealKeyPressesOnTheTitleInAHeldWalkAndInAHug) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
 
     e2e::GameProcess game(home, {"--signal-shot", shot.string()});

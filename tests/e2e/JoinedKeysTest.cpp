@@ -49,8 +49,7 @@ class JoinedKeys : public e2e::TempHomeTest {
     // What the game shows now, kept under the build folder's e2e pictures as `name`.
     platform::BitmapData shot(const std::string& name) {
         EXPECT_TRUE(game->takeShot(shotFile())) << "no screenshot";
-        const fs::path kept = fs::path(TARNWICK_BINARY_DIR) / "e2e" / name;
-        fs::create_directories(kept.parent_path());
+        const fs::path kept = e2e::keptPictures() / name;
         fs::copy_file(shotFile(), kept, fs::copy_options::overwrite_existing);
         return platform::BitmapData::loadPNG(kept.string());
     }

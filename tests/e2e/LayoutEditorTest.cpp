@@ -40,8 +40,7 @@ class LayoutEditor : public e2e::TempHomeTest {
         fs::create_directories(home / "resources");
         for (const char* name : {"layout.txt", "layout_dream.txt"})
             fs::copy_file(fs::path(TARNWICK_SOURCE_DIR) / "assets/data" / name, home / "resources" / name);
-        shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-        fs::create_directories(shots);
+        shots = e2e::keptPictures();
     }
     static bool waitFor(const std::function<bool()>& done, double seconds = 20) {
         return e2e::waitFor(done, seconds);
@@ -74,10 +73,8 @@ TEST_F(LayoutEditor, RealKeyPressesOpenTheEditorDragALevelSaveAndLeave) {
     const std::string shipped = testsupport::readFile(layout);
     e2e::GameProcess game(home, {"--platform", "Dev", "--resources", (home / "resources").string(),
                                  "--signal-shot", signalShot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput(60)) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
 
     // E opens the editor over the whole window: grey backdrop, levels, the palette strip below.
     xdo("windowfocus --sync " + window + " key e");

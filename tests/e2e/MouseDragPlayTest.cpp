@@ -46,14 +46,11 @@ int ghostPixels(const platform::BitmapData& picture) {
 } // namespace
 
 TEST_F(MouseDragPlay, RealKeyPressesAfterAMouseDragPushOnTheDevPlatform) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "shot.png";
     e2e::GameProcess game(home, {"--platform", "Dev", "--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
     auto take = [&] { return game.screenshot(shot); };
     const std::string w = " --window " + window + " ";
 

@@ -30,15 +30,12 @@ class SettingsMenu : public e2e::TempHomeTest {
 } // namespace
 
 TEST_F(SettingsMenu, RealKeyPressesRaiseTheMusicThenSaveAndQuit) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path menuShot = shots / "settings-menu.png";
     fs::remove(menuShot);
     e2e::GameProcess game(home, {"--signal-shot", menuShot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
 
     // A first step, so there is progress for the quit to keep.
     ASSERT_TRUE(game.xdoThenRest("windowfocus --sync " + window + " key Up"));

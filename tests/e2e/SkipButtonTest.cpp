@@ -45,18 +45,15 @@ int pale(const platform::BitmapData& picture, int left, int top, int size) {
 } // namespace
 
 TEST_F(SkipButton, RealKeyPressesAndClicksOnTheDevPlatformSkipTheEnding) {
-    const fs::path shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-    fs::create_directories(shots);
+    const fs::path shots = e2e::keptPictures();
     const fs::path shot = home / "signal.png";
     const fs::path skipShown = shots / "skip-shown.png";
     const fs::path skipped = shots / "skip-ended.png";
     fs::remove(skipShown);
     fs::remove(skipped);
     e2e::GameProcess game(home, {"--platform", "Dev", "--signal-shot", shot.string()});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string window = e2e::findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    std::string window;
+    ASSERT_TRUE(e2e::windowTakingInput(game, window));
     const std::string w = " --window " + window + " ";
     auto screenshot = [&](const fs::path& to) {
         // The game writes the picture beside it and renames it into place: once it is there, it is whole.

@@ -31,8 +31,7 @@ class GameWindow : public ::testing::Test {
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home);
         fs::create_directories(storage());
-        shots = fs::path(TARNWICK_BINARY_DIR) / "e2e";
-        fs::create_directories(shots);
+        shots = e2e::keptPictures();
     }
     void TearDown() override { fs::remove_all(home); }
 
@@ -112,11 +111,9 @@ TEST_F(GameWindow, ShowsThePreloaderCentredThenHandsOverToTheGame) {
 TEST_F(GameWindow, FullScreenKeyIsStoredInTheSettings) {
     startWindowed();
     e2e::GameProcess game(home, {});
-    ASSERT_TRUE(game.started());
     // The key is the game's once its world has taken over (before, the preloader shows).
-    ASSERT_TRUE(game.waitForInput()) << game.output();
-    const std::string id = e2e::findWindow();
-    ASSERT_FALSE(id.empty()) << "no window";
+    std::string id;
+    ASSERT_TRUE(e2e::windowTakingInput(game, id));
     const fs::path config = storage() / "config.json";
     auto settingIs = [&](const std::string& text) {
         return e2e::waitFor([&] { return testsupport::readFile(config).find(text) != std::string::npos; });
@@ -213,10 +210,8 @@ TEST_F(GameWindow, FullScreenTwiceKeepsTheWindowsSizeAndPlaceAndTheNextStartItsS
     const Geometry windowed{100, 80, 900, 600};
     {
         e2e::GameProcess game(home, {});
-        ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.waitForInput()) << game.output();
-        const std::string window = e2e::findWindow();
-        ASSERT_FALSE(window.empty()) << "no window";
+        std::string window;
+        ASSERT_TRUE(e2e::windowTakingInput(game, window));
         e2e::run("xdotool windowfocus --sync " + window + " key f");
         ASSERT_EQ(settledGeometry(window, {-1, -1, 756, 504}).width, 756) << "F did not leave full screen";
         e2e::run("xdotool windowsize --sync " + window + " 900 600");
